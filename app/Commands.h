@@ -1,0 +1,9 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace ql::app {
+int runDemo(const std::vector<std::string>& args);
+int runPeer(const std::vector<std::string>& args);
+int runClient(const std::vector<std::string>& args);
+}  // namespace ql::app
