@@ -67,7 +67,8 @@ std::optional<std::filesystem::path> DSLogger::RedirectNSLogToDocumentFolder() {
   fs::path folder = platform::Sandbox::current().documents() / "log";
   std::error_code ec;
   fs::create_directory(folder, ec);  // that one level only; a failure shows when opening
-  std::string stamp = DateUtils::date2StringByFormat(DateUtils::getNowDate(), "yyyy_MM_dd_HH_mm_ss");
+  std::string stamp =
+      DateUtils::date2StringByFormat(DateUtils::getNowDate(), "yyyy_MM_dd_HH_mm_ss");
   fs::path file = folder / ("tavu_" + stamp + ".log");
   // Check first: a failed freopen would leave standard error closed.
   FILE* probe = std::fopen(file.c_str(), "a+");

@@ -30,8 +30,8 @@ UDate toUDate(TimePoint t) {
 }
 
 TimePoint fromUDate(UDate ms) {
-  return TimePoint(duration_cast<TimePoint::duration>(
-      std::chrono::duration<double, std::milli>(ms)));
+  return TimePoint(
+      duration_cast<TimePoint::duration>(std::chrono::duration<double, std::milli>(ms)));
 }
 
 icu::TimeZone* makeZone(Zone zone) {
@@ -80,8 +80,8 @@ Breakdown breakdown(TimePoint t, Zone zone = Zone::Local) {
   icu::GregorianCalendar cal(makeZone(zone), status);
   cal.setTime(toUDate(t), status);
   auto get = [&](UCalendarDateFields f) { return cal.get(f, status); };
-  return {get(UCAL_EXTENDED_YEAR), get(UCAL_MONTH) + 1, get(UCAL_DATE),
-          get(UCAL_HOUR_OF_DAY),   get(UCAL_MINUTE),    get(UCAL_SECOND),
+  return {get(UCAL_EXTENDED_YEAR), get(UCAL_MONTH) + 1,  get(UCAL_DATE),
+          get(UCAL_HOUR_OF_DAY),   get(UCAL_MINUTE),     get(UCAL_SECOND),
           get(UCAL_DAY_OF_YEAR),   get(UCAL_DAY_OF_WEEK)};
 }
 
@@ -241,9 +241,7 @@ std::string DateUtils::getMonthEndDate(const std::string& text) {
   return format(fromUDate(end), "yyyy-MM-dd", Zone::Local);
 }
 
-bool DateUtils::isCurrentDay() {
-  return date2StringByDay(getNowDate()) == date2StringByDay(now());
-}
+bool DateUtils::isCurrentDay() { return date2StringByDay(getNowDate()) == date2StringByDay(now()); }
 
 TimePoint DateUtils::addDay(TimePoint date, int days) {
   return midnight(date, Zone::Local) + seconds(static_cast<int64_t>(days) * 86400);

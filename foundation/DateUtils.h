@@ -40,7 +40,7 @@ class DateUtils {
   static std::string date2StringBySecond(TimePoint date);  // yyyy-MM-dd HH:mm:ss
   static std::string date2StringByFormat(TimePoint date, const std::string& format);
   // Local formatting.
-  static std::string toString(TimePoint date);  // yyyy-MM-dd HH:mm:ss
+  static std::string toString(TimePoint date);          // yyyy-MM-dd HH:mm:ss
   static std::string getTimeStrStyle3(TimePoint date);  // 2016年3月5日 09:05
   static std::string getTimeStrStyle3(const Json& value) { return getTimeStrStyle3(toDate(value)); }
   static std::string getTimeStrStyle4(TimePoint date);  // 2016年3月5日
@@ -78,8 +78,8 @@ class DateUtils {
   static TimePoint addUTCDay(TimePoint date, int days);  // UTC midnight + n x 86400 s
   static TimePoint addDay(int days) { return addDay(now(), days); }
   static TimePoint addUTCTime(TimePoint date, double seconds);  // whole seconds + seconds
-  static TimePoint getBeginTimeByDate(TimePoint date);  // first millisecond of the UTC day
-  static TimePoint getEndTimeByDate(TimePoint date);    // last millisecond of the UTC day
+  static TimePoint getBeginTimeByDate(TimePoint date);          // first millisecond of the UTC day
+  static TimePoint getEndTimeByDate(TimePoint date);            // last millisecond of the UTC day
   // Now moved forward by the local offset from GMT, so the UTC formatters print local wall time.
   static TimePoint getNowDate();
   static TimePoint getGMTDate(TimePoint date);  // minus the offset in force at the date

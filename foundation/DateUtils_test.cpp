@@ -91,8 +91,7 @@ TEST_F(DateUtilsTest, DateInfoWeekdaysAndDateTexts) {
   EXPECT_EQ(DateUtils::getDateStr(bj(2026, 3, 5, 9, 5)), "3月5日");
   EXPECT_EQ(DateUtils::getDateStr(bj(2025, 3, 5, 9, 5)), "2025年3月5日");
   EXPECT_EQ(DateUtils::getTimeStrStyle3(bj(2025, 3, 5, 9, 5)), "2025年3月5日 09:05");
-  EXPECT_EQ(DateUtils::getTimeStrStyle4(Json(DateUtils::toMillis(bj(2025, 3, 5)))),
-            "2025年3月5日");
+  EXPECT_EQ(DateUtils::getTimeStrStyle4(Json(DateUtils::toMillis(bj(2025, 3, 5)))), "2025年3月5日");
 }
 
 TEST_F(DateUtilsTest, UtcDayBoundsOfAnEarlyLocalDate) {

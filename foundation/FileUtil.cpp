@@ -71,12 +71,11 @@ std::optional<fs::path> FileUtil::resolveConfinedPath(
   if (parts.empty()) return std::nullopt;  // the folder itself
   if (!allowedExtensions.empty()) {
     std::string name = lower(parts.back());
-    bool allowed = std::any_of(allowedExtensions.begin(), allowedExtensions.end(),
-                               [&](const std::string& ext) {
-                                 std::string e = lower(ext);
-                                 return name.size() > e.size() &&
-                                        name.compare(name.size() - e.size(), e.size(), e) == 0;
-                               });
+    bool allowed = std::any_of(
+        allowedExtensions.begin(), allowedExtensions.end(), [&](const std::string& ext) {
+          std::string e = lower(ext);
+          return name.size() > e.size() && name.compare(name.size() - e.size(), e.size(), e) == 0;
+        });
     if (!allowed) return std::nullopt;
   }
   std::error_code ec;
@@ -128,8 +127,7 @@ bool FileUtil::deleteFile(const std::string& relativePath) {
 
 std::string FileUtil::getRandomString() { return SecurityUtils::uuidCompact(); }
 
-FileUtil::Size FileUtil::getImageViewSize(const std::optional<std::string>& sizeText,
-                                          int maxSide) {
+FileUtil::Size FileUtil::getImageViewSize(const std::optional<std::string>& sizeText, int maxSide) {
   const double side = maxSide;
   Size square{side, side};
   auto parts = StringUtils::split(sizeText, ",");

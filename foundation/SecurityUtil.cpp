@@ -41,9 +41,9 @@ std::optional<std::string> run(const EVP_CIPHER* cipher, bool encrypt, std::stri
   std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
                                                                       &EVP_CIPHER_CTX_free);
   unsigned char iv[EVP_MAX_IV_LENGTH] = {};
-  if (!ctx || EVP_CipherInit_ex2(ctx.get(), cipher,
-                                 reinterpret_cast<const unsigned char*>(key.data()), iv,
-                                 encrypt ? 1 : 0, nullptr) != 1) {
+  if (!ctx ||
+      EVP_CipherInit_ex2(ctx.get(), cipher, reinterpret_cast<const unsigned char*>(key.data()), iv,
+                         encrypt ? 1 : 0, nullptr) != 1) {
     return std::nullopt;
   }
   // Sized from the input, so long texts are not cut off at a fixed buffer.

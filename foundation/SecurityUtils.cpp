@@ -21,7 +21,7 @@ std::string digestHex(const char* algorithm, std::string_view bytes) {
   std::array<unsigned char, EVP_MAX_MD_SIZE> out{};
   unsigned int len = 0;
   std::unique_ptr<EVP_MD, decltype(&EVP_MD_free)> md(EVP_MD_fetch(nullptr, algorithm, nullptr),
-                                                    &EVP_MD_free);
+                                                     &EVP_MD_free);
   if (!md || EVP_Digest(bytes.data(), bytes.size(), out.data(), &len, md.get(), nullptr) != 1) {
     return {};
   }

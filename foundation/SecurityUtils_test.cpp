@@ -50,7 +50,8 @@ TEST_F(SecurityTest, RequestSignatureVectors) {
       {"numbers and booleans",
        {{"t", true}, {"n", 30.0}, {"i", 42}, {"f", 29.9}, {"accountId", "1"}},
        "51866bcae28477106cc098e463ade707"},
-      {"& and = unescaped", {{"q", "a&b=c"}, {"accountId", "1"}},
+      {"& and = unescaped",
+       {{"q", "a&b=c"}, {"accountId", "1"}},
        "312ce13a0a00c3a8fdcd5a5730f6dd53"},
       {"Chinese", {{"name", "张三"}, {"accountId", "1"}}, "35487fb31f8a36ba5f7b9237f8891990"},
       {"no accountId", {{"type", "2"}}, std::nullopt},
@@ -76,16 +77,19 @@ TEST_F(SecurityTest, ShaFamily) {
       {"abc", "a9993e364706816aba3e25717850c26c9cd0d89d",
        "23097d223405d8228642a477bda255b32aadbce4bda0b3f7e36c9da7",
        "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad",
-       "cb00753f45a35e8bb5a03d699ac65007272c32ab0eded1631a8b605a43ff5bed8086072ba1e7cc2358baeca134c8"
+       "cb00753f45a35e8bb5a03d699ac65007272c32ab0eded1631a8b605a43ff5bed8086072ba1e7cc2358baeca134c"
+       "8"
        "25a7",
-       "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836ba3c23a3fe"
+       "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836ba3c23a3f"
+       "e"
        "ebbd454d4423643ce80e2a9ac94fa54ca49f"},
       {"张三", "ced07fb42b05a2ed9efa330250e2bb9175f962ce",
        "76357c3228f9ce41414b602f494afe4485f7512300ff17d4b4604625",
        "1d841bc0ee98309cb7916670b7f0fdef5f4c35150711a41405ef3633b56322cf",
        "d2e898b92998feeedf58678e8843463aa861fe9584a1d22d67d3eadcec2d3d0476a5e9357f1a00eaad557cac0b"
        "6e00a3",
-       "97575326adce5a8df8c8137414bba2e95f70d569b0c2e54a94e6fa104f8eb0c1aeb0402c06b95eb81ba82914b00d"
+       "97575326adce5a8df8c8137414bba2e95f70d569b0c2e54a94e6fa104f8eb0c1aeb0402c06b95eb81ba82914b00"
+       "d"
        "998bc66c82d95cfb5b8115b68c686b0ae54f"},
       // All bytes, the NUL included.
       {std::string("a\0b", 3), "4a3dec2d1f8245280855c42db0ee4239f917fdb8",
@@ -93,7 +97,8 @@ TEST_F(SecurityTest, ShaFamily) {
        "59b271ae1bbcb1d31d41929817f4b16fb439eb4f31520b5ad1d5ce98920a7138",
        "5fd7a99c35c0967bb32c5aa842080dfaf74e65f268751387f23272b9506b887a21947a61896b588eececbb9c5d0"
        "9c15e",
-       "48dd66f05b49586e072c9f3485a10982231e246b46fd5eb1765721c855610c5a81744d49b1cc7ffeeed783f6819f"
+       "48dd66f05b49586e072c9f3485a10982231e246b46fd5eb1765721c855610c5a81744d49b1cc7ffeeed783f6819"
+       "f"
        "d3702d659ce14b5b9b4f5d14f2e05cc375b5"},
       // Absent is no bytes.
       {std::nullopt, "da39a3ee5e6b4b0d3255bfef95601890afd80709",
@@ -101,7 +106,8 @@ TEST_F(SecurityTest, ShaFamily) {
        "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855",
        "38b060a751ac96384cd9327eb1b1e36a21fdb71114be07434c0cc7bf63f6e1da274edebfe76f65fbd51ad2f148"
        "98b95b",
-       "cf83e1357eefb8bdf1542850d66d8007d620e4050b5715dc83f4a921d36ce9ce47d0d13c5d85f2b0ff8318d2877e"
+       "cf83e1357eefb8bdf1542850d66d8007d620e4050b5715dc83f4a921d36ce9ce47d0d13c5d85f2b0ff8318d2877"
+       "e"
        "ec2f63b931bd47417a81a538327af927da3e"},
   };
   for (const auto& c : cases) {
@@ -184,10 +190,10 @@ TEST_F(SecurityTest, SignedLinkBuilders) {
 
   auto url = TavuApiHttpUrlString::createHttpUrlGET("/api/x.htm", params);
   ASSERT_TRUE(url);
-  std::string expected = "http://127.0.0.1:8080/api/x.htm?accountId=42&q=a%20b%26c%3Dd&"
-                         "platformType=5&deviceNumber=" +
-                         device + "&appVersion=3.1.2&securyKey=" +
-                         post->at("securyKey").get<std::string>() + "&";
+  std::string expected =
+      "http://127.0.0.1:8080/api/x.htm?accountId=42&q=a%20b%26c%3Dd&"
+      "platformType=5&deviceNumber=" +
+      device + "&appVersion=3.1.2&securyKey=" + post->at("securyKey").get<std::string>() + "&";
   EXPECT_EQ(*url, expected);
   EXPECT_EQ(TavuApiHttpUrlString::createHttpUrlGET("/api/x.htm", {{"type", "1"}}), std::nullopt);
 }

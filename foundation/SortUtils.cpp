@@ -21,7 +21,8 @@ int compareValues(const Json& a, const Json& b) {
     double y = b.is_boolean() ? b.get<bool>() : b.get<double>();
     return x < y ? -1 : x > y ? 1 : 0;
   }
-  if (ra == 2) return Utf16::compare(a.get_ref<const std::string&>(), b.get_ref<const std::string&>());
+  if (ra == 2)
+    return Utf16::compare(a.get_ref<const std::string&>(), b.get_ref<const std::string&>());
   return 0;
 }
 

@@ -112,13 +112,20 @@ std::optional<std::string> StringUtils::trim(const std::optional<std::string>& t
 
 std::string StringUtils::toString(const Json& value) {
   switch (value.type()) {
-    case Json::value_t::null: return {};
-    case Json::value_t::string: return value.get_ref<const std::string&>();
-    case Json::value_t::boolean: return value.get<bool>() ? "1" : "0";
-    case Json::value_t::number_integer: return std::to_string(value.get<int64_t>());
-    case Json::value_t::number_unsigned: return std::to_string(value.get<uint64_t>());
-    case Json::value_t::number_float: return formatDouble(value.get<double>());
-    default: return value.dump();
+    case Json::value_t::null:
+      return {};
+    case Json::value_t::string:
+      return value.get_ref<const std::string&>();
+    case Json::value_t::boolean:
+      return value.get<bool>() ? "1" : "0";
+    case Json::value_t::number_integer:
+      return std::to_string(value.get<int64_t>());
+    case Json::value_t::number_unsigned:
+      return std::to_string(value.get<uint64_t>());
+    case Json::value_t::number_float:
+      return formatDouble(value.get<double>());
+    default:
+      return value.dump();
   }
 }
 

@@ -38,8 +38,7 @@ class StringUtils {
   // ASCII units count 1, every other unit 2.
   static size_t asciiLengthOfString(const std::optional<std::string>& text);
   // Cuts a name for display and appends "..." (see the width rules in the .cpp).
-  static std::optional<std::string> cutOff(const std::optional<std::string>& text,
-                                           int32_t length);
+  static std::optional<std::string> cutOff(const std::optional<std::string>& text, int32_t length);
 
   // Query pairs after the first "?"; none without one. Later keys win; nothing is decoded.
   static std::optional<Json> parametersWithSeparator(const std::string& separator,

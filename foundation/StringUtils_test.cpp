@@ -66,13 +66,11 @@ TEST_F(StringUtilsTest, TextFormsAndTruth) {
     int64_t integer;
     bool truth;
   } cases[] = {
-      {"abc", "abc", 0, false},         {" 42abc", " 42abc", 42, false},
-      {"-7", "-7", -7, false},          {30.0, "30", 30, false},
-      {29.9, "29.9", 29, false},        {1, "1", 1, true},
-      {true, "1", 1, true},             {false, "0", 0, false},
-      {"true", "true", 0, true},        {"TRUE", "TRUE", 0, false},
-      {"yes", "yes", 0, false},         {Json(), "", 0, false},
-      {"1", "1", 1, true},              {"+12", "+12", 12, false},
+      {"abc", "abc", 0, false},   {" 42abc", " 42abc", 42, false}, {"-7", "-7", -7, false},
+      {30.0, "30", 30, false},    {29.9, "29.9", 29, false},       {1, "1", 1, true},
+      {true, "1", 1, true},       {false, "0", 0, false},          {"true", "true", 0, true},
+      {"TRUE", "TRUE", 0, false}, {"yes", "yes", 0, false},        {Json(), "", 0, false},
+      {"1", "1", 1, true},        {"+12", "+12", 12, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(StringUtils::toString(c.value), c.text) << c.value.dump();
@@ -88,8 +86,8 @@ TEST_F(StringUtilsTest, DisplayLengths) {
     size_t length;
     size_t ascii;
   } cases[] = {
-      {std::nullopt, 0, 0}, {"   ", 0, 3}, {"a", 1, 1}, {"abc", 2, 3}, {"ab中", 2, 4},
-      {"中文 a", 3, 6},     {"a\tb", 2, 3}, {"😀", 2, 4},
+      {std::nullopt, 0, 0}, {"   ", 0, 3},    {"a", 1, 1},    {"abc", 2, 3},
+      {"ab中", 2, 4},       {"中文 a", 3, 6}, {"a\tb", 2, 3}, {"😀", 2, 4},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(StringUtils::length(c.text), c.length) << c.text.value_or("<none>");
@@ -108,7 +106,7 @@ TEST_F(StringUtilsTest, CutOff) {
       {"ab张三cd李四ef王五gh赵六", 17, "ab张三cd李四ef王..."},
       {"张三李四", 8, "张三李四"},  // width equals the length: unchanged, no "..."
       {"abc", 3, "abc"},
-      {"张三李四", 2, "..."},      // the keep-count would drop below zero
+      {"张三李四", 2, "..."},  // the keep-count would drop below zero
       {"abcd", 2, "ab..."},
       // Five emoji are ten units: keep 10 - 8 = 2 units, one whole pair.
       {"😀😀😀😀😀", 10, "😀..."},
@@ -170,18 +168,24 @@ TEST_F(StringUtilsTest, FormatPatterns) {
     std::vector<std::string> accept;
     std::vector<std::string> reject;
   } cases[] = {
-      {"email", Validators::isEmail, {"a.b_c%d+e-f@x-y.example.cn", "Z9@a.io"},
+      {"email",
+       Validators::isEmail,
+       {"a.b_c%d+e-f@x-y.example.cn", "Z9@a.io"},
        {"a@b", "a@b.c", "a@b.abcde", " a@b.cn", "a@b.cn ", "@b.cn"}},
-      {"mobile", Validators::isMobilePhone,
+      {"mobile",
+       Validators::isMobilePhone,
        {"13812345678", "15912345678", "18012345678", "18,12345678"},
        {"15412345678", "1381234567", "138123456789", "17012345678", " 13812345678"}},
-      {"yuanlian", Validators::isChinaYuanlian,
+      {"yuanlian",
+       Validators::isChinaYuanlian,
        {"13412345678", "14712345678", "17812345678", "18812345678", "000112345678"},
        {"13312345678", "14812345678", "00011234567", "13412345678 "}},
-      {"telecom", Validators::isChinaTelecom,
+      {"telecom",
+       Validators::isChinaTelecom,
        {"01012345678", "0101234567", "000312345678", "13312345678", "18012345678"},
        {"0012345678", "01512345678", "01312345678", "13412345678", " 01012345678"}},
-      {"unicom", Validators::isChinaUnicom,
+      {"unicom",
+       Validators::isChinaUnicom,
        {"13012345678", "15512345678", "17612345678", "18612345678", "000212345678"},
        {"13312345678", "17712345678", "00021234567", "13012345678\n"}},
   };
@@ -207,8 +211,8 @@ TEST_F(StringUtilsTest, SortByDescriptorIsStable) {
   EXPECT_EQ(ids, (std::vector<int>{1, 3, 4, 2}));
 
   // Texts by UTF-16 units: "B" < "_" < "a", and U+1F600 before U+FF21.
-  Json texts = Json::array({{{"k", "\uFF21"}}, {{"k", "a"}}, {{"k", "\U0001F600"}},
-                            {{"k", "_"}}, {{"k", "B"}}});
+  Json texts = Json::array(
+      {{{"k", "\uFF21"}}, {{"k", "a"}}, {{"k", "\U0001F600"}}, {{"k", "_"}}, {{"k", "B"}}});
   SortUtils::sortByDescriptor(texts, "k", true);
   std::vector<std::string> keys;
   for (const auto& e : texts) keys.push_back(e["k"]);

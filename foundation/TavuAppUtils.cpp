@@ -15,8 +15,8 @@
 namespace ql {
 namespace {
 
-using Registrations = std::map<std::pair<const void*, std::string>,
-                               std::vector<platform::ObserverToken>>;
+using Registrations =
+    std::map<std::pair<const void*, std::string>, std::vector<platform::ObserverToken>>;
 std::mutex g_mutex;
 Registrations& registrations() {
   static Registrations* r = new Registrations();
@@ -92,8 +92,7 @@ std::optional<std::string> TavuAppUtils::getFirstLetter(const std::optional<std:
 
 bool TavuAppUtils::hasHttpPrefix(const std::optional<std::string>& text) {
   if (!text || text->empty()) return false;
-  return text->find("http://") != std::string::npos ||
-         text->find("https://") != std::string::npos;
+  return text->find("http://") != std::string::npos || text->find("https://") != std::string::npos;
 }
 
 void TavuAppUtils::delay(std::function<void()> work, double delayTime) {
@@ -128,8 +127,7 @@ std::string TavuAppUtils::getApiUrl(const std::string& path) {
 
 std::string TavuAppUtils::getImageUrl(const std::string& path) {
   if (path.rfind("http", 0) == 0) return path;
-  return platform::Config::shared().string(platform::Config::kResourceHost) + "/image/tavu2" +
-         path;
+  return platform::Config::shared().string(platform::Config::kResourceHost) + "/image/tavu2" + path;
 }
 
 }  // namespace ql

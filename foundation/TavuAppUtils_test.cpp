@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
 #include "foundation/NetworkState.h"
+#include "foundation/PinyinTable.h"
 #include "foundation/ToastHook.h"
 #include "platform/config/Config.h"
 #include "platform/device/Device.h"
@@ -40,15 +42,24 @@ TEST_F(TavuAppUtilsTest, FirstLetters) {
     std::optional<std::string> letter;
   } cases[] = {
       // The table's first entries and common surnames.
-      {"一", "Y"}, {"丁", "D"}, {"七", "Q"}, {"万", "W"}, {"三", "S"}, {"上", "S"},
-      {"张三", "Z"}, {"王", "W"}, {"李", "L"}, {"赵", "Z"}, {"刘", "L"}, {"陈", "C"},
-      {"杨", "Y"}, {"黄", "H"}, {"周", "Z"}, {"吴", "W"}, {"龥", "Y"},  // U+9FA5, the last
-      {"anna", "A"}, {"Bob", "B"}, {"7x", "7"}, {"#1", "#"}, {" a", " "},
-      {"😀", "#"}, {"é", "#"}, {"、", "#"}, {"", "#"}, {std::nullopt, std::nullopt},
+      {"一", "Y"},   {"丁", "D"},   {"七", "Q"}, {"万", "W"}, {"三", "S"},
+      {"上", "S"},   {"张三", "Z"}, {"王", "W"}, {"李", "L"}, {"赵", "Z"},
+      {"刘", "L"},   {"陈", "C"},   {"杨", "Y"}, {"黄", "H"}, {"周", "Z"},
+      {"吴", "W"},   {"龥", "Y"},  // U+9FA5, the last
+      {"anna", "A"}, {"Bob", "B"},  {"7x", "7"}, {"#1", "#"}, {" a", " "},
+      {"😀", "#"},    {"é", "#"},    {"、", "#"}, {"", "#"},   {std::nullopt, std::nullopt},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TavuAppUtils::getFirstLetter(c.text), c.letter) << c.text.value_or("<none>");
   }
+}
+
+TEST_F(TavuAppUtilsTest, PinyinTableShape) {
+  std::string table(kPinyinInitials, kPinyinTableSize);
+  EXPECT_EQ(table.size(), 20902u);
+  EXPECT_EQ(table.find_first_of("iuv"), std::string::npos);
+  EXPECT_EQ(table.find_first_not_of("abcdefghjklmnopqrstwxyz#"), std::string::npos);
+  EXPECT_LE(std::count(table.begin(), table.end(), '#'), 10);
 }
 
 TEST_F(TavuAppUtilsTest, LinkTestsAndBuilders) {
@@ -121,9 +132,12 @@ TEST_F(TavuAppUtilsTest, HasConnectedWarnsOnceWhenOff) {
 TEST_F(TavuAppUtilsTest, ObserverWrappers) {
   int a = 0, b = 0;
   int ownerA = 0, ownerB = 0;
-  TavuAppUtils::addObserver(&ownerA, [&](const platform::Notification&) { ++a; }, "ping");
-  TavuAppUtils::addObserver(&ownerA, [&](const platform::Notification&) { ++a; }, "other");
-  TavuAppUtils::addObserver(&ownerB, [&](const platform::Notification&) { ++b; }, "ping");
+  TavuAppUtils::addObserver(
+      &ownerA, [&](const platform::Notification&) { ++a; }, "ping");
+  TavuAppUtils::addObserver(
+      &ownerA, [&](const platform::Notification&) { ++a; }, "other");
+  TavuAppUtils::addObserver(
+      &ownerB, [&](const platform::Notification&) { ++b; }, "ping");
   TavuAppUtils::postNotificationName("ping");
   EXPECT_EQ(a, 1);
   EXPECT_EQ(b, 1);

@@ -24,10 +24,8 @@ int64_t LruCache::safeSizeOf(const std::string& key, const std::any& value) {
   return s;
 }
 
-void LruCache::moveToFront(Entry& entry, const std::string& key) {
-  order_.erase(entry.position);
-  order_.push_front(key);
-  entry.position = order_.begin();
+void LruCache::moveToFront(Entry& entry, const std::string&) {
+  order_.splice(order_.begin(), order_, entry.position);  // no allocation, iterators stay valid
 }
 
 std::any LruCache::get(const std::string& key) {
@@ -54,7 +52,7 @@ std::any LruCache::get(const std::string& key) {
     } else {
       int64_t s = safeSizeOf(key, created);
       order_.push_front(key);
-      map_.emplace(key, Entry{created, s, order_.begin()});
+      map_.emplace(key, Entry{created, order_.begin()});
       size_ += s;
     }
   }
@@ -71,19 +69,20 @@ std::any LruCache::put(const std::string& key, std::any value) {
   std::any previous;
   {
     std::lock_guard lock(mutex_);
-    int64_t s = safeSizeOf(key, value);  // may refuse; nothing has changed yet
+    // Sizes first: a refused size leaves everything as it was.
+    int64_t s = safeSizeOf(key, value);
+    auto it = map_.find(key);
+    int64_t old = it != map_.end() ? safeSizeOf(key, it->second.value) : 0;
     ++putCount_;
     size_ += s;
-    auto it = map_.find(key);
     if (it != map_.end()) {
       previous = std::move(it->second.value);
-      size_ -= it->second.size;
+      size_ -= old;
       it->second.value = value;
-      it->second.size = s;
       moveToFront(it->second, key);
     } else {
       order_.push_front(key);
-      map_.emplace(key, Entry{value, s, order_.begin()});
+      map_.emplace(key, Entry{value, order_.begin()});
     }
   }
   if (previous.has_value()) entryRemoved(false, key, previous, value);
@@ -104,8 +103,9 @@ void LruCache::trimToSize(int64_t target) {
       key = order_.back();
       auto it = map_.find(key);
       if (it == map_.end()) throw LruCacheError(kIllegalState, "inconsistent key-value set.");
+      int64_t s = safeSizeOf(key, it->second.value);
       value = std::move(it->second.value);
-      size_ -= it->second.size;
+      size_ -= s;
       order_.pop_back();
       map_.erase(it);
       ++evictionCount_;
@@ -120,8 +120,9 @@ std::any LruCache::remove(const std::string& key) {
     std::lock_guard lock(mutex_);
     auto it = map_.find(key);
     if (it == map_.end()) return {};
+    int64_t s = safeSizeOf(key, it->second.value);
     previous = std::move(it->second.value);
-    size_ -= it->second.size;
+    size_ -= s;
     order_.erase(it->second.position);
     map_.erase(it);
   }

@@ -66,7 +66,8 @@ class LruCache {
   int64_t evictionCount() const { return evictionCount_.load(std::memory_order_relaxed); }
 
  protected:
-  // Runs inside the lock. Default: 1, so sizes count entries.
+  // Runs inside the lock, whenever an entry is added or taken away (an override must give the
+  // same size for the same entry). Default: 1, so sizes count entries.
   virtual int64_t sizeOf(const std::string& key, const std::any& value);
   // Run outside the lock, so they may call back into the cache.
   virtual std::any create(const std::string& key);
@@ -76,7 +77,6 @@ class LruCache {
  private:
   struct Entry {
     std::any value;
-    int64_t size = 0;
     std::list<std::string>::iterator position;
   };
   void moveToFront(Entry& entry, const std::string& key);
