@@ -2,7 +2,7 @@
 // Dates: parsing and formatting, server timestamps, the relative time texts of lists and chats,
 // day bounds for store queries and simple arithmetic. "Now" is the main loop's clock and the
 // local zone is the device profile's. Which operations work in UTC and which in local time is
-// part of the contract (see each one). Formatters are Gregorian with ASCII digits whatever the
+// in the contract (see each one). Formatters are Gregorian with ASCII digits whatever the
 // device locale, and parsing is strict. Stateless and thread safe.
 #include <cstdint>
 #include <optional>

@@ -58,19 +58,19 @@ std::optional<fs::path> FileUtil::resolveConfinedPath(
       relativePath.find('\0') != std::string::npos) {
     return std::nullopt;
   }
-  std::vector<std::string> parts;
+  std::vector<std::string> components;
   size_t start = 0;
   while (start <= relativePath.size()) {
     size_t slash = relativePath.find('/', start);
     if (slash == std::string::npos) slash = relativePath.size();
-    std::string part = relativePath.substr(start, slash - start);
-    if (part == "..") return std::nullopt;
-    if (!part.empty() && part != ".") parts.push_back(part);
+    std::string component = relativePath.substr(start, slash - start);
+    if (component == "..") return std::nullopt;
+    if (!component.empty() && component != ".") components.push_back(component);
     start = slash + 1;
   }
-  if (parts.empty()) return std::nullopt;  // the folder itself
+  if (components.empty()) return std::nullopt;  // the folder itself
   if (!allowedExtensions.empty()) {
-    std::string name = lower(parts.back());
+    std::string name = lower(components.back());
     bool allowed = std::any_of(
         allowedExtensions.begin(), allowedExtensions.end(), [&](const std::string& ext) {
           std::string e = lower(ext);
@@ -82,12 +82,12 @@ std::optional<fs::path> FileUtil::resolveConfinedPath(
   fs::path base = fs::weakly_canonical(fs::absolute(folder, ec), ec);
   if (ec) return std::nullopt;
   fs::path parent = base;
-  for (size_t i = 0; i + 1 < parts.size(); ++i) parent /= parts[i];
-  // Resolves links in the existing part of the parent chain: one pointing out of the folder
+  for (size_t i = 0; i + 1 < components.size(); ++i) parent /= components[i];
+  // Resolves links in the existing component of the parent chain: one pointing out of the folder
   // makes the path leave it.
   parent = fs::weakly_canonical(parent, ec);
   if (ec || !isInside(parent, base)) return std::nullopt;
-  return parent / parts.back();
+  return parent / components.back();
 }
 
 bool FileUtil::deleteConfinedPath(const fs::path& folder, const std::string& relativePath,
@@ -130,10 +130,10 @@ std::string FileUtil::getRandomString() { return SecurityUtils::uuidCompact(); }
 FileUtil::Size FileUtil::getImageViewSize(const std::optional<std::string>& sizeText, int maxSide) {
   const double side = maxSide;
   Size square{side, side};
-  auto parts = StringUtils::split(sizeText, ",");
-  if (Validators::isEmpty(sizeText) || !parts || parts->size() != 2) return square;
-  auto w = static_cast<int32_t>(StringUtils::toInteger((*parts)[0]));
-  auto h = static_cast<int32_t>(StringUtils::toInteger((*parts)[1]));
+  auto sides = StringUtils::split(sizeText, ",");
+  if (Validators::isEmpty(sizeText) || !sides || sides->size() != 2) return square;
+  auto w = static_cast<int32_t>(StringUtils::toInteger((*sides)[0]));
+  auto h = static_cast<int32_t>(StringUtils::toInteger((*sides)[1]));
   if (w > h) {
     if (w <= 0) return square;
     double width = std::min<double>(w, side);

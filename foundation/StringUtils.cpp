@@ -191,28 +191,28 @@ std::optional<Json> StringUtils::parametersWithSeparator(const std::string& sepa
   size_t q = url->find('?');
   if (q == std::string::npos) return std::nullopt;
   std::string rest = url->substr(q + 1);
-  std::vector<std::string> pieces;
+  std::vector<std::string> fields;
   if (delimiter.empty()) {
-    pieces.push_back(rest);
+    fields.push_back(rest);
   } else {
     size_t start = 0;
     while (true) {
       size_t pos = rest.find(delimiter, start);
       if (pos == std::string::npos) break;
-      pieces.push_back(rest.substr(start, pos - start));
+      fields.push_back(rest.substr(start, pos - start));
       start = pos + delimiter.size();
     }
-    pieces.push_back(rest.substr(start));
+    fields.push_back(rest.substr(start));
   }
   Json out = Json::object();
   if (separator.empty()) return out;
   // The value starts one unit after the separator begins, whatever the separator's length.
   auto cps = codePoints(separator);
   size_t skip = cps.front().end;
-  for (const auto& piece : pieces) {
-    size_t pos = piece.find(separator);
+  for (const auto& field : fields) {
+    size_t pos = field.find(separator);
     if (pos == std::string::npos) continue;
-    out[piece.substr(0, pos)] = piece.substr(pos + skip);
+    out[field.substr(0, pos)] = field.substr(pos + skip);
   }
   return out;
 }

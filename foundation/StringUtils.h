@@ -13,7 +13,7 @@ namespace ql {
 
 class StringUtils {
  public:
-  // None when the text or the separator is blank; empty pieces are kept.
+  // None when the text or the separator is blank; empty fields are kept.
   static std::optional<std::vector<std::string>> split(const std::optional<std::string>& text,
                                                        const std::optional<std::string>& seprator);
   // "" for an absent or empty list; a blank separator is left out.

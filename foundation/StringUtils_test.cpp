@@ -12,7 +12,7 @@ namespace ql {
 namespace {
 
 using Text = std::optional<std::string>;
-using Pieces = std::optional<std::vector<std::string>>;
+using Fields = std::optional<std::vector<std::string>>;
 
 class StringUtilsTest : public test::Fixture {};
 
@@ -51,11 +51,11 @@ TEST_F(StringUtilsTest, SplitAndCompose) {
   EXPECT_EQ(StringUtils::split("a,b", " "), std::nullopt);
   EXPECT_EQ(StringUtils::split("", ","), std::nullopt);
   EXPECT_EQ(StringUtils::split(std::nullopt, ","), std::nullopt);
-  EXPECT_EQ(StringUtils::split("a,,b", ","), (Pieces{{"a", "", "b"}}));
-  EXPECT_EQ(StringUtils::split("a::b::", "::"), (Pieces{{"a", "b", ""}}));
-  EXPECT_EQ(StringUtils::compose(Pieces{{"a", "b"}}, " "), "ab");
-  EXPECT_EQ(StringUtils::compose(Pieces{{"a", "b"}}, ","), "a,b");
-  EXPECT_EQ(StringUtils::compose(Pieces{}, ","), "");
+  EXPECT_EQ(StringUtils::split("a,,b", ","), (Fields{{"a", "", "b"}}));
+  EXPECT_EQ(StringUtils::split("a::b::", "::"), (Fields{{"a", "b", ""}}));
+  EXPECT_EQ(StringUtils::compose(Fields{{"a", "b"}}, " "), "ab");
+  EXPECT_EQ(StringUtils::compose(Fields{{"a", "b"}}, ","), "a,b");
+  EXPECT_EQ(StringUtils::compose(Fields{}, ","), "");
   EXPECT_EQ(StringUtils::compose(std::nullopt, ","), "");
 }
 

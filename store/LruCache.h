@@ -1,7 +1,7 @@
 #pragma once
 // A size-bounded, thread-safe map that drops its least recently used entries past its maximum
 // size, with hit, miss, create, put and eviction counters. Values are shared references (a
-// std::shared_ptr held in std::any) and are never copied. Specialised caches override the hooks.
+// std::shared_ptr held in std::any) and are never copied. Subclasses may override the hooks.
 #include <any>
 #include <atomic>
 #include <cstdint>
