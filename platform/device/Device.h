@@ -21,6 +21,7 @@ struct DeviceProfile {
   std::string deviceName = "青萝学的 iPhone";
   std::string timeZone = "Asia/Shanghai";
   std::string locale = "zh_CN";
+  std::string keyboardLanguage = "zh-Hans";  // primary language of the current input mode
   std::string carrier = "中国移动";
   std::string mobileCountryCode = "460";
   std::string mobileNetworkCode = "00";

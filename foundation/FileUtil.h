@@ -1,0 +1,59 @@
+#pragma once
+// The app's media files under the documents folder D: per-account folders, random names, sizes,
+// deletion and the confined-path resolver that every deletion or path built from outside text
+// goes through. (The picture-saving operations join this class with the visual foundation.)
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ql {
+
+class FileUtil {
+ public:
+  struct Size {
+    double width = 0;
+    double height = 0;
+    bool operator==(const Size&) const = default;
+  };
+
+  // D + "/" + path, joined as text (for reading; not normalised).
+  static std::string getFullRootDir(const std::string& path);
+  // Makes D/<id>/<type> and returns "<id>/<type>"; none unless both are plain names.
+  static std::optional<std::string> getCacheDir(const std::string& id, const std::string& type);
+  // Creates D/<relativePath> with missing parents; false when refused or not created.
+  static bool mkdirs(const std::string& relativePath);
+  // A relative path is taken under D.
+  static bool exists(const std::string& path, bool isAbsolute);
+  // Removes D/<relativePath> (a folder with its contents, a link itself). False when refused,
+  // when nothing is there, or when the removal failed.
+  static bool deleteFile(const std::string& relativePath);
+  // A fresh random name: 32 lower-case hex digits.
+  static std::string getRandomString();
+  // On-screen size of a picture from its "w,h" text within a square of maxSide.
+  static Size getImageViewSize(const std::optional<std::string>& sizeText, int maxSide);
+  // Kilobytes (bytes / 1024), or -1 when nothing is at the path.
+  static double getFileSize(const std::string& absolutePath);
+  // Whole seconds of a local video file (a path or a "file://" URL), read from its header;
+  // 0 when it is not a readable local file. Never opens network, pipe or concat addresses.
+  static double getVideoLength(const std::string& fileUrl);
+
+  // The confined-path resolver. Resolves `relativePath` below `folder` and refuses (none) an
+  // empty path, an absolute path, a NUL, any ".." component, a path that names `folder`
+  // itself, and one whose parent folders lead out of `folder` through a symbolic link. When
+  // `allowedExtensions` is not empty (".jpg", ".amr", ...), the last component must end in one
+  // of them (case-insensitive). The last component is not followed, so a link is named itself.
+  static std::optional<std::filesystem::path> resolveConfinedPath(
+      const std::filesystem::path& folder, const std::string& relativePath,
+      const std::vector<std::string>& allowedExtensions = {});
+  // Deletes what resolveConfinedPath names (a folder with its contents, a link itself).
+  static bool deleteConfinedPath(const std::filesystem::path& folder,
+                                 const std::string& relativePath,
+                                 const std::vector<std::string>& allowedExtensions = {});
+  // One path component: not empty, not "." or "..", no "/" and no NUL.
+  static bool isPlainName(const std::string& name);
+
+  static std::filesystem::path documents();
+};
+
+}  // namespace ql
