@@ -1,5 +1,7 @@
 #include "foundation/StringUtils.h"
 
+#include "platform/http/HttpTransport.h"
+
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
@@ -255,20 +257,7 @@ std::string StringUtils::encodeByBase64(const std::optional<std::string>& text) 
 }
 
 std::string StringUtils::urlEncode(const std::string& text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (unsigned char c : text) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-        c == '.' || c == '_' || c == '~') {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out.push_back('%');
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 0xF]);
-    }
-  }
-  return out;
+  return platform::percentEncode(text);
 }
 
 }  // namespace ql
