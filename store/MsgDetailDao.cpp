@@ -194,6 +194,8 @@ bool MsgDetailDao::clearMsgsByAccountId(const Text& accountId, const Text& toId)
   return deleteConversation(accountId, toId);
 }
 
+const char* MsgDetailDao::olderPageSql() { return kPageBeforeMessage; }
+
 bool MsgDetailDao::hasMsgById(const Text& uuid) { return getMsgById(uuid).has_value(); }
 
 std::optional<MsgDetailItem> MsgDetailDao::getMsgById(const Text& uuid) {

@@ -43,6 +43,9 @@ class MsgDetailDao : public BaseDao {
   static int clearUnreadNumByAccountId(const Text& accountId, const Text& toId);
   static void clearUnreadNumById(const Text& uuid, const Text& accountId);
 
+  // The statement of an older page, for checking its query plan.
+  static const char* olderPageSql();
+
  private:
   friend class MsgListDao;
   static Page page(const Text& accountId, const Text& toId, std::optional<TimePoint> before,
