@@ -3,11 +3,11 @@
 // measured interleaved in the same run.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 #include <functional>
 #include <string>
 #include <vector>
@@ -265,7 +265,8 @@ BENCHMARK(BM_Raw_UserBatch1000)->Unit(benchmark::kMillisecond);
 const std::vector<ql::MsgGroupMemberItem>& members() {
   static std::vector<ql::MsgGroupMemberItem> items = [] {
     std::vector<ql::MsgGroupMemberItem> v(kBatch);
-    for (int i = 0; i < kBatch; ++i) v[i] = {"group" + std::to_string(i % 20), "acc" + std::to_string(i)};
+    for (int i = 0; i < kBatch; ++i)
+      v[i] = {"group" + std::to_string(i % 20), "acc" + std::to_string(i)};
     return v;
   }();
   return items;
@@ -274,8 +275,8 @@ const std::vector<ql::MsgGroupMemberItem>& members() {
 void daoMembers() { ql::MsgGroupMemberDao::addGroupMemberBatch(members()); }
 
 void rawMembers() {
-  static sqlite3_stmt* del = prepare(
-      "DELETE FROM \"Msg_group_member\" WHERE \"group_id\" = ? AND \"account_id\" = ?");
+  static sqlite3_stmt* del =
+      prepare("DELETE FROM \"Msg_group_member\" WHERE \"group_id\" = ? AND \"account_id\" = ?");
   static sqlite3_stmt* ins =
       prepare("INSERT INTO \"Msg_group_member\" (\"group_id\", \"account_id\") VALUES (?,?)");
   sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);

@@ -15,8 +15,8 @@ double BaseDao::toStoreTime(TimePoint t) {
 
 BaseDao::TimePoint BaseDao::fromStoreTime(double seconds) {
   auto micros = std::llround(seconds * 1e6);
-  return TimePoint(std::chrono::duration_cast<TimePoint::duration>(
-      std::chrono::microseconds(micros)));
+  return TimePoint(
+      std::chrono::duration_cast<TimePoint::duration>(std::chrono::microseconds(micros)));
 }
 
 bool BaseDao::isBlank(const Text& text) { return store_detail::isBlank(text); }
@@ -80,9 +80,7 @@ BaseDao::Query& BaseDao::Query::bindList(const std::vector<int32_t>& values) {
 
 bool BaseDao::Query::next() { return statement_.executeStep(); }
 
-int BaseDao::Query::run() {
-  return statement_.exec();
-}
+int BaseDao::Query::run() { return statement_.exec(); }
 
 BaseDao::Text BaseDao::Query::text(int column) const {
   auto c = statement_.getColumn(column);

@@ -9,19 +9,20 @@ namespace {
 
 using store_detail::plainComponents;
 
-#define QL_POST_COLUMNS                                                                          \
-  "\"uuid\", \"class_id\", \"user_id\", \"user_name\", \"pics\", \"pics_tip\", \"creation_time\", " \
+#define QL_POST_COLUMNS                                                          \
+  "\"uuid\", \"class_id\", \"user_id\", \"user_name\", \"pics\", \"pics_tip\", " \
+  "\"creation_time\", "                                                          \
   "\"out_time\", \"type\", \"status\", \"has_small_img\", \"has_big_img\""
-#define QL_PRAISE_COLUMNS                                                                \
+#define QL_PRAISE_COLUMNS                                                               \
   "\"class_id\", \"top_id\", \"top_user_id\", \"reply_user_id\", \"reply_user_name\", " \
   "\"creation_time\""
-#define QL_COMMENT_COLUMNS                                                                    \
-  "\"uuid\", \"words\", \"class_id\", \"top_id\", \"top_user_id\", \"reply_user_id\", "       \
+#define QL_COMMENT_COLUMNS                                                              \
+  "\"uuid\", \"words\", \"class_id\", \"top_id\", \"top_user_id\", \"reply_user_id\", " \
   "\"reply_user_name\", \"creation_time\""
 #define QL_NEWEST " ORDER BY \"creation_time\" DESC, \"Z_PK\" DESC"
 
-constexpr const char* kInsertPost = "INSERT INTO \"Class_album\" (" QL_POST_COLUMNS
-                                    ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?)";
+constexpr const char* kInsertPost =
+    "INSERT INTO \"Class_album\" (" QL_POST_COLUMNS ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?)";
 constexpr const char* kFindPost =
     "SELECT " QL_POST_COLUMNS " FROM \"Class_album\" WHERE \"uuid\" = ? LIMIT 1";
 constexpr const char* kDeletePost = "DELETE FROM \"Class_album\" WHERE \"uuid\" = ?";
@@ -33,15 +34,15 @@ constexpr const char* kSetUploading =
     "(SELECT \"Z_PK\" FROM \"Class_album\" WHERE \"uuid\" IS ? LIMIT 1)";
 constexpr const char* kByClass =
     "SELECT " QL_POST_COLUMNS " FROM \"Class_album\" WHERE \"class_id\" = ?" QL_NEWEST;
-constexpr const char* kByClassAndDay =
-    "SELECT " QL_POST_COLUMNS " FROM \"Class_album\" WHERE \"class_id\" = ? AND "
-    "\"creation_time\" > ? AND \"creation_time\" < ?" QL_NEWEST;
+constexpr const char* kByClassAndDay = "SELECT " QL_POST_COLUMNS
+                                       " FROM \"Class_album\" WHERE \"class_id\" = ? AND "
+                                       "\"creation_time\" > ? AND \"creation_time\" < ?" QL_NEWEST;
 constexpr const char* kByDay = "SELECT " QL_POST_COLUMNS
                                " FROM \"Class_album\" WHERE \"creation_time\" > ? AND "
                                "\"creation_time\" < ?" QL_NEWEST;
-constexpr const char* kByClassBefore =
-    "SELECT " QL_POST_COLUMNS " FROM \"Class_album\" WHERE \"class_id\" = ? AND "
-    "\"creation_time\" < ? AND \"status\" IN (0, 1)" QL_NEWEST;
+constexpr const char* kByClassBefore = "SELECT " QL_POST_COLUMNS
+                                       " FROM \"Class_album\" WHERE \"class_id\" = ? AND "
+                                       "\"creation_time\" < ? AND \"status\" IN (0, 1)" QL_NEWEST;
 constexpr const char* kClearClass = "DELETE FROM \"Class_album\" WHERE \"class_id\" = ?";
 constexpr const char* kSendList = "SELECT " QL_POST_COLUMNS
                                   " FROM \"Class_album\" WHERE \"user_id\" IS ? AND "

@@ -42,9 +42,7 @@ class ClassAlbumDaoTest : public test::StoreFixture {
     }
     return pics;
   }
-  static fs::path folderOf(const std::string& entry) {
-    return (documents() / entry).parent_path();
-  }
+  static fs::path folderOf(const std::string& entry) { return (documents() / entry).parent_path(); }
   static std::vector<std::string> uuids(const std::vector<ClassAlbumItem>& items) {
     std::vector<std::string> out;
     for (const auto& item : items) out.push_back(item.uuid.value_or("?"));
@@ -126,13 +124,13 @@ TEST_F(ClassAlbumDaoTest, LinksAndHostileEntriesDeleteNothing) {
   fs::create_symlink(documents().parent_path() / "outside", documents() / "u1/upload/escape");
   const std::vector<std::string> entries = {
       "http://res.example/upload/a/b.jpg",
-      "u1/upload/keep.jpg",                  // the upload folder itself
+      "u1/upload/keep.jpg",  // the upload folder itself
       "u1/upload/../../u2/upload/abc/theirs.jpg",
       sentinel.string(),
-      "u2/upload/abc/theirs.jpg",            // another user's folder
-      "u1/chat/abc/x.jpg",                   // not an upload folder
+      "u2/upload/abc/theirs.jpg",  // another user's folder
+      "u1/chat/abc/x.jpg",         // not an upload folder
       "u1//upload/abc/x.jpg",
-      "u1/upload/escape/sub/x.jpg",          // through a link out of the documents folder
+      "u1/upload/escape/sub/x.jpg",  // through a link out of the documents folder
       "u1/upload/./abc/x.jpg",
   };
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -211,7 +209,9 @@ TEST_F(ClassAlbumDaoTest, PraisesAndCommentsAreReplacedAsLists) {
   EXPECT_EQ(fileCount("SELECT count(*) FROM \"Comment\""), 1);
   EXPECT_TRUE(ClassAlbumDao::deleteCommentByTopId("p1"));
   EXPECT_TRUE(ClassAlbumDao::deletePraiseByTopId("p1"));
-  EXPECT_EQ(fileCount("SELECT count(*) FROM \"Comment\"") + fileCount("SELECT count(*) FROM \"Praise\""), 0);
+  EXPECT_EQ(
+      fileCount("SELECT count(*) FROM \"Comment\"") + fileCount("SELECT count(*) FROM \"Praise\""),
+      0);
 }
 
 }  // namespace ql

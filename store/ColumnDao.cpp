@@ -11,11 +11,11 @@ namespace ql {
 
 namespace {
 
-#define QL_COLUMN_COLUMNS                                                                     \
-  "\"column_id\", \"column_type\", \"pic_url\", \"title\", \"remark\", \"need_token\", "      \
-  "\"channer_place\", \"order_num\", \"content\", \"third_part_url\", \"status\", "           \
-  "\"publish_time\", \"clicked_count\", \"source\", \"source_author\", \"account_id\", "      \
-  "\"nickname\", \"app_pic\", \"hash_code\", \"detail_intro\", \"module_id\", \"cp_id\", "    \
+#define QL_COLUMN_COLUMNS                                                                  \
+  "\"column_id\", \"column_type\", \"pic_url\", \"title\", \"remark\", \"need_token\", "   \
+  "\"channer_place\", \"order_num\", \"content\", \"third_part_url\", \"status\", "        \
+  "\"publish_time\", \"clicked_count\", \"source\", \"source_author\", \"account_id\", "   \
+  "\"nickname\", \"app_pic\", \"hash_code\", \"detail_intro\", \"module_id\", \"cp_id\", " \
   "\"cp_type\", \"download_url\""
 #define QL_SELECT "SELECT " QL_COLUMN_COLUMNS " FROM \"Column\" "
 
@@ -43,12 +43,12 @@ constexpr const char* kFindById =
     QL_SELECT "WHERE \"column_id\" IS ? AND \"account_id\" IS ? LIMIT 1";
 constexpr const char* kAll = QL_SELECT "ORDER BY \"order_num\" ASC, \"Z_PK\" ASC";
 constexpr const char* kBanners = QL_SELECT "WHERE \"column_type\" IN (1409, 1410, 1411)";
-constexpr const char* kTypeByOrder =
-    QL_SELECT "WHERE \"column_type\" = ? AND \"account_id\" IS ? "
-              "ORDER BY \"order_num\" ASC, \"Z_PK\" ASC";
-constexpr const char* kTypeByPublish =
-    QL_SELECT "WHERE \"column_type\" = ? AND \"account_id\" IS ? "
-              "ORDER BY \"publish_time\" DESC, \"Z_PK\" ASC";
+constexpr const char* kTypeByOrder = QL_SELECT
+    "WHERE \"column_type\" = ? AND \"account_id\" IS ? "
+    "ORDER BY \"order_num\" ASC, \"Z_PK\" ASC";
+constexpr const char* kTypeByPublish = QL_SELECT
+    "WHERE \"column_type\" = ? AND \"account_id\" IS ? "
+    "ORDER BY \"publish_time\" DESC, \"Z_PK\" ASC";
 constexpr const char* kCountOfType =
     "SELECT count(*) FROM \"Column\" WHERE \"column_type\" = ? AND \"account_id\" IS ?";
 constexpr const char* kTypesByStatus =
@@ -164,8 +164,7 @@ bool ColumnDao::saveInBackground(const std::vector<ColumnItem>& items) {
   }
 }
 
-bool ColumnDao::addColumnItemBatch2(std::vector<ColumnItem> items,
-                                    std::function<void(bool)> done) {
+bool ColumnDao::addColumnItemBatch2(std::vector<ColumnItem> items, std::function<void(bool)> done) {
   if (items.empty()) return false;
   const std::string account = currentAccountId();
   for (auto& item : items) item.accountId = account;

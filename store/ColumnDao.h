@@ -53,8 +53,7 @@ class ColumnDao : public BaseDao {
 
  private:
   static bool saveInBackground(const std::vector<ColumnItem>& items);
-  static std::vector<ColumnItem> columns(const char* sql,
-                                         const std::function<void(Query&)>& bind);
+  static std::vector<ColumnItem> columns(const char* sql, const std::function<void(Query&)>& bind);
 };
 
 }  // namespace ql

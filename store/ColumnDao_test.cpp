@@ -61,7 +61,8 @@ TEST_F(ColumnDaoTest, RowsStoredWhileLoggedOutStayWithTheZeroAccount) {
   EXPECT_FALSE(ColumnDao::findColumnById("a"));
   EXPECT_EQ(ColumnDao::findAllColumns().size(), 2u);  // every account
   ASSERT_TRUE(saveInBackground({column("a", 1412)}));
-  EXPECT_EQ(ids(ColumnDao::findColumnType2Columns({"1412"})["1412"]), std::vector<std::string>{"a"});
+  EXPECT_EQ(ids(ColumnDao::findColumnType2Columns({"1412"})["1412"]),
+            std::vector<std::string>{"a"});
   EXPECT_FALSE(ColumnDao::addColumnItemBatch2({}));
   EXPECT_FALSE(ColumnDao::addColumnItem2(column("", 1412)));
 }
@@ -69,9 +70,8 @@ TEST_F(ColumnDaoTest, RowsStoredWhileLoggedOutStayWithTheZeroAccount) {
 TEST_F(ColumnDaoTest, ListsSortByPublishTimeOrOrderAndKeepEachIdOnce) {
   ASSERT_TRUE(saveInBackground({column("n1", 1414, 0, "2026-03-01 08:00"),
                                 column("n2", 1414, 0, "2026-03-09 08:00"),
-                                column("n3", 1414, 0, "2026-03-05 08:00"),
-                                column("x3", 1412, 3), column("x1", 1412, 1),
-                                column("x2", 1412, 2)}));
+                                column("n3", 1414, 0, "2026-03-05 08:00"), column("x3", 1412, 3),
+                                column("x1", 1412, 1), column("x2", 1412, 2)}));
   // A second row of an id already shown (stored by the single add under this account).
   auto duplicate = column("x1", 1412, 0);
   duplicate.accountId = ColumnDao::currentAccountId();
@@ -86,7 +86,8 @@ TEST_F(ColumnDaoTest, ListsSortByPublishTimeOrOrderAndKeepEachIdOnce) {
   auto times = ColumnDao::findColumnType2PublishTime({"1414", "1999"});
   EXPECT_EQ(times, (std::map<std::string, std::string>{{"1414", "2026-03-09 08:00"}}));
   auto counts = ColumnDao::findColumnType2PublishNum({"1414", "1412", "1999"});
-  EXPECT_EQ(counts, (std::map<std::string, std::string>{{"1414", "3"}, {"1412", "3"}, {"1999", "0"}}));
+  EXPECT_EQ(counts,
+            (std::map<std::string, std::string>{{"1414", "3"}, {"1412", "3"}, {"1999", "0"}}));
 
   ASSERT_TRUE(ColumnDao::updateColumnStatusByType({"1412", "1414"}, 1));
   EXPECT_EQ(ColumnDao::findColumnTypeByStatus(1), (std::vector<std::string>{"1414", "1412"}));
@@ -100,8 +101,8 @@ TEST_F(ColumnDaoTest, ListsSortByPublishTimeOrOrderAndKeepEachIdOnce) {
 TEST_F(ColumnDaoTest, TheBannerBatchPrunesStaleBannersAndEvictsOnlyTheirPictures) {
   auto cache = std::make_shared<platform::RecordingImageCache>();
   platform::ImageCache::setShared(cache);
-  ASSERT_TRUE(ColumnDao::addColumnItemBatch({column("A", 1409), column("B", 1409),
-                                             column("C", 1410)}));
+  ASSERT_TRUE(
+      ColumnDao::addColumnItemBatch({column("A", 1409), column("B", 1409), column("C", 1410)}));
   EXPECT_EQ(fileCount("SELECT count(*) FROM \"Column\" WHERE \"account_id\" = ''"), 3);
   ASSERT_TRUE(ColumnDao::addColumnItemBatch({column("A", 1409), column("B", 1411)}));
   EXPECT_EQ(ids(ColumnDao::findBannersAndAlertImg()).size(), 2u);

@@ -9,7 +9,7 @@ namespace ql {
 
 struct ColumnItem {
   std::optional<std::string> columnId;
-  int32_t columnType = 0;  // 1409 banner, 1410 alert picture, 1411 start-up picture, ...
+  int32_t columnType = 0;             // 1409 banner, 1410 alert picture, 1411 start-up picture, ...
   std::optional<std::string> picUrl;  // also the picture's key in the image cache
   std::optional<std::string> title;
   std::optional<std::string> remark;
@@ -18,7 +18,7 @@ struct ColumnItem {
   int32_t orderNum = 0;
   std::optional<std::string> content;
   std::optional<std::string> thirdPartUrl;
-  int32_t status = 0;  // 0 fresh, 1 about to be reloaded
+  int32_t status = 0;                      // 0 fresh, 1 about to be reloaded
   std::optional<std::string> publishTime;  // the server's text, sorted as text
   int32_t clickedCount = 0;
   std::optional<std::string> source;

@@ -6,13 +6,14 @@ namespace ql {
 
 namespace {
 
-#define QL_MSG_COLUMNS                                                                        \
-  "\"uuid\", \"account_id\", \"from_account_id\", \"to_type\", \"to_id\", \"is_out\", "        \
-  "\"msg_type\", \"content\", \"videoContent\", \"receive_time\", \"is_readed\", \"sent_status\", " \
+#define QL_MSG_COLUMNS                                                                  \
+  "\"uuid\", \"account_id\", \"from_account_id\", \"to_type\", \"to_id\", \"is_out\", " \
+  "\"msg_type\", \"content\", \"videoContent\", \"receive_time\", \"is_readed\", "      \
+  "\"sent_status\", "                                                                   \
   "\"voice_length\", \"file_name\", \"num\""
 
-constexpr const char* kInsert = "INSERT INTO \"Msg_detail\" (" QL_MSG_COLUMNS
-                                ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+constexpr const char* kInsert =
+    "INSERT INTO \"Msg_detail\" (" QL_MSG_COLUMNS ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
 constexpr const char* kDeleteByUuid = "DELETE FROM \"Msg_detail\" WHERE \"uuid\" = ?";
 constexpr const char* kGetById =
     "SELECT " QL_MSG_COLUMNS " FROM \"Msg_detail\" WHERE \"uuid\" = ? LIMIT 1";
@@ -22,10 +23,9 @@ constexpr const char* kUpdateContent =
 constexpr const char* kUpdateSentStatus =
     "UPDATE \"Msg_detail\" SET \"sent_status\" = ? WHERE \"Z_PK\" = "
     "(SELECT \"Z_PK\" FROM \"Msg_detail\" WHERE \"uuid\" = ? LIMIT 1)";
-constexpr const char* kPageFirst =
-    "SELECT " QL_MSG_COLUMNS
-    " FROM \"Msg_detail\" WHERE \"account_id\" = ? AND \"to_id\" = ?"
-    " ORDER BY \"receive_time\" DESC, \"uuid\" DESC LIMIT ?";
+constexpr const char* kPageFirst = "SELECT " QL_MSG_COLUMNS
+                                   " FROM \"Msg_detail\" WHERE \"account_id\" = ? AND \"to_id\" = ?"
+                                   " ORDER BY \"receive_time\" DESC, \"uuid\" DESC LIMIT ?";
 constexpr const char* kPageBeforeTime =
     "SELECT " QL_MSG_COLUMNS
     " FROM \"Msg_detail\" WHERE \"account_id\" = ? AND \"to_id\" = ? AND \"receive_time\" < ?"
@@ -36,7 +36,8 @@ constexpr const char* kPageBeforeMessage =
     " AND (\"receive_time\", \"uuid\") < (?, ?)"
     " ORDER BY \"receive_time\" DESC, \"uuid\" DESC LIMIT ?";
 constexpr const char* kConversationFiles =
-    "SELECT \"msg_type\", \"content\" FROM \"Msg_detail\" WHERE \"account_id\" = ? AND \"to_id\" = ?";
+    "SELECT \"msg_type\", \"content\" FROM \"Msg_detail\" WHERE \"account_id\" = ? AND \"to_id\" = "
+    "?";
 constexpr const char* kDeleteConversation =
     "DELETE FROM \"Msg_detail\" WHERE \"account_id\" = ? AND \"to_id\" = ?";
 constexpr const char* kUnreadCount =
@@ -97,7 +98,6 @@ void deleteMessageFile(const std::string& accountId, int32_t msgType, const std:
 
 }  // namespace
 
-
 bool MsgDetailDao::addOrModifyMsg(const MsgDetailItem& item) {
   return writing("addOrModifyMsg", false, [&] {
     store().willChange();
@@ -152,8 +152,8 @@ bool MsgDetailDao::deleteConversation(const Text& accountId, const Text& toId) {
   });
 }
 
-std::vector<std::pair<int32_t, std::string>> MsgDetailDao::conversationFiles(
-    const Text& accountId, const Text& toId) {
+std::vector<std::pair<int32_t, std::string>> MsgDetailDao::conversationFiles(const Text& accountId,
+                                                                             const Text& toId) {
   return reading("conversationFiles", std::vector<std::pair<int32_t, std::string>>(), [&] {
     std::vector<std::pair<int32_t, std::string>> files;
     Query q(kConversationFiles);

@@ -51,7 +51,7 @@ class MsgDetailDao : public BaseDao {
   static Page page(const Text& accountId, const Text& toId, std::optional<TimePoint> before,
                    const Text& beforeUuid);
   static std::vector<std::pair<int32_t, std::string>> conversationFiles(const Text& accountId,
-                                                                       const Text& toId);
+                                                                        const Text& toId);
   static void deleteFiles(const std::string& accountId,
                           const std::vector<std::pair<int32_t, std::string>>& files);
   static bool deleteConversation(const Text& accountId, const Text& toId);

@@ -127,8 +127,8 @@ TEST_F(MsgDetailDaoTest, StoringAUuidTwiceKeepsOneRowWithTheFlagsAsStored) {
 
 TEST_F(MsgDetailDaoTest, MarkingAConversationReadLeavesVoiceMessagesUnread) {
   for (int i = 0; i < 5; ++i) {
-    ASSERT_TRUE(MsgDetailDao::addOrModifyMsg(message("m" + std::to_string(i), dayStart(),
-                                                     i < 3 ? 1 : 3)));
+    ASSERT_TRUE(
+        MsgDetailDao::addOrModifyMsg(message("m" + std::to_string(i), dayStart(), i < 3 ? 1 : 3)));
   }
   addCounterRow();
   EXPECT_EQ(MsgDetailDao::getUnreadNumByAccountId("acc", "peer"), 5);
@@ -147,9 +147,9 @@ TEST_F(MsgDetailDaoTest, SendStateAndContentChangesAnswerNoForUnknownIds) {
   auto stored = MsgDetailDao::getMsgById("m1");
   EXPECT_EQ(stored->content, "replaced");
   EXPECT_EQ(stored->sentStatus, 1);
-  for (const std::optional<std::string>& id : {std::optional<std::string>("nope"),
-                                               std::optional<std::string>(" "),
-                                               std::optional<std::string>()}) {
+  for (const std::optional<std::string>& id :
+       {std::optional<std::string>("nope"), std::optional<std::string>(" "),
+        std::optional<std::string>()}) {
     edit.uuid = id;
     EXPECT_FALSE(MsgDetailDao::updateMsgDetailContent(edit));
     EXPECT_FALSE(MsgDetailDao::modifySentStatus(2, id));
@@ -175,13 +175,20 @@ TEST_F(MsgDetailDaoTest, DeletingAConversationDeletesOnlyTheClientsOwnMediaFiles
     std::string content;
   };
   const std::vector<Row> rows = {
-      {3, "acc/chat/voice.amr"},     {2, "acc/chat/pic_small.jpg"},
-      {4, "acc/files/cover.jpg"},    {1, "acc/chat/note.txt"},
-      {13, "acc/chat/note.txt"},     {8, "acc/chat/note.txt"},
-      {16, "acc/chat/note.txt"},     {5, "acc/chat/note.txt"},
-      {2, "acc/chat/../../other/chat/theirs.jpg"}, {2, outside.string()},
-      {2, "acc/chat/folder"},        {2, "other/chat/theirs.jpg"},
-      {2, "acc/chat/escape/sentinel.txt"}, {2, "acc/chat/link.jpg"},
+      {3, "acc/chat/voice.amr"},
+      {2, "acc/chat/pic_small.jpg"},
+      {4, "acc/files/cover.jpg"},
+      {1, "acc/chat/note.txt"},
+      {13, "acc/chat/note.txt"},
+      {8, "acc/chat/note.txt"},
+      {16, "acc/chat/note.txt"},
+      {5, "acc/chat/note.txt"},
+      {2, "acc/chat/../../other/chat/theirs.jpg"},
+      {2, outside.string()},
+      {2, "acc/chat/folder"},
+      {2, "other/chat/theirs.jpg"},
+      {2, "acc/chat/escape/sentinel.txt"},
+      {2, "acc/chat/link.jpg"},
   };
   for (size_t i = 0; i < rows.size(); ++i) {
     ASSERT_TRUE(MsgDetailDao::addOrModifyMsg(

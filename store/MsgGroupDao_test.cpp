@@ -72,8 +72,7 @@ TEST_F(MsgGroupDaoTest, ClassGroupsAreFoundThroughMembership) {
   // A detail reply replaces the member set in one go.
   ASSERT_TRUE(MsgGroupMemberDao::removeGroupMemberByGroupId("class"));
   ASSERT_TRUE(MsgGroupMemberDao::addGroupMemberBatch({{"class", "x"}, {"class", "y"}}));
-  EXPECT_EQ(fileCount("SELECT count(*) FROM \"Msg_group_member\" WHERE \"group_id\" = 'class'"),
-            2);
+  EXPECT_EQ(fileCount("SELECT count(*) FROM \"Msg_group_member\" WHERE \"group_id\" = 'class'"), 2);
   EXPECT_FALSE(MsgGroupMemberDao::addGroupMemberBatch({}));
   EXPECT_FALSE(MsgGroupMemberDao::removeGroupMember("class", ""));
   EXPECT_EQ(MsgGroupMemberDao::getGroupIdsByAccountId("me"), std::vector<std::string>{"adhoc"});

@@ -8,11 +8,11 @@
 namespace ql {
 
 struct MsgGroupItem {
-  std::optional<std::string> uuid;        // the group id given by the server
+  std::optional<std::string> uuid;  // the group id given by the server
   std::optional<std::string> name;
-  std::optional<std::string> memberHash;  // digest of the member set
-  int32_t type = 0;                       // 1 class group, 0 ad hoc group
-  int32_t model = 0;                      // 1 class discussion closed, 0 open
+  std::optional<std::string> memberHash;      // digest of the member set
+  int32_t type = 0;                           // 1 class group, 0 ad hoc group
+  int32_t model = 0;                          // 1 class discussion closed, 0 open
   std::vector<std::string> memberAccountIds;  // not stored
 };
 

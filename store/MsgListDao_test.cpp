@@ -19,8 +19,7 @@ class MsgListDaoTest : public test::StoreFixture {
     ASSERT_TRUE(MsgListDao::addOrModifyMsgList(item));
   }
   static void message(const std::string& uuid, const std::string& toId, int32_t type,
-                      TimePoint when, const std::string& content = "hi",
-                      bool read = false) {
+                      TimePoint when, const std::string& content = "hi", bool read = false) {
     MsgDetailItem item;
     item.uuid = uuid;
     item.accountId = "acc";
@@ -77,10 +76,18 @@ TEST_F(MsgListDaoTest, TheListIsNewestFirstWithTitlesSummariesAndUnreadCounts) {
 }
 
 TEST_F(MsgListDaoTest, SummaryByMessageKind) {
-  const std::vector<std::pair<int32_t, std::string>> table = {
-      {1, "text"},          {2, "[图片]"},         {3, "[语音]"},         {4, "[视频]"},
-      {5, "[文件]"},        {6, ""},               {8, "[教师节祝福]"},   {13, "[家庭作业]"},
-      {14, "[关闭班级讨论]"}, {15, "[开启班级讨论]"}, {16, "[新春祝福]"}, {99, ""}};
+  const std::vector<std::pair<int32_t, std::string>> table = {{1, "text"},
+                                                              {2, "[图片]"},
+                                                              {3, "[语音]"},
+                                                              {4, "[视频]"},
+                                                              {5, "[文件]"},
+                                                              {6, ""},
+                                                              {8, "[教师节祝福]"},
+                                                              {13, "[家庭作业]"},
+                                                              {14, "[关闭班级讨论]"},
+                                                              {15, "[开启班级讨论]"},
+                                                              {16, "[新春祝福]"},
+                                                              {99, ""}};
   for (const auto& [type, summary] : table) {
     MsgDetailItem item;
     item.msgType = type;

@@ -1,8 +1,7 @@
 #include "store/ObjectStore.h"
 
-#include <sqlite3.h>
-
 #include <SQLiteCpp/Transaction.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <ctime>

@@ -34,9 +34,8 @@ TEST_F(ObjectStoreTest, FirstOpenCreatesEveryTableInApplicationSupport) {
   SQLite::Statement q(peek(), "SELECT name FROM sqlite_master WHERE type = 'table'");
   while (q.executeStep()) tables.insert(q.getColumn(0).getString());
   EXPECT_EQ(tables, (std::set<std::string>{"Msg_detail", "Msg_list", "Msg_group",
-                                           "Msg_group_member", "Tavu_user", "Class_album",
-                                           "Praise", "Comment", "Class_loop", "Column",
-                                           "Integral", "Zel"}));
+                                           "Msg_group_member", "Tavu_user", "Class_album", "Praise",
+                                           "Comment", "Class_loop", "Column", "Integral", "Zel"}));
   EXPECT_EQ(fileCount("PRAGMA user_version"), ObjectStore::kModelVersion);
   EXPECT_EQ(peek().execAndGet("PRAGMA journal_mode").getString(), "wal");
   // No password column anywhere: secrets never reach the store.
@@ -85,7 +84,8 @@ TEST_F(ObjectStoreTest, AFileThatIsNoDatabaseIsKeptAside) {
   int aside = 0;
   for (const auto& entry : fs::directory_iterator(appSupportFile().parent_path())) {
     std::string name = entry.path().filename().string();
-    if (name.rfind("TavuModel.sqlite.unreadable-", 0) == 0 && name.find("-wal") == std::string::npos) {
+    if (name.rfind("TavuModel.sqlite.unreadable-", 0) == 0 &&
+        name.find("-wal") == std::string::npos) {
       ++aside;
       EXPECT_EQ(platform::readFile(entry.path()), garbage);
     }

@@ -31,7 +31,8 @@ TEST_F(PointsDaoTest, PointsBetweenTwoDatesExcludeBothBounds) {
   const auto begin = dayStart();
   const auto end = dayStart() + std::chrono::hours(10);
   std::vector<IntegralItem> items;
-  for (auto at : {begin, begin + std::chrono::milliseconds(1), end - std::chrono::seconds(1), end}) {
+  for (auto at :
+       {begin, begin + std::chrono::milliseconds(1), end - std::chrono::seconds(1), end}) {
     IntegralItem item;
     item.userId = "u1";
     item.creationTime = at;

@@ -52,14 +52,12 @@ TimePoint beginTimeByDate(TimePoint date) {
   return TimePoint(milliseconds(day * kDay));
 }
 
-TimePoint endTimeByDate(TimePoint date) {
-  return beginTimeByDate(date) + milliseconds(86'399'999);
-}
+TimePoint endTimeByDate(TimePoint date) { return beginTimeByDate(date) + milliseconds(86'399'999); }
 
 TimePoint addUTCTime(TimePoint date, double seconds) {
   auto whole = std::chrono::floor<std::chrono::seconds>(date);
-  return whole + std::chrono::duration_cast<TimePoint::duration>(
-                     std::chrono::duration<double>(seconds));
+  return whole +
+         std::chrono::duration_cast<TimePoint::duration>(std::chrono::duration<double>(seconds));
 }
 
 std::string randomHexName() {

@@ -16,9 +16,9 @@ constexpr const char* kFind =
 constexpr const char* kFindIds =
     "SELECT \"account_id\" FROM \"Tavu_user\" WHERE \"account_id\" IN "
     "(SELECT value FROM json_each(?))";
-constexpr const char* kFindUsers =
-    "SELECT " QL_USER_COLUMNS " FROM \"Tavu_user\" WHERE \"account_id\" IN "
-    "(SELECT value FROM json_each(?))";
+constexpr const char* kFindUsers = "SELECT " QL_USER_COLUMNS
+                                   " FROM \"Tavu_user\" WHERE \"account_id\" IN "
+                                   "(SELECT value FROM json_each(?))";
 
 #undef QL_USER_COLUMNS
 
@@ -81,13 +81,12 @@ bool UserDao::removeUserByAccountId(const Text& accountId) {
 
 std::optional<UserItem> UserDao::getUserByAccountId(const Text& accountId) {
   if (isBlank(accountId)) return std::nullopt;
-  return reading("getUserByAccountId", std::optional<UserItem>(),
-                 [&]() -> std::optional<UserItem> {
-                   Query q(kFind);
-                   q.bind(accountId);
-                   if (!q.next()) return std::nullopt;
-                   return readUser(q);
-                 });
+  return reading("getUserByAccountId", std::optional<UserItem>(), [&]() -> std::optional<UserItem> {
+    Query q(kFind);
+    q.bind(accountId);
+    if (!q.next()) return std::nullopt;
+    return readUser(q);
+  });
 }
 
 std::optional<std::vector<std::string>> UserDao::getAccountIdsByAccountIds(

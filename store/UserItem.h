@@ -14,7 +14,7 @@ struct UserItem {
   std::optional<std::string> userId;
   std::optional<std::string> name;
   std::optional<std::string> username;
-  int32_t ownerType = 0;  // 1 student, 2 teacher, 3 parent
+  int32_t ownerType = 0;                 // 1 student, 2 teacher, 3 parent
   std::optional<std::string> accountId;  // the cache's key
   std::optional<std::string> headIcon;
   // Not stored.

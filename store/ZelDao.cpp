@@ -28,9 +28,7 @@ ZelItem ZelDao::findByCreationTime(const Text& userId, TimePoint day) {
   return reading("findByCreationTime", ZelItem(), [&] {
     ZelItem item;
     Query q(kOfDay);
-    q.bind(userId)
-        .bind(store_detail::beginTimeByDate(day))
-        .bind(store_detail::endTimeByDate(day));
+    q.bind(userId).bind(store_detail::beginTimeByDate(day)).bind(store_detail::endTimeByDate(day));
     if (q.next()) {
       item.uuid = q.text(0);
       item.userId = q.text(1);
