@@ -137,11 +137,11 @@ std::vector<std::string> splitPics(const std::optional<std::string>& pics) {
 // a plain relative path strictly below "<userId>/upload". Links and anything else give none.
 std::optional<std::vector<std::string>> postFolder(const std::string& userId,
                                                    const std::string& entry) {
-  auto parts = plainComponents(entry);
-  if (!parts || parts->size() < 4) return std::nullopt;
-  parts->pop_back();
-  if ((*parts)[0] != userId || (*parts)[1] != "upload") return std::nullopt;
-  return parts;
+  auto names = plainComponents(entry);
+  if (!names || names->size() < 4) return std::nullopt;
+  names->pop_back();
+  if ((*names)[0] != userId || (*names)[1] != "upload") return std::nullopt;
+  return names;
 }
 
 bool startsWith(const std::vector<std::string>& path, const std::vector<std::string>& folder) {
@@ -155,7 +155,7 @@ void ClassAlbumDao::deleteFolders(const Text& userId, const Text& pics, const Te
   if (isBlank(userId)) return;
   std::vector<std::vector<std::string>> keep;
   for (const auto& entry : splitPics(keepPics)) {
-    if (auto parts = plainComponents(entry)) keep.push_back(std::move(*parts));
+    if (auto names = plainComponents(entry)) keep.push_back(std::move(*names));
   }
   for (const auto& entry : splitPics(pics)) {
     auto folder = postFolder(*userId, entry);

@@ -86,11 +86,11 @@ bool ownsMediaFile(int32_t msgType) { return msgType == 2 || msgType == 3 || msg
 
 void deleteMessageFile(const std::string& accountId, int32_t msgType, const std::string& content) {
   if (!ownsMediaFile(msgType)) return;
-  auto parts = store_detail::plainComponents(content);
-  if (!parts || parts->size() < 3 || (*parts)[0] != accountId) return;
-  const std::string& kind = (*parts)[1];
+  auto names = store_detail::plainComponents(content);
+  if (!names || names->size() < 3 || (*names)[0] != accountId) return;
+  const std::string& kind = (*names)[1];
   if (kind != "chat" && kind != "files") return;
-  std::vector<std::string> rest(parts->begin() + 2, parts->end());
+  std::vector<std::string> rest(names->begin() + 2, names->end());
   if (auto path = store_detail::resolveConfined({accountId, kind}, rest)) {
     store_detail::deleteConfinedFile(*path);
   }

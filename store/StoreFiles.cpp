@@ -76,26 +76,26 @@ std::optional<std::vector<std::string>> plainComponents(std::string_view relativ
   if (relative.empty() || relative.front() == '/') return std::nullopt;
   if (relative.find('\0') != std::string_view::npos) return std::nullopt;
   if (relative.find(':') != std::string_view::npos) return std::nullopt;  // a scheme or a drive
-  std::vector<std::string> parts;
+  std::vector<std::string> names;
   size_t start = 0;
   for (;;) {
     size_t slash = relative.find('/', start);
-    std::string_view part = relative.substr(start, slash - start);
-    if (part.empty() || part == "." || part == "..") return std::nullopt;
-    parts.emplace_back(part);
+    std::string_view name = relative.substr(start, slash - start);
+    if (name.empty() || name == "." || name == "..") return std::nullopt;
+    names.emplace_back(name);
     if (slash == std::string_view::npos) break;
     start = slash + 1;
   }
-  return parts;
+  return names;
 }
 
 std::optional<fs::path> resolveConfined(const std::vector<std::string>& folder,
                                         const std::vector<std::string>& relative) {
   if (relative.empty()) return std::nullopt;
   for (const auto* list : {&folder, &relative}) {
-    for (const auto& part : *list) {
-      if (part.empty() || part == "." || part == ".." ||
-          part.find_first_of(std::string_view("/\0", 2)) != std::string::npos) {
+    for (const auto& name : *list) {
+      if (name.empty() || name == "." || name == ".." ||
+          name.find_first_of(std::string_view("/\0", 2)) != std::string::npos) {
         return std::nullopt;
       }
     }
@@ -104,7 +104,7 @@ std::optional<fs::path> resolveConfined(const std::vector<std::string>& folder,
   fs::path documents = fs::canonical(platform::Sandbox::current().documents(), ec);
   if (ec) return std::nullopt;
   fs::path base = documents;
-  for (const auto& part : folder) base /= part;
+  for (const auto& name : folder) base /= name;
   fs::path realBase = fs::canonical(base, ec);
   if (ec || !within(documents, realBase)) return std::nullopt;
   fs::path parent = base;
