@@ -1,0 +1,305 @@
+#include "store/MsgDetailDao.h"
+
+#include "store/StoreFiles.h"
+
+namespace ql {
+
+namespace {
+
+#define QL_MSG_COLUMNS                                                                  \
+  "\"uuid\", \"account_id\", \"from_account_id\", \"to_type\", \"to_id\", \"is_out\", " \
+  "\"msg_type\", \"content\", \"videoContent\", \"receive_time\", \"is_readed\", "      \
+  "\"sent_status\", "                                                                   \
+  "\"voice_length\", \"file_name\", \"num\""
+
+constexpr const char* kInsert =
+    "INSERT INTO \"Msg_detail\" (" QL_MSG_COLUMNS ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+constexpr const char* kDeleteByUuid = "DELETE FROM \"Msg_detail\" WHERE \"uuid\" = ?";
+constexpr const char* kGetById =
+    "SELECT " QL_MSG_COLUMNS " FROM \"Msg_detail\" WHERE \"uuid\" = ? LIMIT 1";
+constexpr const char* kUpdateContent =
+    "UPDATE \"Msg_detail\" SET \"content\" = ? WHERE \"Z_PK\" = "
+    "(SELECT \"Z_PK\" FROM \"Msg_detail\" WHERE \"uuid\" = ? LIMIT 1)";
+constexpr const char* kUpdateSentStatus =
+    "UPDATE \"Msg_detail\" SET \"sent_status\" = ? WHERE \"Z_PK\" = "
+    "(SELECT \"Z_PK\" FROM \"Msg_detail\" WHERE \"uuid\" = ? LIMIT 1)";
+constexpr const char* kPageFirst = "SELECT " QL_MSG_COLUMNS
+                                   " FROM \"Msg_detail\" WHERE \"account_id\" = ? AND \"to_id\" = ?"
+                                   " ORDER BY \"receive_time\" DESC, \"uuid\" DESC LIMIT ?";
+constexpr const char* kPageBeforeTime =
+    "SELECT " QL_MSG_COLUMNS
+    " FROM \"Msg_detail\" WHERE \"account_id\" = ? AND \"to_id\" = ? AND \"receive_time\" < ?"
+    " ORDER BY \"receive_time\" DESC, \"uuid\" DESC LIMIT ?";
+constexpr const char* kPageBeforeMessage =
+    "SELECT " QL_MSG_COLUMNS
+    " FROM \"Msg_detail\" WHERE \"account_id\" = ? AND \"to_id\" = ?"
+    " AND (\"receive_time\", \"uuid\") < (?, ?)"
+    " ORDER BY \"receive_time\" DESC, \"uuid\" DESC LIMIT ?";
+constexpr const char* kConversationFiles =
+    "SELECT \"msg_type\", \"content\" FROM \"Msg_detail\" WHERE \"account_id\" = ? AND \"to_id\" = "
+    "?";
+constexpr const char* kDeleteConversation =
+    "DELETE FROM \"Msg_detail\" WHERE \"account_id\" = ? AND \"to_id\" = ?";
+constexpr const char* kUnreadCount =
+    "SELECT count(*) FROM \"Msg_detail\" WHERE \"account_id\" = ? AND \"to_id\" = ? "
+    "AND \"is_readed\" = 0";
+constexpr const char* kUnreadRows =
+    "SELECT \"Z_PK\", \"uuid\", \"msg_type\" FROM \"Msg_detail\" WHERE \"account_id\" = ? "
+    "AND \"to_id\" = ? AND \"is_readed\" = 0";
+constexpr const char* kMarkReadByKey =
+    "UPDATE \"Msg_detail\" SET \"is_readed\" = 1 WHERE \"Z_PK\" = ?";
+constexpr const char* kMarkReadById =
+    "UPDATE \"Msg_detail\" SET \"is_readed\" = 1 WHERE \"Z_PK\" = "
+    "(SELECT \"Z_PK\" FROM \"Msg_detail\" WHERE \"uuid\" = ? AND \"account_id\" = ? LIMIT 1)";
+
+constexpr int32_t kVoice = 3;
+
+#undef QL_MSG_COLUMNS
+
+}  // namespace
+
+namespace {
+
+MsgDetailItem readItem(const BaseDao::Query& q) {
+  MsgDetailItem item;
+  item.uuid = q.text(0);
+  item.accountId = q.text(1);
+  item.fromAccountId = q.text(2);
+  item.toType = q.int32(3);
+  item.toId = q.text(4);
+  item.isOut = q.int32(5) == 1;
+  item.msgType = q.int32(6);
+  item.content = q.text(7);
+  item.videoContent = q.text(8);
+  item.receiveTime = q.time(9);
+  item.isReaded = q.int32(10) == 1;
+  item.sentStatus = q.int32(11);
+  item.voiceLength = q.int32(12);
+  item.fileName = q.text(13);
+  item.num = q.int32(14);
+  return item;
+}
+
+// Only pictures, voice clips and video covers carry a path the client itself wrote; anything
+// else in `content` is someone's text and never names a file to delete.
+bool ownsMediaFile(int32_t msgType) { return msgType == 2 || msgType == 3 || msgType == 4; }
+
+void deleteMessageFile(const std::string& accountId, int32_t msgType, const std::string& content) {
+  if (!ownsMediaFile(msgType)) return;
+  auto names = store_detail::plainComponents(content);
+  if (!names || names->size() < 3 || (*names)[0] != accountId) return;
+  const std::string& kind = (*names)[1];
+  if (kind != "chat" && kind != "files") return;
+  std::vector<std::string> rest(names->begin() + 2, names->end());
+  if (auto path = store_detail::resolveConfined({accountId, kind}, rest)) {
+    store_detail::deleteConfinedFile(*path);
+  }
+}
+
+}  // namespace
+
+bool MsgDetailDao::addOrModifyMsg(const MsgDetailItem& item) {
+  return writing("addOrModifyMsg", false, [&] {
+    store().willChange();
+    if (!isBlank(item.uuid)) Query(kDeleteByUuid).bind(item.uuid).run();
+    Query(kInsert)
+        .bind(item.uuid)
+        .bind(item.accountId)
+        .bind(item.fromAccountId)
+        .bind(item.toType)
+        .bind(item.toId)
+        .bind(int32_t{item.isOut ? 1 : 2})
+        .bind(item.msgType)
+        .bind(item.content)
+        .bind(item.videoContent)
+        .bind(item.receiveTime)
+        .bind(int32_t{item.isReaded ? 1 : 0})
+        .bind(item.sentStatus)
+        .bind(item.voiceLength)
+        .bind(item.fileName)
+        .bind(item.num)
+        .run();
+    store().commit();
+    return true;
+  });
+}
+
+bool MsgDetailDao::updateMsgDetailContent(const MsgDetailItem& item) {
+  if (isBlank(item.uuid)) return false;
+  return writing("updateMsgDetailContent", false, [&] {
+    store().willChange();
+    int changed = Query(kUpdateContent).bind(item.content).bind(item.uuid).run();
+    store().commit();
+    return changed > 0;
+  });
+}
+
+bool MsgDetailDao::removeMsgById(const Text& uuid) {
+  if (isBlank(uuid)) return false;
+  return writing("removeMsgById", false, [&] {
+    store().willChange();
+    Query(kDeleteByUuid).bind(uuid).run();
+    return true;
+  });
+}
+
+bool MsgDetailDao::deleteConversation(const Text& accountId, const Text& toId) {
+  return writing("deleteConversation", false, [&] {
+    store().willChange();
+    Query(kDeleteConversation).bind(accountId).bind(toId).run();
+    store().commit();
+    return true;
+  });
+}
+
+std::vector<std::pair<int32_t, std::string>> MsgDetailDao::conversationFiles(const Text& accountId,
+                                                                             const Text& toId) {
+  return reading("conversationFiles", std::vector<std::pair<int32_t, std::string>>(), [&] {
+    std::vector<std::pair<int32_t, std::string>> files;
+    Query q(kConversationFiles);
+    q.bind(accountId).bind(toId);
+    while (q.next()) {
+      int32_t type = q.int32(0);
+      if (auto content = q.text(1)) files.emplace_back(type, std::move(*content));
+    }
+    return files;
+  });
+}
+
+void MsgDetailDao::deleteFiles(const std::string& accountId,
+                               const std::vector<std::pair<int32_t, std::string>>& files) {
+  for (const auto& [type, content] : files) deleteMessageFile(accountId, type, content);
+}
+
+bool MsgDetailDao::removeMsgByAccountId(const Text& accountId, const Text& toId,
+                                        bool isDeleteFile) {
+  if (isBlank(accountId) || isBlank(toId)) return false;
+  if (!isDeleteFile) return deleteConversation(accountId, toId);
+  // The paths are read first, the rows go, and only then the files: a crash in between leaves
+  // stray files rather than messages whose pictures are gone.
+  auto files = conversationFiles(accountId, toId);
+  if (!deleteConversation(accountId, toId)) return false;
+  deleteFiles(*accountId, files);
+  return true;
+}
+
+bool MsgDetailDao::removeMsgByByAccountId(const Text& accountId, const Text& toId) {
+  if (isBlank(accountId) || isBlank(toId)) return false;
+  return deleteConversation(accountId, toId);
+}
+
+bool MsgDetailDao::clearMsgsByAccountId(const Text& accountId, const Text& toId) {
+  if (isBlank(accountId) || isBlank(toId)) return false;
+  deleteFiles(*accountId, conversationFiles(accountId, toId));
+  return deleteConversation(accountId, toId);
+}
+
+const char* MsgDetailDao::olderPageSql() { return kPageBeforeMessage; }
+
+bool MsgDetailDao::hasMsgById(const Text& uuid) { return getMsgById(uuid).has_value(); }
+
+std::optional<MsgDetailItem> MsgDetailDao::getMsgById(const Text& uuid) {
+  if (isBlank(uuid)) return std::nullopt;
+  return reading("getMsgById", std::optional<MsgDetailItem>(),
+                 [&]() -> std::optional<MsgDetailItem> {
+                   Query q(kGetById);
+                   q.bind(uuid);
+                   if (!q.next()) return std::nullopt;
+                   return readItem(q);
+                 });
+}
+
+Page MsgDetailDao::page(const Text& accountId, const Text& toId, std::optional<TimePoint> before,
+                        const Text& beforeUuid) {
+  Page page;
+  if (isBlank(accountId) || isBlank(toId)) return page;
+  auto items = reading("getMsgListByByAccountId", std::vector<MsgDetailItem>(), [&] {
+    const char* sql = !before ? kPageFirst : beforeUuid ? kPageBeforeMessage : kPageBeforeTime;
+    Query q(sql);
+    q.bind(accountId).bind(toId);
+    if (before) q.bind(*before);
+    if (before && beforeUuid) q.bind(*beforeUuid);
+    q.bind(static_cast<int64_t>(page.fetchLimit()));
+    std::vector<MsgDetailItem> rows;
+    while (q.next()) rows.push_back(readItem(q));
+    return rows;
+  });
+  page.setResult(std::move(items));
+  return page;
+}
+
+Page MsgDetailDao::getMsgListByByAccountId(const Text& accountId, const Text& toId,
+                                           std::optional<TimePoint> nextMsgRequestTime) {
+  return page(accountId, toId, nextMsgRequestTime, std::nullopt);
+}
+
+Page MsgDetailDao::getMsgListByByAccountId(const Text& accountId, const Text& toId,
+                                           const MsgDetailItem& oldestShown) {
+  if (!oldestShown.receiveTime) return page(accountId, toId, std::nullopt, std::nullopt);
+  return page(accountId, toId, oldestShown.receiveTime, oldestShown.uuid);
+}
+
+std::optional<MsgDetailItem> MsgDetailDao::getLastMsgByAccountId(const Text& accountId,
+                                                                 const Text& toId) {
+  if (isBlank(accountId) || isBlank(toId)) return std::nullopt;
+  return reading("getLastMsgByAccountId", std::optional<MsgDetailItem>(),
+                 [&]() -> std::optional<MsgDetailItem> {
+                   Query q(kPageFirst);
+                   q.bind(accountId).bind(toId).bind(int64_t{1});
+                   if (!q.next()) return std::nullopt;
+                   return readItem(q);
+                 });
+}
+
+bool MsgDetailDao::modifySentStatus(int32_t status, const Text& msgId) {
+  if (isBlank(msgId)) return false;
+  return writing("modifySentStatus", false, [&] {
+    store().willChange();
+    int changed = Query(kUpdateSentStatus).bind(status).bind(msgId).run();
+    store().commit();
+    return changed > 0;
+  });
+}
+
+int MsgDetailDao::getUnreadNumByAccountId(const Text& accountId, const Text& toId) {
+  if (isBlank(accountId) || isBlank(toId)) return 0;
+  return reading("getUnreadNumByAccountId", 0, [&] {
+    Query q(kUnreadCount);
+    q.bind(accountId).bind(toId);
+    return q.next() ? q.int32(0) : 0;
+  });
+}
+
+int MsgDetailDao::clearUnreadNumByAccountId(const Text& accountId, const Text& toId) {
+  if (isBlank(accountId) || isBlank(toId)) return 0;
+  return writing("clearUnreadNumByAccountId", 0, [&] {
+    std::vector<int64_t> keys;
+    int counted = 0;
+    {
+      Query q(kUnreadRows);
+      q.bind(accountId).bind(toId);
+      while (q.next()) {
+        if (q.int32(2) == kVoice) continue;
+        ++counted;
+        // A message without an id is counted but cannot be marked, as marking goes by id.
+        if (!isBlank(q.text(1))) keys.push_back(*q.integer(0));
+      }
+    }
+    store().willChange();
+    for (int64_t key : keys) Query(kMarkReadByKey).bind(key).run();
+    store().commit();
+    return counted;
+  });
+}
+
+void MsgDetailDao::clearUnreadNumById(const Text& uuid, const Text& accountId) {
+  if (isBlank(uuid) || isBlank(accountId)) return;
+  writing("clearUnreadNumById", 0, [&] {
+    store().willChange();
+    Query(kMarkReadById).bind(uuid).bind(accountId).run();
+    store().commit();
+    return 0;
+  });
+}
+
+}  // namespace ql
