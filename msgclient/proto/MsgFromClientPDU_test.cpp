@@ -223,6 +223,12 @@ TEST(ChatPDUTest, PushedMessagesDecodeOneToOneAndGroup) {
   EXPECT_EQ(group.getFileFormat(), "");
   EXPECT_EQ(group.m_Content, bytesOf("hi"));
   EXPECT_EQ(group.getToAccountId(), to);
+
+  // A send time beyond what the clock holds is clamped rather than overflowing.
+  group.m_SendTime = INT64_MAX;
+  EXPECT_EQ(group.getSendTime().time_since_epoch(),
+            std::chrono::duration_cast<std::chrono::seconds>(
+                std::chrono::system_clock::duration::max()));
 }
 
 TEST(ChatPDUTest, ImageResponseDecodes) {

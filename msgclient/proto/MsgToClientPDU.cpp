@@ -1,5 +1,7 @@
 #include "msgclient/proto/MsgToClientPDU.h"
 
+#include <algorithm>
+
 #include "msgclient/proto/MsgKinds.h"
 
 namespace ql {
@@ -21,6 +23,13 @@ bool MsgToClientPDU::decode(std::span<const uint8_t> data) {
   decodeBytes(m_MsgID);
   decodeBytes(m_ToAccountID);
   return decodeFinish();
+}
+
+std::chrono::system_clock::time_point MsgToClientPDU::getSendTime() const {
+  using Clock = std::chrono::system_clock;
+  constexpr auto kMax = std::chrono::duration_cast<std::chrono::seconds>(Clock::duration::max());
+  const int64_t seconds = std::clamp<int64_t>(m_SendTime / 1000, -kMax.count(), kMax.count());
+  return Clock::time_point(std::chrono::seconds(seconds));
 }
 
 std::string MsgToClientPDU::getFileFormat() const {

@@ -39,10 +39,9 @@ class MsgToClientPDU : public BasePDU {
   std::string getToAccountId() const { return idText(m_ToAccountID); }
   // "" for a text message, which carries no format.
   std::string getFileFormat() const;
-  // Whole seconds: the milliseconds are dropped, not rounded.
-  std::chrono::system_clock::time_point getSendTime() const {
-    return std::chrono::system_clock::time_point(std::chrono::seconds(m_SendTime / 1000));
-  }
+  // Whole seconds: the milliseconds are dropped, not rounded. A time beyond what the clock can
+  // hold (centuries away) is clamped to its limit.
+  std::chrono::system_clock::time_point getSendTime() const;
   std::string getFilePath() const { return bytesText(m_FilePath); }
   std::string getOriginalFileName() const { return bytesText(m_OriginalFileName); }
 };
