@@ -3,7 +3,9 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <array>
 #include <bit>
+#include <cstring>
 #include <random>
 
 namespace ql {
@@ -40,8 +42,21 @@ uint32_t RncfUtils::convertInt(uint32_t v) { return toWire(v); }
 uint64_t RncfUtils::convertLongLongInt(uint64_t v) { return toWire(v); }
 
 PDUSequence RncfUtils::createGUID() {
+  // Every PDU object draws a sequence, decoded ones included: take them from a per-thread pool
+  // filled by the generator in one call, rather than paying the generator's call cost each time.
+  struct Pool {
+    std::array<uint8_t, 4096> bytes;
+    size_t used = 4096;
+  };
+  static thread_local Pool pool;
   PDUSequence s;
-  randomBytes(s.data(), s.size());
+  if (pool.used + s.size() > pool.bytes.size()) {
+    randomBytes(pool.bytes.data(), pool.bytes.size());
+    pool.used = 0;
+  }
+  std::memcpy(s.data(), pool.bytes.data() + pool.used, s.size());
+  std::memset(pool.bytes.data() + pool.used, 0, s.size());  // a sequence is handed out once
+  pool.used += s.size();
   s[6] = static_cast<uint8_t>((s[6] & 0x0F) | 0x40);  // version 4
   s[8] = static_cast<uint8_t>((s[8] & 0x3F) | 0x80);  // RFC 4122 variant
   return s;
