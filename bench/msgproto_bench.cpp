@@ -51,11 +51,11 @@ size_t frameAll(const Bytes& stream) {
   PDUFramer framer;
   size_t delivered = 0;
   for (size_t at = 0; at < stream.size(); at += kChunk) {
-    framer.splitPacket(std::span(stream).subspan(at, std::min(kChunk, stream.size() - at)),
-                       [&](std::span<const uint8_t> whole, const _RNCFPHeader& h,
-                           std::span<const uint8_t>) {
-                         delivered += whole.size() + (h.command & 1);
-                       });
+    framer.splitPacket(
+        std::span(stream).subspan(at, std::min(kChunk, stream.size() - at)),
+        [&](std::span<const uint8_t> whole, const _RNCFPHeader& h, std::span<const uint8_t>) {
+          delivered += whole.size() + (h.command & 1);
+        });
   }
   return delivered;
 }
@@ -87,7 +87,11 @@ void BM_FramingStream(benchmark::State& state) {
   state.counters["ns_per_pdu"] = framing * 1e9 / static_cast<double>(state.iterations() * n);
   state.SetComplexityN(static_cast<int64_t>(n));
 }
-BENCHMARK(BM_FramingStream)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_FramingStream)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 void BM_Baseline_MemcpyStream(benchmark::State& state) {
   const Bytes stream = makeStream(static_cast<size_t>(state.range(0)));

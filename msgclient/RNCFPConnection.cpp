@@ -31,11 +31,16 @@ class RNCFPConnection::SocketEvents : public platform::TcpSocketDelegate {
 
 int RNCFPConnection::failureCode(platform::SocketErrorKind kind) {
   switch (kind) {
-    case platform::SocketErrorKind::Reset: return kErrorReset;
-    case platform::SocketErrorKind::TimedOut: return kErrorTimedOut;
-    case platform::SocketErrorKind::NetworkUnreachable: return kErrorNetworkUnreachable;
-    case platform::SocketErrorKind::Refused: return kErrorRefused;
-    case platform::SocketErrorKind::Other: return kErrorOther;
+    case platform::SocketErrorKind::Reset:
+      return kErrorReset;
+    case platform::SocketErrorKind::TimedOut:
+      return kErrorTimedOut;
+    case platform::SocketErrorKind::NetworkUnreachable:
+      return kErrorNetworkUnreachable;
+    case platform::SocketErrorKind::Refused:
+      return kErrorRefused;
+    case platform::SocketErrorKind::Other:
+      return kErrorOther;
   }
   return kErrorOther;
 }
@@ -90,10 +95,9 @@ bool RNCFPConnection::sendPDU(BasePDU& pdu) {
 
 void RNCFPConnection::splitPacket(std::span<const uint8_t> data) {
   auto self = shared_from_this();  // a receiver may drop this connection while it frames
-  framer_.splitPacket(data, [this](std::span<const uint8_t> whole, const _RNCFPHeader& header,
-                                   std::span<const uint8_t> body) {
-    onReceive(whole, header, body);
-  });
+  framer_.splitPacket(data,
+                      [this](std::span<const uint8_t> whole, const _RNCFPHeader& header,
+                             std::span<const uint8_t> body) { onReceive(whole, header, body); });
 }
 
 void RNCFPConnection::onReceive(std::span<const uint8_t> data, const _RNCFPHeader& header,

@@ -74,7 +74,9 @@ class RNCFPConnectionFakeTest : public test::Fixture {
 
 TEST_F(RNCFPConnectionFakeTest, ConnectsOnceThenReadsContinuously) {
   bool readOutstandingAtConnect = true;
-  delegate->onConnect = [&] { readOutstandingAtConnect = FakeTcpSocket::created().back()->readPending; };
+  delegate->onConnect = [&] {
+    readOutstandingAtConnect = FakeTcpSocket::created().back()->readPending;
+  };
   auto& s = connected();
   EXPECT_EQ(s.host, "msg.example");
   EXPECT_EQ(s.port, 10000);
@@ -253,7 +255,8 @@ TEST_F(RNCFPConnectionLoopbackTest, ClosedPortGivesElevenThenTheDisconnect) {
   acceptor.reset();  // nothing listens on the port any more
   auto conn = RNCFPConnection::create(delegate);
   ASSERT_TRUE(conn->connect("127.0.0.1", port));
-  ASSERT_TRUE(runUntil([&] { return !delegate->events.empty() && delegate->events.back() == "disconnect"; }));
+  ASSERT_TRUE(runUntil(
+      [&] { return !delegate->events.empty() && delegate->events.back() == "disconnect"; }));
   EXPECT_EQ(delegate->events, (std::vector<std::string>{"fail 11", "disconnect"}));
 }
 
@@ -269,9 +272,8 @@ TEST_F(RNCFPConnectionLoopbackTest, ResetByThePeerGivesTwoThenTheDisconnect) {
 }
 
 TEST_F(RNCFPConnectionLoopbackTest, RequestsRefusedAtOnceGiveFourteen) {
-  for (auto [host, p] : std::vector<std::pair<std::string, int32_t>>{{"", 10000},
-                                                                      {"127.0.0.1", 0},
-                                                                      {"127.0.0.1", 70000}}) {
+  for (auto [host, p] : std::vector<std::pair<std::string, int32_t>>{
+           {"", 10000}, {"127.0.0.1", 0}, {"127.0.0.1", 70000}}) {
     auto d = std::make_shared<RecordingDelegate>();
     auto conn = RNCFPConnection::create(d);
     EXPECT_FALSE(conn->connect(host, p));

@@ -84,10 +84,9 @@ size_t decodeAs(uint32_t command, std::span<const uint8_t> pdu) {
   return n;
 }
 
-constexpr uint32_t kAllCommands[] = {kCmdMsgFromClientResp, kCmdVideoMsgFromClientResp,
-                                     kCmdMsgToClient,       kCmdImageResp,
-                                     kCmdGroupCreateResp,   kCmdGroupExitResp,
-                                     kCmdGroupDetailResp,   kCmdSplited};
+constexpr uint32_t kAllCommands[] = {
+    kCmdMsgFromClientResp, kCmdVideoMsgFromClientResp, kCmdMsgToClient,     kCmdImageResp,
+    kCmdGroupCreateResp,   kCmdGroupExitResp,          kCmdGroupDetailResp, kCmdSplited};
 
 }  // namespace
 
@@ -108,18 +107,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PDUFramer framer;
   const size_t chunk = size ? size_t{data[0]} * 7 % 509 + 1 : 1;
   for (size_t at = 0; at < size; at += chunk) {
-    framer.splitPacket(input.subspan(at, std::min(chunk, size - at)),
-                       [&](std::span<const uint8_t> whole, const _RNCFPHeader& header,
-                           std::span<const uint8_t>) {
-                         sink = sink + decodeAs(header.command, whole);
-                         if (header.command != kCmdSplited) return;
-                         SplitedPDU fragment;
-                         if (!fragment.decode(whole)) return;
-                         now += std::chrono::seconds(header.version & 0x3F);
-                         auto r = table.add(RncfUtils::sequenceKey(header.sequence), fragment, now);
-                         if (r.status == SplitedMessageTable::Status::Complete)
-                           sink = sink + decodeAs(r.cmd, r.data);
-                       });
+    framer.splitPacket(
+        input.subspan(at, std::min(chunk, size - at)),
+        [&](std::span<const uint8_t> whole, const _RNCFPHeader& header, std::span<const uint8_t>) {
+          sink = sink + decodeAs(header.command, whole);
+          if (header.command != kCmdSplited) return;
+          SplitedPDU fragment;
+          if (!fragment.decode(whole)) return;
+          now += std::chrono::seconds(header.version & 0x3F);
+          auto r = table.add(RncfUtils::sequenceKey(header.sequence), fragment, now);
+          if (r.status == SplitedMessageTable::Status::Complete)
+            sink = sink + decodeAs(r.cmd, r.data);
+        });
   }
   return 0;
 }

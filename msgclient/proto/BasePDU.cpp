@@ -32,7 +32,8 @@ bool BasePDU::encode(Bytes& buffer) {
 bool BasePDU::encodeFinish(Bytes& buffer) {
   if (buffer.size() < kPDUHeaderLength) return failEncode("buffer holds no header");
   if (buffer.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
-    return failEncode("PDU of " + std::to_string(buffer.size()) + " bytes exceeds the length field");
+    return failEncode("PDU of " + std::to_string(buffer.size()) +
+                      " bytes exceeds the length field");
   ByteWriter::patchU32(buffer, 0, static_cast<uint32_t>(buffer.size()));
   return true;
 }

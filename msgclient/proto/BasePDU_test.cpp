@@ -36,8 +36,8 @@ TEST(BasePDUTest, NewPDUHasVersionOneCommandZeroAndFreshV4Sequence) {
     BasePDU pdu;
     EXPECT_EQ(pdu.m_Cmd, 0u);
     EXPECT_EQ(pdu.m_Version, 1);
-    EXPECT_EQ(pdu.m_Sequence[6] >> 4, 4);          // version 4
-    EXPECT_EQ(pdu.m_Sequence[8] & 0xC0, 0x80);     // RFC 4122 variant
+    EXPECT_EQ(pdu.m_Sequence[6] >> 4, 4);       // version 4
+    EXPECT_EQ(pdu.m_Sequence[8] & 0xC0, 0x80);  // RFC 4122 variant
     EXPECT_TRUE(seen.insert(pdu.m_Sequence).second);
   }
 }
@@ -121,13 +121,13 @@ TEST(BasePDUTest, Utf8ValidationRejectsMalformedForms) {
     bool valid;
   };
   for (const Row& row : std::vector<Row>{{{'a', 'b'}, true},
-                                         {{0xE4, 0xB8, 0x89}, true},              // 三
-                                         {{0xF0, 0x9F, 0x98, 0x80}, true},        // emoji
-                                         {{0xE4, 0xB8}, false},                   // cut short
-                                         {{0xC0, 0xAF}, false},                   // overlong
-                                         {{0xED, 0xA0, 0x80}, false},             // surrogate
-                                         {{0xF4, 0x90, 0x80, 0x80}, false},       // > U+10FFFF
-                                         {{0x80}, false},                         // lone continuation
+                                         {{0xE4, 0xB8, 0x89}, true},         // 三
+                                         {{0xF0, 0x9F, 0x98, 0x80}, true},   // emoji
+                                         {{0xE4, 0xB8}, false},              // cut short
+                                         {{0xC0, 0xAF}, false},              // overlong
+                                         {{0xED, 0xA0, 0x80}, false},        // surrogate
+                                         {{0xF4, 0x90, 0x80, 0x80}, false},  // > U+10FFFF
+                                         {{0x80}, false},                    // lone continuation
                                          {{0xFF}, false}}) {
     EXPECT_EQ(ByteReader::isValidUtf8(row.bytes.data(), row.bytes.size()), row.valid);
   }

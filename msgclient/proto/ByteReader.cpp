@@ -5,7 +5,9 @@
 
 namespace ql {
 
-void ByteReader::seek(size_t position) { pos_ = position <= data_.size() ? position : data_.size(); }
+void ByteReader::seek(size_t position) {
+  pos_ = position <= data_.size() ? position : data_.size();
+}
 
 void ByteReader::fail(std::string reason) {
   if (!failed_) error_ = std::move(reason);

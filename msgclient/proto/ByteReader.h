@@ -44,7 +44,8 @@ class ByteReader {
   // A length or count read from the data: a negative one fails the cursor and gives 0.
   size_t checkedCount(int64_t value, const char* what);
 
-  // Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+  // Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past
+  // U+10FFFF).
   static bool isValidUtf8(const uint8_t* p, size_t n);
 
  private:

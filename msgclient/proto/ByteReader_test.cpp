@@ -39,8 +39,19 @@ std::vector<Decoder> decoders() {
        h(0x80001100u).i32(1).i32(2).str("ok")},
       {"video ack", [] { return std::make_unique<VideoMsgFormClientRespPUD>(); }, h(0x80001102u)},
       {"push (group image)", [] { return std::make_unique<MsgToClientPDU>(); },
-       h(0x1200).str(id).i32(2).str(id).str(id).i32(2).i32(2).str("ab").i16(3).str("jpg")
-           .i64(5).str(id).str(id)},
+       h(0x1200)
+           .str(id)
+           .i32(2)
+           .str(id)
+           .str(id)
+           .i32(2)
+           .i32(2)
+           .str("ab")
+           .i16(3)
+           .str("jpg")
+           .i64(5)
+           .str(id)
+           .str(id)},
       {"image response", [] { return std::make_unique<ImageRespPDU>(); },
        h(0x80001700u).str(id).i32(3).str("jpg")},
       {"create response", [] { return std::make_unique<GroupCreateRespPDU>(); },
@@ -97,10 +108,10 @@ TEST(DecodeFailureTest, NegativeCountsAndCountsPastTheEnd) {
        h(0x1200).str(id).i32(1).str(id).i32(1).i32(0x7FFFFFFF).pdu(), false},
       {"image response: negative length", [] { return std::make_unique<ImageRespPDU>(); },
        h(0x80001700u).str(id).i32(-1).pdu(), false},
-      {"detail: negative name length", detail,
-       h(0x80001600u).str(id).i16(-2).str(id).i16(0).pdu(), false},
-      {"detail: negative member count", detail,
-       h(0x80001600u).str(id).i16(0).str(id).i16(-1).pdu(), false},
+      {"detail: negative name length", detail, h(0x80001600u).str(id).i16(-2).str(id).i16(0).pdu(),
+       false},
+      {"detail: negative member count", detail, h(0x80001600u).str(id).i16(0).str(id).i16(-1).pdu(),
+       false},
       {"detail: count runs past the end", detail,
        h(0x80001600u).str(id).i16(0).str(id).i16(3).str(id).str(id).pdu(), false},
       {"fragment: negative body length", [] { return std::make_unique<SplitedPDU>(); },
@@ -113,14 +124,15 @@ TEST(DecodeFailureTest, InvalidUtf8GivesAbsentText) {
   Bytes bad(32, 'i');
   bad[5] = 0xFF;
   GroupDetailRespPDU detail;
-  ASSERT_TRUE(detail.decode(h(0x80001600u).raw(bad).i16(2).u8(0xC3).u8(0x28).raw(bad).i16(1)
-                                .raw(bad).pdu()));
+  ASSERT_TRUE(detail.decode(
+      h(0x80001600u).raw(bad).i16(2).u8(0xC3).u8(0x28).raw(bad).i16(1).raw(bad).pdu()));
   EXPECT_EQ(detail.getGroupId(), "");
   EXPECT_EQ(detail.getGroupName(), "");
   EXPECT_EQ(detail.getMemberAccountIds(), std::vector<std::string>{""});
 
   SplitedPDU fragment;
-  ASSERT_TRUE(fragment.decode(h(0x5000).i32(0).i32(1).i32(1).u32(0x1100).raw(bad).i32(1).str("x").pdu()));
+  ASSERT_TRUE(
+      fragment.decode(h(0x5000).i32(0).i32(1).i32(1).u32(0x1100).raw(bad).i32(1).str("x").pdu()));
   EXPECT_FALSE(fragment.m_OriginalMD5);
   EXPECT_EQ(fragment.m_Body, (Bytes{'x'}));
 }

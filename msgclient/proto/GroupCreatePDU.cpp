@@ -14,7 +14,8 @@ void GroupCreatePDU::setMemberAccountIds(const std::vector<std::string>& ids) {
   memberAccountIdArray = ids;
   m_memberCount = static_cast<int16_t>(std::min<size_t>(ids.size(), INT16_MAX));
   m_memberAccountIds.clear();
-  for (const auto& id : ids) m_memberAccountIds.insert(m_memberAccountIds.end(), id.begin(), id.end());
+  for (const auto& id : ids)
+    m_memberAccountIds.insert(m_memberAccountIds.end(), id.begin(), id.end());
 }
 
 void GroupCreatePDU::setGroupName(std::string_view name) {

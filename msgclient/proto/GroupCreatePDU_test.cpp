@@ -37,8 +37,14 @@ TEST(GroupPDUTest, CreateAndAddRequests) {
   create.setGroupName("三年级");
   Bytes c = encoded(create);
   EXPECT_EQ(c, WireBytes::header(0x1500, kTestSequence)
-                   .u8(1).i16(3).str(kMembers[0]).str(kMembers[1]).str(kMembers[2])
-                   .i16(9).str("三年级").pdu());
+                   .u8(1)
+                   .i16(3)
+                   .str(kMembers[0])
+                   .str(kMembers[1])
+                   .str(kMembers[2])
+                   .i16(9)
+                   .str("三年级")
+                   .pdu());
   EXPECT_EQ(c.size() - 26, 110u);
   EXPECT_EQ(create.groupIdStr, kGroup);
   EXPECT_EQ(create.memberAccountIdArray, kMembers);
@@ -51,8 +57,15 @@ TEST(GroupPDUTest, CreateAndAddRequests) {
   add.setGroupName("三年级");
   Bytes a = encoded(add);
   EXPECT_EQ(a, WireBytes::header(0x1500, kTestSequence)
-                   .u8(0).str(kGroup).i16(3).str(kMembers[0]).str(kMembers[1]).str(kMembers[2])
-                   .i16(9).str("三年级").pdu());
+                   .u8(0)
+                   .str(kGroup)
+                   .i16(3)
+                   .str(kMembers[0])
+                   .str(kMembers[1])
+                   .str(kMembers[2])
+                   .i16(9)
+                   .str("三年级")
+                   .pdu());
   EXPECT_EQ(a.size(), c.size() + 32);
 
   GroupCreatePDU empty;
@@ -79,7 +92,8 @@ TEST(GroupPDUTest, ExitAndDetailRequests) {
   GroupExitPDU exit;
   exit.setGroupId(kGroup);
   exit.setAccountId(testId('a'));
-  EXPECT_EQ(encoded(exit), WireBytes::header(0x1501, kTestSequence).str(kGroup).str(testId('a')).pdu());
+  EXPECT_EQ(encoded(exit),
+            WireBytes::header(0x1501, kTestSequence).str(kGroup).str(testId('a')).pdu());
   EXPECT_EQ(exit.getAccountId(), testId('a'));
 
   GroupExitPDU badIds;
@@ -100,13 +114,15 @@ TEST(GroupPDUTest, CreateResponses) {
   EXPECT_EQ(failed.getGroupId(), std::string(32, '\0'));
 
   GroupCreateRespPDU ok;
-  ASSERT_TRUE(ok.decode(WireBytes::header(0x80001500u, kTestSequence).u8(1).str(kGroup).str(kHash).pdu()));
+  ASSERT_TRUE(
+      ok.decode(WireBytes::header(0x80001500u, kTestSequence).u8(1).str(kGroup).str(kHash).pdu()));
   EXPECT_EQ(ok.getGroupId(), kGroup);
   EXPECT_EQ(ok.getGroupMemberHash(), kHash);
 }
 
 TEST(GroupPDUTest, ExitResponseAlwaysCarriesBothIdsAndEncodesItself) {
-  auto bytes = WireBytes::header(0x80001501u, kTestSequence).u8(0).str(kGroup).str(testId('a')).pdu();
+  auto bytes =
+      WireBytes::header(0x80001501u, kTestSequence).u8(0).str(kGroup).str(testId('a')).pdu();
   GroupExitRespPDU in;
   ASSERT_TRUE(in.decode(bytes));
   EXPECT_EQ(in.m_success, 0);
@@ -122,14 +138,25 @@ TEST(GroupPDUTest, ExitResponseAlwaysCarriesBothIdsAndEncodesItself) {
 TEST(GroupPDUTest, DetailResponsesWithZeroAndTwoMembers) {
   GroupDetailRespPDU none;
   ASSERT_TRUE(none.decode(WireBytes::header(0x80001600u, kTestSequence)
-                              .str(kGroup).i16(6).str("二班").str(kHash).i16(0).pdu()));
+                              .str(kGroup)
+                              .i16(6)
+                              .str("二班")
+                              .str(kHash)
+                              .i16(0)
+                              .pdu()));
   EXPECT_EQ(none.getGroupName(), "二班");
   EXPECT_TRUE(none.getMemberAccountIds().empty());
 
   GroupDetailRespPDU two;
   ASSERT_TRUE(two.decode(WireBytes::header(0x80001600u, kTestSequence)
-                             .str(kGroup).i16(6).str("二班").str(kHash).i16(2)
-                             .str(kMembers[0]).str(kMembers[1]).pdu()));
+                             .str(kGroup)
+                             .i16(6)
+                             .str("二班")
+                             .str(kHash)
+                             .i16(2)
+                             .str(kMembers[0])
+                             .str(kMembers[1])
+                             .pdu()));
   EXPECT_EQ(two.getGroupId(), kGroup);
   EXPECT_EQ(two.getGroupMemberHash(), kHash);
   EXPECT_EQ(two.getMemberAccountIds(), (std::vector<std::string>{kMembers[0], kMembers[1]}));

@@ -56,7 +56,13 @@ TEST(ChatPDUTest, OutgoingPDUsMatchHandBuiltBytes) {
          return encoded(p);
        },
        WireBytes::header(0x1100, kTestSequence)
-           .i32(2).str(kGroup).i32(1).i32(5).str("hello").str(kSender).pdu()},
+           .i32(2)
+           .str(kGroup)
+           .i32(1)
+           .i32(5)
+           .str("hello")
+           .str(kSender)
+           .pdu()},
       {"image with format jpg between content and sender",
        [] {
          MsgFromClientPDU p;
@@ -69,8 +75,17 @@ TEST(ChatPDUTest, OutgoingPDUsMatchHandBuiltBytes) {
          return encoded(p);
        },
        WireBytes::header(0x1100, kTestSequence)
-           .i32(1).str(kGroup).i32(2).i32(3).u8(0xFF).u8(0xD8).u8(0xFF)
-           .i16(3).str("jpg").str(kSender).pdu()},
+           .i32(1)
+           .str(kGroup)
+           .i32(2)
+           .i32(3)
+           .u8(0xFF)
+           .u8(0xD8)
+           .u8(0xFF)
+           .i16(3)
+           .str("jpg")
+           .str(kSender)
+           .pdu()},
       {"voice without sender ends with its format",
        [] {
          MsgFromClientPDU p;
@@ -82,7 +97,14 @@ TEST(ChatPDUTest, OutgoingPDUsMatchHandBuiltBytes) {
          return encoded(p);
        },
        WireBytes::header(0x1100, kTestSequence)
-           .i32(1).str(kGroup).i32(3).i32(6).str("#!AMR\n").i16(3).str("amr").pdu()},
+           .i32(1)
+           .str(kGroup)
+           .i32(3)
+           .i32(6)
+           .str("#!AMR\n")
+           .i16(3)
+           .str("amr")
+           .pdu()},
       {"class discussion switch: unset format writes 00 00",
        [] {
          MsgFromClientPDU p;
@@ -104,7 +126,14 @@ TEST(ChatPDUTest, OutgoingPDUsMatchHandBuiltBytes) {
          return encoded(p);
        },
        WireBytes::header(0x1101, kTestSequence)
-           .i32(1).str(kGroup).i32(8).i32(12).str("节日快乐").i16(0).str(kSender).str(kMsgId)
+           .i32(1)
+           .str(kGroup)
+           .i32(8)
+           .i32(12)
+           .str("节日快乐")
+           .i16(0)
+           .str(kSender)
+           .str(kMsgId)
            .pdu()},
       {"homework card with unset id writes no id",
        [] {
@@ -128,8 +157,17 @@ TEST(ChatPDUTest, OutgoingPDUsMatchHandBuiltBytes) {
          return encoded(p);
        },
        WireBytes::header(0x1102, kTestSequence)
-           .i32(2).str(kGroup).i32(4).i32(5).str("COVER").i32(7).str("VIDEO!!")
-           .i16(4).str(".mp4").str(kSender).pdu()},
+           .i32(2)
+           .str(kGroup)
+           .i32(4)
+           .i32(5)
+           .str("COVER")
+           .i32(7)
+           .str("VIDEO!!")
+           .i16(4)
+           .str(".mp4")
+           .str(kSender)
+           .pdu()},
       {"acknowledgement of a pushed message",
        [] {
          MsgToClientRespPDU p;
@@ -180,7 +218,8 @@ TEST(ChatPDUTest, AcknowledgementsDecodeWithAndWithoutText) {
 
   for (int32_t length : {0, -4}) {  // a non-positive length means no message, as written
     MsgFromClientRespPDU empty;
-    ASSERT_TRUE(empty.decode(WireBytes::header(0x80001100u, kTestSequence).i32(0).i32(length).pdu()));
+    ASSERT_TRUE(
+        empty.decode(WireBytes::header(0x80001100u, kTestSequence).i32(0).i32(length).pdu()));
     EXPECT_TRUE(empty.m_Message.empty());
     EXPECT_EQ(empty.getContent(), "");
   }
@@ -195,9 +234,20 @@ TEST(ChatPDUTest, PushedMessagesDecodeOneToOneAndGroup) {
   // One-to-one image: no member hash, a format, send time 999 ms past a whole second.
   MsgToClientPDU single;
   ASSERT_TRUE(single.decode(WireBytes::header(0x1200, kTestSequence)
-                                .str(kSender).i32(1).str(kGroup)
-                                .i32(2).i32(3).u8(1).u8(2).u8(3).i16(3).str("jpg")
-                                .i64(1700000000999).str(kMsgId).str(to).pdu()));
+                                .str(kSender)
+                                .i32(1)
+                                .str(kGroup)
+                                .i32(2)
+                                .i32(3)
+                                .u8(1)
+                                .u8(2)
+                                .u8(3)
+                                .i16(3)
+                                .str("jpg")
+                                .i64(1700000000999)
+                                .str(kMsgId)
+                                .str(to)
+                                .pdu()));
   EXPECT_EQ(single.getFromAccountId(), kSender);
   EXPECT_EQ(single.m_ToType, 1);
   EXPECT_EQ(single.getGroupId(), kGroup);
@@ -216,9 +266,17 @@ TEST(ChatPDUTest, PushedMessagesDecodeOneToOneAndGroup) {
   const std::string hash = testId('h');
   MsgToClientPDU group;
   ASSERT_TRUE(group.decode(WireBytes::header(0x1200, kTestSequence)
-                               .str(kSender).i32(2).str(kGroup).str(hash)
-                               .i32(1).i32(2).str("hi")
-                               .i64(1700000000000).str(kMsgId).str(to).pdu()));
+                               .str(kSender)
+                               .i32(2)
+                               .str(kGroup)
+                               .str(hash)
+                               .i32(1)
+                               .i32(2)
+                               .str("hi")
+                               .i64(1700000000000)
+                               .str(kMsgId)
+                               .str(to)
+                               .pdu()));
   EXPECT_EQ(group.getGroupMemberHash(), hash);
   EXPECT_EQ(group.getFileFormat(), "");
   EXPECT_EQ(group.m_Content, bytesOf("hi"));
@@ -226,15 +284,21 @@ TEST(ChatPDUTest, PushedMessagesDecodeOneToOneAndGroup) {
 
   // A send time beyond what the clock holds is clamped rather than overflowing.
   group.m_SendTime = INT64_MAX;
-  EXPECT_EQ(group.getSendTime().time_since_epoch(),
-            std::chrono::duration_cast<std::chrono::seconds>(
-                std::chrono::system_clock::duration::max()));
+  EXPECT_EQ(
+      group.getSendTime().time_since_epoch(),
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::duration::max()));
 }
 
 TEST(ChatPDUTest, ImageResponseDecodes) {
   ImageRespPDU p;
-  ASSERT_TRUE(p.decode(
-      WireBytes::header(0x80001700u, kTestSequence).str(kMsgId).i32(4).u8(0xFF).u8(0xD8).u8(0xFF).u8(0xD9).pdu()));
+  ASSERT_TRUE(p.decode(WireBytes::header(0x80001700u, kTestSequence)
+                           .str(kMsgId)
+                           .i32(4)
+                           .u8(0xFF)
+                           .u8(0xD8)
+                           .u8(0xFF)
+                           .u8(0xD9)
+                           .pdu()));
   EXPECT_EQ(p.getMsgID(), kMsgId);
   EXPECT_EQ(p.m_imgBytes, (Bytes{0xFF, 0xD8, 0xFF, 0xD9}));
 }

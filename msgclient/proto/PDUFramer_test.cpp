@@ -47,7 +47,8 @@ Bytes cat(std::initializer_list<Bytes> parts) {
 }
 
 Bytes slice(const Bytes& b, size_t from, size_t to) {
-  return Bytes(b.begin() + static_cast<long>(from), b.begin() + static_cast<long>(std::min(to, b.size())));
+  return Bytes(b.begin() + static_cast<long>(from),
+               b.begin() + static_cast<long>(std::min(to, b.size())));
 }
 
 TEST(PDUFramerTest, CutsChunksIntoWholePDUs) {
@@ -68,13 +69,23 @@ TEST(PDUFramerTest, CutsChunksIntoWholePDUs) {
        0,
        0},
       {"a length of 40960 or more is noise",
-       {cat({Bytes{0x00, 0x00, 0xA0, 0x00}, a})}, {0x1200}, 0, 4},
-      {"negative lengths are noise", {cat({Bytes{0xFF, 0xFF, 0xFF, 0xFB}, Bytes{0x80, 0, 0, 0}, b})},
-       {0x80001100u}, 0, 8},
+       {cat({Bytes{0x00, 0x00, 0xA0, 0x00}, a})},
+       {0x1200},
+       0,
+       4},
+      {"negative lengths are noise",
+       {cat({Bytes{0xFF, 0xFF, 0xFF, 0xFB}, Bytes{0x80, 0, 0, 0}, b})},
+       {0x80001100u},
+       0,
+       8},
       // A header claiming 5 or 0 bytes is never cut: one byte goes, 25 wait for more.
       {"a length of 5 is noise", {WireBytes::header(0x1, kTestSequence).withLength(5)}, {}, 25, 1},
       {"a length of 0 is noise", {WireBytes::header(0x1, kTestSequence).withLength(0)}, {}, 25, 1},
-      {"a length of 25 is noise", {WireBytes::header(0x1, kTestSequence).withLength(25)}, {}, 25, 1},
+      {"a length of 25 is noise",
+       {WireBytes::header(0x1, kTestSequence).withLength(25)},
+       {},
+       25,
+       1},
       {"a 25-byte buffer is left alone", {slice(a, 0, 25)}, {}, 25, 0},
       {"a partial PDU waits after a whole one", {cat({b, slice(a, 0, 30)})}, {0x80001100u}, 30, 0},
   };

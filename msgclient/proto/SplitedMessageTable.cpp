@@ -64,7 +64,8 @@ SplitedMessageTable::Result SplitedMessageTable::add(const std::string& key,
   expireLocked(now);
   if (finished_.count(key)) return refuse(Status::LateDuplicate, key, describe(fragment));
 
-  const int64_t maxNum = static_cast<int64_t>(limits_.maxMessageSize / SplitedPDU::kFragmentSize) + 1;
+  const int64_t maxNum =
+      static_cast<int64_t>(limits_.maxMessageSize / SplitedPDU::kFragmentSize) + 1;
   const int32_t num = fragment.m_SplitedNum;
   const int32_t index = fragment.m_SequenceIndex;
   const size_t bodySize = fragment.m_Body.size();
@@ -109,7 +110,8 @@ SplitedMessageTable::Result SplitedMessageTable::add(const std::string& key,
   heldBytes_ = totalHeld;
   entry.deadline = now + limits_.expiry;
 
-  if (entry.fragments.size() != static_cast<size_t>(entry.num)) return refuse(Status::Pending, key, {});
+  if (entry.fragments.size() != static_cast<size_t>(entry.num))
+    return refuse(Status::Pending, key, {});
 
   Bytes body;
   body.reserve(entry.held);

@@ -24,8 +24,8 @@ class SplitedMessageTable {
     size_t maxMessageSize = 16 * 1024 * 1024;  // largest unsplit body accepted
     size_t maxOpenEntries = 64;
     size_t maxHeldBytes = 32 * 1024 * 1024;  // fragment bytes held over all entries
-    std::chrono::seconds expiry{60};          // since an entry's last accepted fragment
-    size_t maxRememberedKeys = 4096;          // finished keys kept to drop late duplicates
+    std::chrono::seconds expiry{60};         // since an entry's last accepted fragment
+    size_t maxRememberedKeys = 4096;         // finished keys kept to drop late duplicates
   };
 
   enum class Status {
@@ -38,9 +38,9 @@ class SplitedMessageTable {
 
   struct Result {
     Status status = Status::Pending;
-    Bytes data;        // Complete: the rebuilt PDU (header with a fresh sequence, then the body)
-    uint32_t cmd = 0;  // Complete: the unsplit PDU's command
-    std::string key;   // the fragments' key: responses are matched by it, not the new sequence
+    Bytes data;          // Complete: the rebuilt PDU (header with a fresh sequence, then the body)
+    uint32_t cmd = 0;    // Complete: the unsplit PDU's command
+    std::string key;     // the fragments' key: responses are matched by it, not the new sequence
     std::string reason;  // why a fragment was refused or dropped: command and sizes only
   };
 

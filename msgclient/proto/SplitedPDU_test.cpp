@@ -22,8 +22,8 @@ TEST(SplitedPDUTest, SplitsAtTheFragmentSize) {
     size_t body;
     std::vector<size_t> parts;  // empty: goes whole
   };
-  for (const Row& row : {Row{10239, {}}, Row{10240, {10240, 0}}, Row{25000, {10240, 10240, 4520}},
-                         Row{0, {}}}) {
+  for (const Row& row :
+       {Row{10239, {}}, Row{10240, {10240, 0}}, Row{25000, {10240, 10240, 4520}}, Row{0, {}}}) {
     Bytes whole = pduWithBody(row.body);
     EXPECT_EQ(SplitedPDU::needsSplit(whole.size()), !row.parts.empty()) << row.body;
     auto fragments = SplitedPDU::split(whole);
@@ -68,7 +68,14 @@ TEST(SplitedPDUTest, FragmentWireForm) {
   Bytes out;
   ASSERT_TRUE(first.encode(out));
   auto expected = WireBytes::header(0x5000, kTestSequence)
-                      .i32(0).i32(2).i32(3).u32(0x80001600u).str(digest).i32(2).str("ab").pdu();
+                      .i32(0)
+                      .i32(2)
+                      .i32(3)
+                      .u32(0x80001600u)
+                      .str(digest)
+                      .i32(2)
+                      .str("ab")
+                      .pdu();
   EXPECT_EQ(out, expected);
 
   SplitedPDU back;
@@ -79,7 +86,13 @@ TEST(SplitedPDUTest, FragmentWireForm) {
 
   SplitedPDU second;
   ASSERT_TRUE(second.decode(WireBytes::header(0x5000, kTestSequence)
-                                .i32(1).i32(2).i32(3).u32(0x80001600u).i32(1).str("c").pdu()));
+                                .i32(1)
+                                .i32(2)
+                                .i32(3)
+                                .u32(0x80001600u)
+                                .i32(1)
+                                .str("c")
+                                .pdu()));
   EXPECT_FALSE(second.m_OriginalMD5);
   EXPECT_EQ(second.m_BodyLength, 1);
 

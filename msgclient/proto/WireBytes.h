@@ -43,7 +43,8 @@ class WireBytes {
   std::vector<uint8_t> pdu() const { return withLength(static_cast<int32_t>(b_.size())); }
   std::vector<uint8_t> withLength(int32_t length) const {
     auto out = b_;
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(static_cast<uint32_t>(length) >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i)
+      out[i] = static_cast<uint8_t>(static_cast<uint32_t>(length) >> (24 - 8 * i));
     return out;
   }
   const std::vector<uint8_t>& bytes() const { return b_; }
@@ -56,9 +57,8 @@ class WireBytes {
   std::vector<uint8_t> b_;
 };
 
-inline constexpr std::array<uint8_t, 16> kTestSequence = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05,
-                                                          0x06, 0x07, 0x08, 0x09, 0x0a, 0x0b,
-                                                          0x0c, 0x0d, 0x0e, 0x0f};
+inline constexpr std::array<uint8_t, 16> kTestSequence = {
+    0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f};
 
 // 32-character ASCII ids.
 inline std::string testId(char c) { return std::string(32, c); }

@@ -21,11 +21,16 @@ TcpSocket::Factory& factory() {
 
 const char* socketErrorKindName(SocketErrorKind kind) {
   switch (kind) {
-    case SocketErrorKind::Reset: return "reset";
-    case SocketErrorKind::TimedOut: return "timed out";
-    case SocketErrorKind::NetworkUnreachable: return "network unreachable";
-    case SocketErrorKind::Refused: return "refused";
-    case SocketErrorKind::Other: return "other";
+    case SocketErrorKind::Reset:
+      return "reset";
+    case SocketErrorKind::TimedOut:
+      return "timed out";
+    case SocketErrorKind::NetworkUnreachable:
+      return "network unreachable";
+    case SocketErrorKind::Refused:
+      return "refused";
+    case SocketErrorKind::Other:
+      return "other";
   }
   return "other";
 }
@@ -98,33 +103,30 @@ struct AsioTcpSocket::Impl : std::enable_shared_from_this<Impl> {
   void startRead(long tag) {
     if (state != State::Connected || reading) return;
     reading = true;
-    socket.async_read_some(asio::buffer(readBuffer),
-                           [self = shared_from_this(), tag](std::error_code ec, size_t n) {
-                             self->reading = false;
-                             if (self->state != State::Connected) return;
-                             if (ec) return self->fail(ec);
-                             std::span<const uint8_t> bytes(self->readBuffer.data(), n);
-                             self->emit([&](TcpSocketDelegate& d, TcpSocket& s) {
-                               d.onSocketDidRead(s, bytes, tag);
-                             });
-                           });
+    socket.async_read_some(
+        asio::buffer(readBuffer), [self = shared_from_this(), tag](std::error_code ec, size_t n) {
+          self->reading = false;
+          if (self->state != State::Connected) return;
+          if (ec) return self->fail(ec);
+          std::span<const uint8_t> bytes(self->readBuffer.data(), n);
+          self->emit([&](TcpSocketDelegate& d, TcpSocket& s) { d.onSocketDidRead(s, bytes, tag); });
+        });
   }
 
   void startWrite() {
     if (writing || writes.empty() || state != State::Connected) return;
     writing = true;
-    asio::async_write(socket, asio::buffer(writes.front().first),
-                      [self = shared_from_this()](std::error_code ec, size_t) {
-                        self->writing = false;
-                        if (self->state != State::Connected) return;
-                        if (ec) return self->fail(ec);
-                        long tag = self->writes.front().second;
-                        self->writes.pop_front();
-                        self->startWrite();
-                        self->emit([tag](TcpSocketDelegate& d, TcpSocket& s) {
-                          d.onSocketDidWrite(s, tag);
-                        });
-                      });
+    asio::async_write(
+        socket, asio::buffer(writes.front().first),
+        [self = shared_from_this()](std::error_code ec, size_t) {
+          self->writing = false;
+          if (self->state != State::Connected) return;
+          if (ec) return self->fail(ec);
+          long tag = self->writes.front().second;
+          self->writes.pop_front();
+          self->startWrite();
+          self->emit([tag](TcpSocketDelegate& d, TcpSocket& s) { d.onSocketDidWrite(s, tag); });
+        });
   }
 };
 
@@ -163,7 +165,8 @@ bool AsioTcpSocket::connect(const std::string& host, int32_t port, std::string* 
   }
   impl_->resolver.async_resolve(
       host, std::to_string(port),
-      [self = impl_, onConnect](std::error_code rec, asio::ip::tcp::resolver::results_type results) {
+      [self = impl_, onConnect](std::error_code rec,
+                                asio::ip::tcp::resolver::results_type results) {
         if (self->state != Impl::State::Connecting) return;
         if (rec) return self->fail(rec);
         asio::async_connect(self->socket, results, onConnect);
