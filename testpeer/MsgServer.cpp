@@ -76,23 +76,13 @@ class Session : public MsgConnection, public std::enable_shared_from_this<Sessio
   uint64_t id() const override { return id_; }
   std::optional<LoginInfo> login() const override { return login_; }
 
-  void send(std::string bytes) override {
-    if (!open_) return;
-    const bool idle = outbox_.empty();
-    outbox_.push_back(std::move(bytes));
-    if (idle) writeNext();
-  }
+  void send(std::string bytes) override { queue(std::move(bytes), {}); }
 
+  // Chunks go out in order, `gap` apart; later sends wait behind them.
   void sendChunks(std::vector<std::string> chunks, std::chrono::milliseconds gap) {
-    if (chunks.empty() || !open_) return;
-    send(chunks.front());
-    chunks.erase(chunks.begin());
-    if (chunks.empty()) return;
-    auto timer = std::make_shared<asio::steady_timer>(socket_.get_executor(), gap);
-    timer->async_wait([self = shared_from_this(), timer, chunks = std::move(chunks), gap](
-                          const asio::error_code& ec) mutable {
-      if (!ec) self->sendChunks(std::move(chunks), gap);
-    });
+    for (size_t i = 0; i < chunks.size(); ++i) {
+      queue(std::move(chunks[i]), i + 1 < chunks.size() ? gap : std::chrono::milliseconds(0));
+    }
   }
 
   void close() override { shutdown(false); }
@@ -133,12 +123,34 @@ class Session : public MsgConnection, public std::enable_shared_from_this<Sessio
     });
   }
 
+  struct Outgoing {
+    std::string bytes;
+    std::chrono::milliseconds pauseAfter;
+  };
+
+  void queue(std::string bytes, std::chrono::milliseconds pauseAfter) {
+    if (!open_) return;
+    const bool idle = outbox_.empty();
+    outbox_.push_back(Outgoing{std::move(bytes), pauseAfter});
+    if (idle) writeNext();
+  }
+
   void writeNext() {
-    asio::async_write(socket_, asio::buffer(outbox_.front()),
+    asio::async_write(socket_, asio::buffer(outbox_.front().bytes),
                       [self = shared_from_this()](const asio::error_code& ec, size_t) {
                         if (ec) return;
+                        const auto pause = self->outbox_.front().pauseAfter;
                         self->outbox_.pop_front();
-                        if (!self->outbox_.empty()) self->writeNext();
+                        if (self->outbox_.empty()) return;
+                        if (pause.count() == 0) {
+                          self->writeNext();
+                          return;
+                        }
+                        auto timer = std::make_shared<asio::steady_timer>(
+                            self->socket_.get_executor(), pause);
+                        timer->async_wait([self, timer](const asio::error_code& e) {
+                          if (!e && self->open_) self->writeNext();
+                        });
                       });
   }
 
@@ -159,7 +171,7 @@ class Session : public MsgConnection, public std::enable_shared_from_this<Sessio
   bool open_ = true;
   std::array<char, 16384> buf_{};
   FrameSplitter splitter_;
-  std::deque<std::string> outbox_;
+  std::deque<Outgoing> outbox_;
   std::optional<LoginInfo> login_;
 };
 

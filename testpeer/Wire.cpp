@@ -196,7 +196,7 @@ std::string overLongLength() { return shortLength(kMaxFrameLength); }
 std::string shortLength(int32_t length) {
   std::string out;
   putBig(out, static_cast<uint32_t>(length), 4);
-  out.resize(kHeaderSize, '\0');
+  out.resize(kHeaderSize, length < 0 ? '\xFF' : '\0');
   return out;
 }
 

@@ -135,7 +135,10 @@ std::string buildLogin(const LoginInfo& login, const Sequence& sequence = random
 namespace noise {
 // 26 bytes whose length field reads 40960 (00 00 A0 00), the rest zero.
 std::string overLongLength();
-// 26 bytes whose length field reads `length` (below 26, negative included), the rest zero.
+// 26 bytes whose length field reads `length` (below 26, negative included); the rest is 0xFF for a
+// negative length, else zero. A one-byte resynchronisation walks through 0 and negative lengths
+// cleanly; a small positive one (1..25) reads, one byte on, as a longer frame that swallows what
+// follows, which is worth testing on purpose.
 std::string shortLength(int32_t length);
 // Cuts `bytes` at the given sizes; whatever is left forms the last chunk.
 std::vector<std::string> split(std::string_view bytes, const std::vector<size_t>& sizes);
