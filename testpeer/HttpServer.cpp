@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <condition_variable>
 #include <deque>
@@ -120,6 +121,7 @@ const Part* Request::part(const std::string& name) const {
 struct HttpServer::Impl {
   httplib::Server server;
   std::thread thread;
+  std::atomic<bool> loopEnded{false};
   uint16_t port = 0;
   std::string host;
 
@@ -314,7 +316,13 @@ uint16_t HttpServer::start(uint16_t port, const std::string& host) {
   if (bound <= 0) throw std::runtime_error("peer: cannot listen on " + host + ":" + std::to_string(port));
   impl_->port = static_cast<uint16_t>(bound);
   impl_->host = host;
-  impl_->thread = std::thread([impl = impl_.get()] { impl->server.listen_after_bind(); });
+  impl_->thread = std::thread([impl = impl_.get()] {
+    impl->server.listen_after_bind();
+    impl->loopEnded = true;
+  });
+  // The library's stop() does nothing until its loop runs: wait for it, or a quick stop() would
+  // leave the loop running and the join hanging. It takes microseconds.
+  while (!impl_->server.is_running() && !impl_->loopEnded) std::this_thread::yield();
   return impl_->port;
 }
 
