@@ -1,4 +1,6 @@
 // `qingluo peer`: the local service alone, on chosen or ephemeral ports, until SIGINT or SIGTERM.
+#include "testpeer/Peer.h"
+
 #include <signal.h>
 
 #include <cstdlib>
@@ -6,7 +8,6 @@
 #include <optional>
 
 #include "app/Commands.h"
-#include "testpeer/Peer.h"
 
 namespace ql::app {
 namespace {

@@ -176,7 +176,8 @@ Reply HttpServer::Impl::answer(Request& req, Fault& fault) {
   const bool present = req.param("securyKey").has_value();
   if (rule.mode == SignatureRule::Mode::Required ||
       (rule.mode == SignatureRule::Mode::IfPresent && present)) {
-    req.signature = checkSignature(req, rule) ? SignatureOutcome::Accepted : SignatureOutcome::Refused;
+    req.signature =
+        checkSignature(req, rule) ? SignatureOutcome::Accepted : SignatureOutcome::Refused;
   }
 
   {
@@ -248,26 +249,41 @@ void HttpServer::Impl::handle(const httplib::Request& raw, httplib::Response& re
   }
   changed.notify_all();
 
-  if (reply.contentType.find("json") != std::string::npos && fault.success != Fault::Success::AsIs) {
+  if (reply.contentType.find("json") != std::string::npos &&
+      fault.success != Fault::Success::AsIs) {
     Json j = Json::parse(reply.body, nullptr, false);
     if (j.is_object()) {
       switch (fault.success) {
-        case Fault::Success::Text1: j["success"] = "1"; break;
-        case Fault::Success::Text0: j["success"] = "0"; break;
-        case Fault::Success::TextTrue: j["success"] = "true"; break;
-        case Fault::Success::Number1: j["success"] = 1; break;
-        case Fault::Success::Absent: j.erase("success"); break;
-        case Fault::Success::AsIs: break;
+        case Fault::Success::Text1:
+          j["success"] = "1";
+          break;
+        case Fault::Success::Text0:
+          j["success"] = "0";
+          break;
+        case Fault::Success::TextTrue:
+          j["success"] = "true";
+          break;
+        case Fault::Success::Number1:
+          j["success"] = 1;
+          break;
+        case Fault::Success::Absent:
+          j.erase("success");
+          break;
+        case Fault::Success::AsIs:
+          break;
       }
       reply.body = j.dump();
     }
   }
   switch (fault.kind) {
-    case Fault::Kind::None: break;
+    case Fault::Kind::None:
+      break;
     case Fault::Kind::Status500:
       reply = Reply::text("Internal Server Error", "text/html", 500);
       break;
-    case Fault::Kind::WrongContentType: reply.contentType = "text/html;charset=UTF-8"; break;
+    case Fault::Kind::WrongContentType:
+      reply.contentType = "text/html;charset=UTF-8";
+      break;
     case Fault::Kind::NotJson:
       reply.body = "<html><body>not json</body></html>";
       reply.contentType = "application/json;charset=UTF-8";
@@ -279,9 +295,8 @@ void HttpServer::Impl::handle(const httplib::Request& raw, httplib::Response& re
     case Fault::Kind::CloseConnection:
       res.status = 200;
       // The provider refuses to write: the head is out, the body never comes, the socket closes.
-      res.set_content_provider(
-          1024, "application/json;charset=UTF-8",
-          [](size_t, size_t, httplib::DataSink&) { return false; });
+      res.set_content_provider(1024, "application/json;charset=UTF-8",
+                               [](size_t, size_t, httplib::DataSink&) { return false; });
       return;
   }
   res.status = reply.status;
@@ -313,7 +328,8 @@ HttpServer::~HttpServer() { stop(); }
 uint16_t HttpServer::start(uint16_t port, const std::string& host) {
   int bound = port == 0 ? impl_->server.bind_to_any_port(host)
                         : (impl_->server.bind_to_port(host, port) ? port : -1);
-  if (bound <= 0) throw std::runtime_error("peer: cannot listen on " + host + ":" + std::to_string(port));
+  if (bound <= 0)
+    throw std::runtime_error("peer: cannot listen on " + host + ":" + std::to_string(port));
   impl_->port = static_cast<uint16_t>(bound);
   impl_->host = host;
   impl_->thread = std::thread([impl = impl_.get()] {
@@ -428,9 +444,9 @@ bool HttpServer::waitForRequests(const std::string& path, size_t count,
   std::unique_lock lock(impl_->mutex);
   auto enough = [&] {
     if (path.empty()) return impl_->log.size() >= count;
-    return static_cast<size_t>(std::count_if(impl_->log.begin(), impl_->log.end(), [&](const Request& r) {
-             return r.path == path;
-           })) >= count;
+    return static_cast<size_t>(std::count_if(impl_->log.begin(), impl_->log.end(),
+                                             [&](const Request& r) { return r.path == path; })) >=
+           count;
   };
   return impl_->changed.wait_for(lock, limit, enough);
 }

@@ -53,12 +53,15 @@ TEST_F(HttpServerTest, LogKeepsTheRawQueryAndBodyAndDecodesThemInWireOrder) {
   EXPECT_EQ(req->method, "POST");
   EXPECT_EQ(req->rawQuery, query);
   EXPECT_EQ(req->rawBody, body);
-  EXPECT_EQ(req->query, (Params{{"zeta", "1"}, {"alpha", "中 文"}, {"mid", "a b"}, {"empty", ""},
-                                {"flag", ""}}));
+  EXPECT_EQ(
+      req->query,
+      (Params{{"zeta", "1"}, {"alpha", "中 文"}, {"mid", "a b"}, {"empty", ""}, {"flag", ""}}));
   EXPECT_EQ(req->form, (Params{{"b", "2"}, {"a", "x&y=z"}, {"c", "班"}}));
   EXPECT_EQ(req->param("a"), "x&y=z");
   EXPECT_EQ(req->header("content-type"), "application/x-www-form-urlencoded");
-  EXPECT_EQ(req->paramsJson().dump(), R"({"zeta":"1","alpha":"中 文","mid":"a b","empty":"","flag":"","b":"2","a":"x&y=z","c":"班"})");
+  EXPECT_EQ(
+      req->paramsJson().dump(),
+      R"({"zeta":"1","alpha":"中 文","mid":"a b","empty":"","flag":"","b":"2","a":"x&y=z","c":"班"})");
 }
 
 TEST_F(HttpServerTest, MultipartPartsAreCapturedInOrderWithTheirBytes) {
@@ -90,15 +93,39 @@ TEST_F(HttpServerTest, InjectedFaultsReachTheWire) {
   using K = Fault::Kind;
   using S = Fault::Success;
   const FaultCase cases[] = {
-      {"text 0", {K::None, S::Text0, {}}, 200, "application/json", R"({"success":"0","message":"ok","n":1})"},
-      {"true", {K::None, S::TextTrue, {}}, 200, "application/json", R"({"success":"true","message":"ok","n":1})"},
-      {"number 1", {K::None, S::Number1, {}}, 200, "application/json", R"({"success":1,"message":"ok","n":1})"},
+      {"text 0",
+       {K::None, S::Text0, {}},
+       200,
+       "application/json",
+       R"({"success":"0","message":"ok","n":1})"},
+      {"true",
+       {K::None, S::TextTrue, {}},
+       200,
+       "application/json",
+       R"({"success":"true","message":"ok","n":1})"},
+      {"number 1",
+       {K::None, S::Number1, {}},
+       200,
+       "application/json",
+       R"({"success":1,"message":"ok","n":1})"},
       {"absent", {K::None, S::Absent, {}}, 200, "application/json", R"({"message":"ok","n":1})"},
       {"500", {K::Status500, S::AsIs, {}}, 500, "text/html", "Internal Server Error"},
-      {"content type", {K::WrongContentType, S::AsIs, {}}, 200, "text/html", R"({"success":"1","message":"ok","n":1})"},
-      {"not json", {K::NotJson, S::AsIs, {}}, 200, "application/json", "<html><body>not json</body></html>"},
+      {"content type",
+       {K::WrongContentType, S::AsIs, {}},
+       200,
+       "text/html",
+       R"({"success":"1","message":"ok","n":1})"},
+      {"not json",
+       {K::NotJson, S::AsIs, {}},
+       200,
+       "application/json",
+       "<html><body>not json</body></html>"},
       {"scalar", {K::JsonScalar, S::AsIs, {}}, 200, "application/json", "1"},
-      {"delay", {K::None, S::AsIs, std::chrono::milliseconds(30)}, 200, "application/json", R"({"success":"1","message":"ok","n":1})"},
+      {"delay",
+       {K::None, S::AsIs, std::chrono::milliseconds(30)},
+       200,
+       "application/json",
+       R"({"success":"1","message":"ok","n":1})"},
       {"closed", {K::CloseConnection, S::AsIs, {}}, 200, "", nullptr},
   };
   server.reply("*", "/api/f.htm", Reply::json(Json{{"success", "1"}, {"message", "ok"}, {"n", 1}}));
@@ -137,19 +164,23 @@ TEST(Signature, FollowsTheServersRule) {
 TEST_F(HttpServerTest, SignedRequestsAreAcceptedAndAChangedParameterIsRefused) {
   server.setDefaultSignature(SignatureRule::required());
   server.reply("*", "/api/s.htm", Reply::success());
-  Params p{{"appPlatform", "ios"}, {"appVersion", "3.1.2"}, {"accountId", "a1"}, {"name", "王 芳&"}};
+  Params p{
+      {"appPlatform", "ios"}, {"appVersion", "3.1.2"}, {"accountId", "a1"}, {"name", "王 芳&"}};
   p.emplace_back("securyKey", signatureOf(p));
 
   // Signed body (form fields) and signed query (written by hand, POST without body).
-  EXPECT_NE(post(url("/api/s.htm"), encodeForm(p)).body.find(R"("success":"1")"), std::string::npos);
-  EXPECT_NE(post(url("/api/s.htm?" + encodeForm(p)), "").body.find(R"("success":"1")"), std::string::npos);
+  EXPECT_NE(post(url("/api/s.htm"), encodeForm(p)).body.find(R"("success":"1")"),
+            std::string::npos);
+  EXPECT_NE(post(url("/api/s.htm?" + encodeForm(p)), "").body.find(R"("success":"1")"),
+            std::string::npos);
 
   Params changed = p;
   changed[3].second = "王 芳";
   auto refused = post(url("/api/s.htm"), encodeForm(changed));
   EXPECT_EQ(refused.body, HttpServer::signatureRefusal().body);
   Params unsigned_(p.begin(), p.end() - 1);
-  EXPECT_EQ(post(url("/api/s.htm"), encodeForm(unsigned_)).body, HttpServer::signatureRefusal().body);
+  EXPECT_EQ(post(url("/api/s.htm"), encodeForm(unsigned_)).body,
+            HttpServer::signatureRefusal().body);
 
   auto log = server.requests();
   ASSERT_EQ(log.size(), 4u);

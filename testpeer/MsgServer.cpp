@@ -71,7 +71,7 @@ namespace {
 class Session : public MsgConnection, public std::enable_shared_from_this<Session> {
  public:
   Session(MsgServer::Impl* server, asio::ip::tcp::socket socket, uint64_t id)
-          : server_(server), socket_(std::move(socket)), id_(id) {}
+      : server_(server), socket_(std::move(socket)), id_(id) {}
 
   uint64_t id() const override { return id_; }
   std::optional<LoginInfo> login() const override { return login_; }
@@ -95,32 +95,32 @@ class Session : public MsgConnection, public std::enable_shared_from_this<Sessio
 
  private:
   void read() {
-    socket_.async_read_some(asio::buffer(buf_), [self = shared_from_this()](
-                                                    const asio::error_code& ec, size_t n) {
-      if (ec) {
-        if (self->open_) {
+    socket_.async_read_some(
+        asio::buffer(buf_), [self = shared_from_this()](const asio::error_code& ec, size_t n) {
+          if (ec) {
+            if (self->open_) {
+              {
+                std::lock_guard lock(self->server_->mutex);
+                ++self->server_->closedByClient;
+              }
+              self->shutdown(false);
+            }
+            return;
+          }
+          self->splitter_.feed(std::string_view(self->buf_.data(), n));
+          size_t droppedBefore = self->splitter_.droppedBytes();
           {
             std::lock_guard lock(self->server_->mutex);
-            ++self->server_->closedByClient;
+            self->server_->bytesIn += n;
           }
-          self->shutdown(false);
-        }
-        return;
-      }
-      self->splitter_.feed(std::string_view(self->buf_.data(), n));
-      size_t droppedBefore = self->splitter_.droppedBytes();
-      {
-        std::lock_guard lock(self->server_->mutex);
-        self->server_->bytesIn += n;
-      }
-      while (auto f = self->splitter_.next()) self->server_->onFrame(*self, *f);
-      {
-        std::lock_guard lock(self->server_->mutex);
-        self->server_->dropped += self->splitter_.droppedBytes() - droppedBefore;
-      }
-      self->server_->bump();
-      if (self->open_) self->read();
-    });
+          while (auto f = self->splitter_.next()) self->server_->onFrame(*self, *f);
+          {
+            std::lock_guard lock(self->server_->mutex);
+            self->server_->dropped += self->splitter_.droppedBytes() - droppedBefore;
+          }
+          self->server_->bump();
+          if (self->open_) self->read();
+        });
   }
 
   struct Outgoing {
@@ -186,8 +186,7 @@ void MsgServer::Impl::openAcceptor() {
 }
 
 void MsgServer::Impl::accept() {
-  acceptor.async_accept([self = this](const asio::error_code& ec,
-                                                    asio::ip::tcp::socket socket) {
+  acceptor.async_accept([self = this](const asio::error_code& ec, asio::ip::tcp::socket socket) {
     if (ec) return;  // closed (refusing or stopping)
     AcceptMode m;
     {
@@ -260,7 +259,9 @@ void MsgServer::Impl::onFrame(Session& s, const Frame& f) {
         ++logins;
         break;
       }
-      case cmd::kReady: ++readies; break;
+      case cmd::kReady:
+        ++readies;
+        break;
       case cmd::kActResp:
         if (f.bytes.size() == kHeaderSize && actsSent.erase(f.header.sequence) == 1) {
           ++actOk;
@@ -268,7 +269,8 @@ void MsgServer::Impl::onFrame(Session& s, const Frame& f) {
           ++actBad;
         }
         break;
-      default: break;
+      default:
+        break;
     }
   }
   if (quiet) return;

@@ -9,8 +9,12 @@ namespace {
 
 using probe::RawClient;
 
-const LoginInfo kLogin{2, "0123456789abcdef0123456789abcdef", "a1000000000000000000000000000001",
-                       "20260901080000", "a1000000000000000000000000000001|DEVICE|0", true};
+const LoginInfo kLogin{2,
+                       "0123456789abcdef0123456789abcdef",
+                       "a1000000000000000000000000000001",
+                       "20260901080000",
+                       "a1000000000000000000000000000001|DEVICE|0",
+                       true};
 
 class MsgServerTest : public ::testing::Test {
  protected:
@@ -120,7 +124,8 @@ TEST_F(MsgServerTest, ClosesOrResetsTheConnection) {
 
   RawClient second;
   ASSERT_EQ(second.connect(server.port()), 0);
-  ASSERT_TRUE(server.waitUntil([&] { return server.acceptedCount() == 2 && server.openCount() == 1; }));
+  ASSERT_TRUE(
+      server.waitUntil([&] { return server.acceptedCount() == 2 && server.openCount() == 1; }));
   server.reset();
   EXPECT_TRUE(second.waitClosed());
   EXPECT_EQ(second.lastError(), ECONNRESET);
@@ -162,7 +167,9 @@ TEST_F(MsgServerTest, HandlersAnswerTheirCommandAndSeeTheLogin) {
   ASSERT_EQ(ack.size(), 33u);
   EXPECT_EQ(readHeader(ack).command, 0x80001100u);
   EXPECT_EQ(readHeader(ack).sequence, readHeader(msg).sequence);
-  EXPECT_EQ(ack.substr(26), std::string("\0\0\0\x02\x02" "a1", 7));
+  EXPECT_EQ(ack.substr(26), std::string("\0\0\0\x02\x02"
+                                        "a1",
+                                        7));
   EXPECT_EQ(server.lastReceived(cmd::kMsgFromClient)->frame.bytes, msg);
 }
 

@@ -37,11 +37,11 @@ inline Fetched fetch(const std::string& url, const std::string* body = nullptr,
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
   curl_easy_setopt(c, CURLOPT_TIMEOUT, 20L);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION,
-                   +[](char* p, size_t s, size_t n, void* u) -> size_t {
-                     static_cast<std::string*>(u)->append(p, s * n);
-                     return s * n;
-                   });
+  curl_easy_setopt(
+      c, CURLOPT_WRITEFUNCTION, +[](char* p, size_t s, size_t n, void* u) -> size_t {
+        static_cast<std::string*>(u)->append(p, s * n);
+        return s * n;
+      });
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &out.body);
   curl_mime* mime = nullptr;
   if (body) {
@@ -96,7 +96,8 @@ class RawClient {
     return 0;
   }
   bool send(const std::string& bytes) {
-    return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+           static_cast<ssize_t>(bytes.size());
   }
   // Reads exactly n bytes; fewer when the peer closes, fails or the limit passes.
   std::string read(size_t n, std::chrono::milliseconds limit = std::chrono::seconds(10)) {

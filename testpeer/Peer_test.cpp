@@ -34,8 +34,9 @@ TEST_F(PeerTest, ConfigurationPointsAtThePeer) {
 TEST_F(PeerTest, DemoSchoolAnswersLoginsAndSameAccounts) {
   const std::string base = platform::Config::shared().string("appServer");
   auto login = [&](const std::string& user, const std::string& password) {
-    return Json::parse(fetch(base + "/api/loginV5.htm?fromAndroid=false&appPlatform=ios&"
-                                    "appVersion=3.1.2&auth=" +
+    return Json::parse(fetch(base +
+                             "/api/loginV5.htm?fromAndroid=false&appPlatform=ios&"
+                             "appVersion=3.1.2&auth=" +
                              peer::md5Hex(user + password) + "&username=" + user)
                            .body);
   };
@@ -46,15 +47,18 @@ TEST_F(PeerTest, DemoSchoolAnswersLoginsAndSameAccounts) {
   EXPECT_EQ(ok["users"][1]["ownerType"], "3");
   EXPECT_EQ(login("13800000001", "wrong")["success"], "0");
 
-  peer::Params p{{"appPlatform", "ios"}, {"appVersion", "3.1.2"},
+  peer::Params p{{"appPlatform", "ios"},
+                 {"appVersion", "3.1.2"},
                  {"accountId", "a1000000000000000000000000000004"}};
   p.emplace_back("securyKey", peer::signatureOf(p));
-  Json same = Json::parse(post(base + "/user/querySameAccountsByAccountId.htm", peer::encodeForm(p)).body);
+  Json same =
+      Json::parse(post(base + "/user/querySameAccountsByAccountId.htm", peer::encodeForm(p)).body);
   EXPECT_EQ(same["success"], "1");
   EXPECT_EQ(same["users"].size(), 1u);
   EXPECT_EQ(peer().school().password("a1000000000000000000000000000004"), "zhang123");
 
-  Json ticket = Json::parse(post(peer().portalUrl() + "/api/createTicket.htm?userId=20001", "userId=20001").body);
+  Json ticket = Json::parse(
+      post(peer().portalUrl() + "/api/createTicket.htm?userId=20001", "userId=20001").body);
   EXPECT_EQ(ticket["result"], 1);
   EXPECT_FALSE(ticket["ticket"].get<std::string>().empty());
 }
@@ -102,9 +106,11 @@ TEST(Peers, ManyRunAtOnceOnTheirOwnPorts) {
     auto& p = *peers.back();
     p.http().setSignature("GET", "/who.htm", peer::SignatureRule::none());
     p.http().reply("GET", "/who.htm", peer::Reply::text(std::to_string(i)));
-    ports.insert(static_cast<uint16_t>(std::stoi(p.appServerUrl().substr(p.appServerUrl().rfind(':') + 1))));
+    ports.insert(
+        static_cast<uint16_t>(std::stoi(p.appServerUrl().substr(p.appServerUrl().rfind(':') + 1))));
     ports.insert(p.msgPort());
-    ports.insert(static_cast<uint16_t>(std::stoi(p.collectorUrl().substr(p.collectorUrl().rfind(':') + 1))));
+    ports.insert(
+        static_cast<uint16_t>(std::stoi(p.collectorUrl().substr(p.collectorUrl().rfind(':') + 1))));
   }
   EXPECT_EQ(ports.size(), 18u);
   for (int i = 0; i < 6; ++i) {
@@ -230,7 +236,8 @@ TEST(PeerCommand, UsesTheChosenPortsAndRefusesBadArguments) {
     httpPort = portOf(probe.appServerUrl());
     msgPort = probe.msgPort();
   }
-  PeerProcess proc({"--http-port", std::to_string(httpPort), "--msg-port", std::to_string(msgPort)});
+  PeerProcess proc(
+      {"--http-port", std::to_string(httpPort), "--msg-port", std::to_string(msgPort)});
   auto app = proc.lineStarting("application server: ");
   ASSERT_TRUE(app);
   EXPECT_EQ(*app, "http://127.0.0.1:" + std::to_string(httpPort));

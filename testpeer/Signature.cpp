@@ -62,7 +62,8 @@ std::string signatureOf(const Params& params, std::string_view appendValue) {
   std::vector<std::pair<std::string, std::string>> sorted;
   for (const auto& [k, v] : params) {
     if (k == "securyKey") continue;
-    bool seen = std::any_of(sorted.begin(), sorted.end(), [&](const auto& p) { return p.first == k; });
+    bool seen =
+        std::any_of(sorted.begin(), sorted.end(), [&](const auto& p) { return p.first == k; });
     if (!seen) sorted.emplace_back(k, v);
   }
   std::stable_sort(sorted.begin(), sorted.end(),

@@ -67,7 +67,7 @@ class PduWriter {
   PduWriter& fixed(std::string_view text, size_t width);
   // One count byte (the byte count), then the bytes.
   PduWriter& str8(std::string_view text);
-  std::string finish() const;  // with the length field set to the total size
+  std::string finish() const;                      // with the length field set to the total size
   std::string unfinished() const { return buf_; }  // as written, length field still 26
 
  private:

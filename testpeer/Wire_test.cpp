@@ -19,12 +19,27 @@ const Sequence kSeq = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 
 TEST(Wire, WritesTheBigEndianHeaderAndBodyFields) {
   EXPECT_EQ(hex(headerOnly(cmd::kActResp, kSeq)),
-            "0000001a" "0001" "80000003" "0102030405060708090a0b0c0d0e0f10");
-  const std::string pdu =
-      PduWriter(cmd::kMsgFromClient, kSeq).i32(2).u8(0xAB).i16(-2).i64(1000).str8("ab").fixed("xyz", 5).finish();
+            "0000001a"
+            "0001"
+            "80000003"
+            "0102030405060708090a0b0c0d0e0f10");
+  const std::string pdu = PduWriter(cmd::kMsgFromClient, kSeq)
+                              .i32(2)
+                              .u8(0xAB)
+                              .i16(-2)
+                              .i64(1000)
+                              .str8("ab")
+                              .fixed("xyz", 5)
+                              .finish();
   EXPECT_EQ(pdu.size(), 26u + 4 + 1 + 2 + 8 + 3 + 5);
   EXPECT_EQ(hex(pdu.substr(0, 10)), "00000031000100001100");
-  EXPECT_EQ(hex(pdu.substr(26)), "00000002" "ab" "fffe" "00000000000003e8" "026162" "78797a0000");
+  EXPECT_EQ(hex(pdu.substr(26)),
+            "00000002"
+            "ab"
+            "fffe"
+            "00000000000003e8"
+            "026162"
+            "78797a0000");
 
   PduReader r(pdu);
   EXPECT_TRUE(r.headerValid());
@@ -42,8 +57,12 @@ TEST(Wire, WritesTheBigEndianHeaderAndBodyFields) {
 }
 
 TEST(Wire, LoginRoundTripsAndAShortLoginIsIncomplete) {
-  LoginInfo in{2, "0123456789abcdef0123456789abcdef", "13800000001", "20260901080000",
-               "13800000001|UNIQUE|0", true};
+  LoginInfo in{2,
+               "0123456789abcdef0123456789abcdef",
+               "13800000001",
+               "20260901080000",
+               "13800000001|UNIQUE|0",
+               true};
   const std::string pdu = buildLogin(in, kSeq);
   LoginInfo out = parseLogin(pdu);
   EXPECT_TRUE(out.complete);
