@@ -130,8 +130,7 @@ void DemoSchool::install(HttpServer& app) const {
 
   // Pages of the portal and of a partner site, and downloads of the resource host.
   auto pageRoute = [&app](const std::string& path, const std::string& title) {
-    app.setSignature("GET", path, SignatureRule::none());
-    app.reply("GET", path, Reply::text(page(title), "text/html;charset=UTF-8"));
+    app.serveFile(path, page(title), "text/html;charset=UTF-8");
   };
   for (const auto* list : {&data["columns"]["banners"], &data["columns"]["blocks"]}) {
     for (const auto& c : *list) pageRoute(c.value("linkUrl", ""), c.value("title", ""));
@@ -139,8 +138,7 @@ void DemoSchool::install(HttpServer& app) const {
   pageRoute("/partner/index.html", "合作伙伴");
 
   auto file = [&app](const std::string& path, const std::string& name, const std::string& type) {
-    app.setSignature("GET", path, SignatureRule::none());
-    app.reply("GET", path, Reply::bytes(dataFile(name), type));
+    app.serveFile(path, dataFile(name), type);
   };
   file("/res/sample.jpg", "sample.jpg", "image/jpeg");
   file("/res/sample.png", "sample.png", "image/png");

@@ -380,6 +380,11 @@ void HttpServer::removeRoute(const std::string& method, const std::string& path)
   impl_->once.erase({method, path});
 }
 
+void HttpServer::serveFile(const std::string& path, std::string bytes, std::string contentType) {
+  setSignature("GET", path, SignatureRule::none());
+  reply("GET", path, Reply::bytes(std::move(bytes), std::move(contentType)));
+}
+
 void HttpServer::setFault(const std::string& method, const std::string& path, Fault fault,
                           int times) {
   std::lock_guard lock(impl_->mutex);

@@ -120,6 +120,8 @@ class HttpServer {
   // Queued replies, answered one per request in order before the route's own reply.
   void replyOnce(const std::string& method, const std::string& path, Reply reply);
   void removeRoute(const std::string& method, const std::string& path);
+  // A static file or page: GET, unsigned.
+  void serveFile(const std::string& path, std::string bytes, std::string contentType);
   // A fault for the next `times` requests (-1: until cleared).
   void setFault(const std::string& method, const std::string& path, Fault fault, int times = -1);
   void clearFault(const std::string& method, const std::string& path);
