@@ -114,7 +114,7 @@ class HttpServer {
   std::string baseUrl() const;  // "http://127.0.0.1:PORT"
 
   // Routes: method "GET", "POST", ... or "*" for any; the path is matched exactly, decoded.
-  // A method-specific entry wins over "*".
+  // An entry for the exact method wins over "*".
   void route(const std::string& method, const std::string& path, Handler handler);
   void reply(const std::string& method, const std::string& path, Reply reply);
   // Queued replies, answered one per request in order before the route's own reply.
