@@ -14,11 +14,6 @@ int runDemo(const std::vector<std::string>&) {
   return 0;
 }
 
-int runPeer(const std::vector<std::string>&) {
-  std::cerr << "qingluo peer: the local service is not built yet\n";
-  return 1;
-}
-
 int runClient(const std::vector<std::string>& args) {
   if (args.size() != 2 || args[0] != "--config") {
     std::cerr << "usage: qingluo client --config FILE\n";

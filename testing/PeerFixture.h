@@ -1,0 +1,28 @@
+#pragma once
+// The fixture for tests that talk to the servers: everything of test::Fixture plus a local peer
+// (application server, portal, message server, statistics collector) started for the test on
+// ephemeral loopback ports, with the configuration's server addresses pointed at it.
+#include <memory>
+
+#include "testing/Fixture.h"
+#include "testpeer/Peer.h"
+
+namespace ql::test {
+
+// Starts a peer and points the configuration at it; the caller owns it.
+std::unique_ptr<peer::Peer> startPeer(peer::PeerOptions options = {});
+
+class PeerFixture : public Fixture {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  peer::Peer& peer() { return *peer_; }
+  peer::HttpServer& http() { return peer_->http(); }
+  peer::MsgServer& msgServer() { return peer_->msg(); }
+
+ private:
+  std::unique_ptr<peer::Peer> peer_;
+};
+
+}  // namespace ql::test

@@ -1,0 +1,254 @@
+#include "testpeer/Peer.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <set>
+
+#include "platform/config/Config.h"
+#include "testing/PeerFixture.h"
+#include "testpeer/PeerTestClients.h"
+#include "testpeer/UrlForm.h"
+
+namespace ql {
+namespace {
+
+using peer::probe::fetch;
+using peer::probe::post;
+using peer::probe::RawClient;
+
+class PeerTest : public test::PeerFixture {};
+
+TEST_F(PeerTest, ConfigurationPointsAtThePeer) {
+  auto& config = platform::Config::shared();
+  EXPECT_EQ(config.string("appServer"), peer().appServerUrl());
+  EXPECT_EQ(config.string("portal"), peer().appServerUrl() + "/qmr");
+  EXPECT_EQ(config.string("statisticsCollector"), peer().collectorUrl());
+  EXPECT_EQ(config.string("msgServerHost"), "127.0.0.1");
+  EXPECT_EQ(config.integer("msgServerPort"), peer().msgPort());
+  RawClient c;
+  EXPECT_EQ(c.connect(static_cast<uint16_t>(config.integer("msgServerPort"))), 0);
+}
+
+TEST_F(PeerTest, DemoSchoolAnswersLoginsAndSameAccounts) {
+  const std::string base = platform::Config::shared().string("appServer");
+  auto login = [&](const std::string& user, const std::string& password) {
+    return Json::parse(fetch(base +
+                             "/api/loginV5.htm?fromAndroid=false&appPlatform=ios&"
+                             "appVersion=3.1.2&auth=" +
+                             peer::md5Hex(user + password) + "&username=" + user)
+                           .body);
+  };
+  Json ok = login("13800000001", "wang1234");
+  EXPECT_EQ(ok["success"], "1");
+  ASSERT_EQ(ok["users"].size(), 2u);  // one person, a teacher's and a parent's account
+  EXPECT_EQ(ok["users"][0]["ownerType"], "2");
+  EXPECT_EQ(ok["users"][1]["ownerType"], "3");
+  EXPECT_EQ(login("13800000001", "wrong")["success"], "0");
+
+  peer::Params p{{"appPlatform", "ios"},
+                 {"appVersion", "3.1.2"},
+                 {"accountId", "a1000000000000000000000000000004"}};
+  p.emplace_back("securyKey", peer::signatureOf(p));
+  Json same =
+      Json::parse(post(base + "/user/querySameAccountsByAccountId.htm", peer::encodeForm(p)).body);
+  EXPECT_EQ(same["success"], "1");
+  EXPECT_EQ(same["users"].size(), 1u);
+  EXPECT_EQ(peer().school().password("a1000000000000000000000000000004"), "zhang123");
+
+  Json ticket = Json::parse(
+      post(peer().portalUrl() + "/api/createTicket.htm?userId=20001", "userId=20001").body);
+  EXPECT_EQ(ticket["result"], 1);
+  EXPECT_FALSE(ticket["ticket"].get<std::string>().empty());
+}
+
+TEST_F(PeerTest, DownloadsAndMissingFiles) {
+  const std::string base = peer().resourceUrl();
+  struct Case {
+    const char* path;
+    const char* type;
+    std::string magic;
+  };
+  const Case cases[] = {{"/res/sample.jpg", "image/jpeg", "\xFF\xD8\xFF"},
+                        {"/res/sample.png", "image/png", "\x89PNG"},
+                        {"/res/sample.amr", "audio/amr", "#!AMR\n"},
+                        {"/res/sample.mp4", "video/mp4", std::string("\0\0\0", 3)},
+                        {"/res/missing.jpg", "application/json", "{\"success\":\"0\""},
+                        {"/res/missing.mp4", "text/html", "<!DOCTYPE html>"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto r = fetch(base + c.path);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.contentType.rfind(c.type, 0), 0u) << r.contentType;
+    EXPECT_EQ(r.body.substr(0, c.magic.size()), c.magic);
+  }
+}
+
+TEST_F(PeerTest, CollectorCapturesRawBodiesAndAnswersScriptedReplies) {
+  const std::string url = peer().collectorUrl() + "/statistic/log/userBehaviorBatch";
+  const std::string body = R"(operArray=[{"a":"x&y=z+%"}])";
+  EXPECT_EQ(Json::parse(post(url, body).body)["result"], 0);
+  peer().collector().replyOnce("POST", "/statistic/log/userBehaviorBatch",
+                               peer::Reply::json(Json{{"result", -1}, {"desc", "refused"}}));
+  EXPECT_EQ(Json::parse(post(url, body).body)["result"], -1);
+  auto log = peer().collector().requests();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].rawBody, body);
+  EXPECT_EQ(peer().http().requestCount(), 0u);
+}
+
+TEST(Peers, ManyRunAtOnceOnTheirOwnPorts) {
+  std::vector<std::unique_ptr<peer::Peer>> peers;
+  std::set<uint16_t> ports;
+  for (int i = 0; i < 6; ++i) {
+    peers.push_back(std::make_unique<peer::Peer>());
+    auto& p = *peers.back();
+    p.http().setSignature("GET", "/who.htm", peer::SignatureRule::none());
+    p.http().reply("GET", "/who.htm", peer::Reply::text(std::to_string(i)));
+    ports.insert(
+        static_cast<uint16_t>(std::stoi(p.appServerUrl().substr(p.appServerUrl().rfind(':') + 1))));
+    ports.insert(p.msgPort());
+    ports.insert(
+        static_cast<uint16_t>(std::stoi(p.collectorUrl().substr(p.collectorUrl().rfind(':') + 1))));
+  }
+  EXPECT_EQ(ports.size(), 18u);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(fetch(peers[i]->appServerUrl() + "/who.htm").body, std::to_string(i));
+    EXPECT_EQ(peers[i]->http().requestCount(), 1u);
+  }
+}
+
+// --- `qingluo peer` --------------------------------------------------------------------------
+
+// The running command with its standard output read line by line.
+class PeerProcess {
+ public:
+  explicit PeerProcess(std::vector<std::string> args) {
+    int out[2];
+    if (::pipe(out) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(out[1], 1);
+      ::close(out[0]);
+      ::close(out[1]);
+      std::vector<char*> argv{const_cast<char*>(QL_QINGLUO_EXE), const_cast<char*>("peer")};
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(QL_QINGLUO_EXE, argv.data());
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    fd_ = out[0];
+  }
+  ~PeerProcess() {
+    if (pid_ > 0 && !reaped_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (fd_ >= 0) ::close(fd_);
+  }
+  // Reads output until a line starts with `prefix`; returns the rest of that line.
+  std::optional<std::string> lineStarting(const std::string& prefix) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+      size_t nl;
+      while ((nl = buffer_.find('\n')) != std::string::npos) {
+        std::string line = buffer_.substr(0, nl);
+        buffer_.erase(0, nl + 1);
+        if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
+      }
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, 1000) <= 0) continue;
+      char buf[512];
+      ssize_t n = ::read(fd_, buf, sizeof buf);
+      if (n <= 0) return std::nullopt;
+      buffer_.append(buf, static_cast<size_t>(n));
+    }
+    return std::nullopt;
+  }
+  // Sends the signal and waits (real-time limit) for the exit; returns the wait status.
+  std::optional<int> stop(int signal) {
+    ::kill(pid_, signal);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        reaped_ = true;
+        return status;
+      }
+      pollfd p{fd_, POLLIN, 0};
+      ::poll(&p, 1, 50);  // the pipe wakes us when the process writes its last line or exits
+      char buf[512];
+      if (p.revents & POLLIN) {
+        ssize_t n = ::read(fd_, buf, sizeof buf);
+        if (n > 0) buffer_.append(buf, static_cast<size_t>(n));
+      }
+    }
+    return std::nullopt;
+  }
+  const std::string& rest() const { return buffer_; }
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  int fd_ = -1;
+  bool reaped_ = false;
+  std::string buffer_;
+};
+
+uint16_t portOf(const std::string& url) {
+  return static_cast<uint16_t>(std::stoi(url.substr(url.rfind(':') + 1)));
+}
+
+TEST(PeerCommand, StartsAnswersAndStopsOnEitherSignal) {
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    PeerProcess proc({});
+    auto app = proc.lineStarting("application server: ");
+    ASSERT_TRUE(app);
+    auto msg = proc.lineStarting("message server: ");
+    ASSERT_TRUE(msg);
+    auto r = fetch(*app + "/column/getAppBannerAndInitPic.htm?platformType=5");
+    EXPECT_EQ(Json::parse(r.body)["success"], "1");
+    RawClient c;
+    ASSERT_EQ(c.connect(portOf(*msg)), 0);
+    c.send(peer::buildLogin({2, "t", "n", "20260901080000", "n|d|0", true}));
+    EXPECT_EQ(c.read(27).size(), 27u);
+
+    auto status = proc.stop(signal);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    EXPECT_NE(proc.rest().find("peer stopped"), std::string::npos);
+    // Nothing is left listening, and the process is gone.
+    RawClient after;
+    EXPECT_EQ(after.connect(portOf(*app)), ECONNREFUSED);
+    EXPECT_NE(::kill(proc.pid(), 0), 0);
+  }
+}
+
+TEST(PeerCommand, UsesTheChosenPortsAndRefusesBadArguments) {
+  // Borrow two free ports from a peer that then lets them go.
+  uint16_t httpPort, msgPort;
+  {
+    peer::Peer probe;
+    httpPort = portOf(probe.appServerUrl());
+    msgPort = probe.msgPort();
+  }
+  PeerProcess proc(
+      {"--http-port", std::to_string(httpPort), "--msg-port", std::to_string(msgPort)});
+  auto app = proc.lineStarting("application server: ");
+  ASSERT_TRUE(app);
+  EXPECT_EQ(*app, "http://127.0.0.1:" + std::to_string(httpPort));
+  EXPECT_EQ(proc.lineStarting("message server: "), "127.0.0.1:" + std::to_string(msgPort));
+  ASSERT_TRUE(proc.stop(SIGTERM));
+
+  PeerProcess bad({"--http-port", "http"});
+  auto status = bad.stop(0);  // signal 0: only wait for the exit
+  ASSERT_TRUE(status);
+  EXPECT_EQ(WEXITSTATUS(*status), 2);
+}
+
+}  // namespace
+}  // namespace ql
