@@ -23,7 +23,16 @@ void schedulePasses() {
 }  // namespace
 
 View::View(Rect frame) : frame_(frame) {}
-View::~View() = default;
+View::~View() {
+  for (auto& s : subviews_)
+    if (s->parentRaw_ == this) s->parentRaw_ = nullptr;
+}
+
+View::Ptr View::superview() const {
+  if (auto p = superview_.lock()) return p;
+  if (!parentRaw_) return nullptr;
+  return std::static_pointer_cast<View>(parentRaw_->weak_from_this().lock());
+}
 
 void View::noteAnimatable(const std::string& key, const std::string& target) {
   Animator::shared().noteChange(*this, key, target);
@@ -80,7 +89,8 @@ void View::attach(const Ptr& v, size_t index) {
   }
   index = std::min(index, subviews_.size());
   subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), v);
-  v->superview_ = std::static_pointer_cast<View>(shared_from_this());
+  v->superview_ = std::static_pointer_cast<View>(weak_from_this().lock());
+  v->parentRaw_ = this;
   if (oldWindow != v->window()) v->notifyMovedToWindow();
   setNeedsLayout();
 }
@@ -97,6 +107,7 @@ void View::removeFromSuperview() {
   auto& subs = parent->subviews_;
   subs.erase(std::remove(subs.begin(), subs.end(), keep), subs.end());
   superview_.reset();
+  parentRaw_ = nullptr;
   notifyMovedToWindow();
 }
 
@@ -121,7 +132,7 @@ void View::sendSubviewToBack(const Ptr& v) {
 }
 
 bool View::isDescendantOf(const View* v) const {
-  for (const View* p = this; p; p = p->superview_.lock().get())
+  for (const View* p = this; p; p = p->superview().get())
     if (p == v) return true;
   return false;
 }
@@ -135,7 +146,7 @@ View::Ptr View::viewWithTag(int t) {
 
 std::shared_ptr<Window> View::window() const {
   const View* p = this;
-  while (auto parent = p->superview_.lock()) p = parent.get();
+  while (auto parent = p->superview()) p = parent.get();
   if (auto* w = dynamic_cast<const Window*>(p))
     return std::static_pointer_cast<Window>(const_cast<Window*>(w)->shared_from_this());
   return nullptr;
@@ -143,7 +154,7 @@ std::shared_ptr<Window> View::window() const {
 
 std::shared_ptr<Responder> View::naturalNextResponder() const {
   if (auto vc = controller_.lock()) return vc;
-  return superview_.lock();
+  return superview();
 }
 
 bool View::endEditing(bool) {
@@ -159,9 +170,9 @@ bool View::endEditing(bool) {
 Point View::convertPointTo(Point p, const View* to) const {
   // Up to the root.
   Point q = p;
-  for (const View* v = this; v; v = v->superview_.lock().get()) {
+  for (const View* v = this; v; v = v->superview().get()) {
     if (v == to) return q;
-    if (!v->superview_.lock()) break;
+    if (!v->superview()) break;
     Point o = v->boundsOrigin();
     q = {q.x - o.x + v->frame_.x(), q.y - o.y + v->frame_.y()};
   }

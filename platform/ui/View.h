@@ -129,7 +129,7 @@ class View : public Responder {
 
   // Tree.
   const std::vector<Ptr>& subviews() const { return subviews_; }
-  Ptr superview() const { return superview_.lock(); }
+  Ptr superview() const;
   void addSubview(const Ptr& v);
   void insertSubview(const Ptr& v, size_t index);
   void removeFromSuperview();
@@ -212,6 +212,8 @@ class View : public Responder {
   bool userInteraction_ = true;
   std::vector<Ptr> subviews_;
   std::weak_ptr<View> superview_;
+  // The parent while it is still being made (a view adding subviews in its constructor).
+  View* parentRaw_ = nullptr;
   std::weak_ptr<ViewController> controller_;
   std::vector<std::shared_ptr<GestureRecognizer>> gestures_;
   std::function<void(View&)> layoutHandler_;
