@@ -121,6 +121,8 @@ std::string ActionSheet::describe() const {
 }
 
 std::vector<ActionSheet::Ptr> ActionSheet::visibleSheets() { return shownSheets(); }
-ActionSheet::Ptr ActionSheet::top() { return shownSheets().empty() ? nullptr : shownSheets().back(); }
+ActionSheet::Ptr ActionSheet::top() {
+  return shownSheets().empty() ? nullptr : shownSheets().back();
+}
 
 }  // namespace ql::ui

@@ -58,14 +58,15 @@ uint64_t Animator::start(AnimationRecord rec,
     return id;
   }
   Running run{id, std::move(claims), std::move(completion), std::move(apply), nullptr};
-  run.timer = platform::MainLoop::main().schedule(seconds, false,
-                                                  [this, id](platform::Timer&) { complete(id, true); });
+  run.timer = platform::MainLoop::main().schedule(
+      seconds, false, [this, id](platform::Timer&) { complete(id, true); });
   running_.push_back(std::move(run));
   return id;
 }
 
 void Animator::complete(uint64_t id, bool finished) {
-  auto it = std::find_if(running_.begin(), running_.end(), [&](const Running& r) { return r.id == id; });
+  auto it =
+      std::find_if(running_.begin(), running_.end(), [&](const Running& r) { return r.id == id; });
   if (it == running_.end()) return;
   Running run = std::move(*it);
   running_.erase(it);
@@ -121,8 +122,10 @@ void Animator::addSpring(View& v, const SpringAnimation& spring, const std::stri
   rec.duration = kSpringSettleSeconds * kSpringDefaultSpeed / speed;
   static const char* names[] = {"scaleXY", "centerX", "frame"};
   rec.targets.push_back({names[static_cast<int>(spring.property)], vec(spring.toValue)});
-  rec.params = {{"bounciness", spring.bounciness}, {"speed", speed},
-                {"stiffness", kSpringDefaultStiffness}, {"damping", kSpringDefaultDamping}};
+  rec.params = {{"bounciness", spring.bounciness},
+                {"speed", speed},
+                {"stiffness", kSpringDefaultStiffness},
+                {"damping", kSpringDefaultDamping}};
   for (size_t i = 0; i < spring.velocity.size(); ++i)
     rec.params["velocity" + std::to_string(i)] = spring.velocity[i];
   std::weak_ptr<View> weak = rec.view;

@@ -9,10 +9,14 @@ Appearance& Appearance::shared() {
 
 std::string BarButtonItem::describe() const {
   std::string s;
-  if (!title.empty()) s = "\"" + title + "\"";
-  else if (!image.empty()) s = "image:" + image;
-  else if (customView) s = "custom:" + customView->className();
-  else s = "item";
+  if (!title.empty())
+    s = "\"" + title + "\"";
+  else if (!image.empty())
+    s = "image:" + image;
+  else if (customView)
+    s = "custom:" + customView->className();
+  else
+    s = "item";
   if (!enabled) s += "(disabled)";
   return s;
 }
@@ -33,8 +37,10 @@ void NavigationBar::describeProperties(std::vector<std::string>& out) const {
   if (barTintColor) out.push_back("barTint=" + barTintColor->toString());
   auto* item = topItem();
   if (!item) return;
-  if (item->titleView) out.push_back("titleView=" + item->titleView->className());
-  else out.push_back("title=\"" + item->title + "\"");
+  if (item->titleView)
+    out.push_back("titleView=" + item->titleView->className());
+  else
+    out.push_back("title=\"" + item->title + "\"");
   std::string left;
   if (auto back = backItem()) left = "<" + back->describe();
   for (auto& b : item->leftItems) left += (left.empty() ? "" : ",") + b->describe();

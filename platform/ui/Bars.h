@@ -13,7 +13,6 @@
 
 namespace ql::ui {
 
-
 struct TextAttributes {
   std::optional<Font> font;
   std::optional<Color> color;
@@ -78,10 +77,18 @@ class NavigationItem {
   bool hidesBackButton = false;
   BarButtonItem::Ptr backBarButtonItem;  // the back item screens above this one show
 
-  void setLeftBarButtonItem(BarButtonItem::Ptr b) { leftItems = b ? std::vector{b} : std::vector<BarButtonItem::Ptr>{}; }
-  void setRightBarButtonItem(BarButtonItem::Ptr b) { rightItems = b ? std::vector{b} : std::vector<BarButtonItem::Ptr>{}; }
-  BarButtonItem::Ptr leftBarButtonItem() const { return leftItems.empty() ? nullptr : leftItems[0]; }
-  BarButtonItem::Ptr rightBarButtonItem() const { return rightItems.empty() ? nullptr : rightItems[0]; }
+  void setLeftBarButtonItem(BarButtonItem::Ptr b) {
+    leftItems = b ? std::vector{b} : std::vector<BarButtonItem::Ptr>{};
+  }
+  void setRightBarButtonItem(BarButtonItem::Ptr b) {
+    rightItems = b ? std::vector{b} : std::vector<BarButtonItem::Ptr>{};
+  }
+  BarButtonItem::Ptr leftBarButtonItem() const {
+    return leftItems.empty() ? nullptr : leftItems[0];
+  }
+  BarButtonItem::Ptr rightBarButtonItem() const {
+    return rightItems.empty() ? nullptr : rightItems[0];
+  }
 };
 
 enum class BarMetrics { Default, Compact };

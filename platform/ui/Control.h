@@ -59,9 +59,15 @@ class Control : public View {
   void sendActions(unsigned events);
 
   bool isEnabled() const { return enabled_; }
-  void setEnabled(bool e) { enabled_ = e; setNeedsDisplay(); }
+  void setEnabled(bool e) {
+    enabled_ = e;
+    setNeedsDisplay();
+  }
   bool isSelected() const { return selected_; }
-  void setSelected(bool s) { selected_ = s; setNeedsDisplay(); }
+  void setSelected(bool s) {
+    selected_ = s;
+    setNeedsDisplay();
+  }
   bool isHighlighted() const { return highlighted_; }
   virtual void setHighlighted(bool h);
   // Called on every highlight change (a press and its release); screens animate here.

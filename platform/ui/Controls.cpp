@@ -68,8 +68,8 @@ void Label::describeProperties(std::vector<std::string>& out) const {
 // ---- Control
 
 size_t Control::actionCount(unsigned event) const {
-  return static_cast<size_t>(
-      std::count_if(actions_.begin(), actions_.end(), [&](const Entry& e) { return e.events & event; }));
+  return static_cast<size_t>(std::count_if(actions_.begin(), actions_.end(),
+                                           [&](const Entry& e) { return e.events & event; }));
 }
 
 void Control::sendActions(unsigned events) {
@@ -149,13 +149,19 @@ void Button::setTitle(const std::string& t, int state) {
 }
 void Button::setTitleColor(const Color& c, int state) { titleColors_[state] = c; }
 void Button::setImage(ImagePtr img, int state) {
-  if (img) images_[state] = std::move(img);
-  else images_.erase(state);
+  if (img)
+    images_[state] = std::move(img);
+  else
+    images_.erase(state);
 }
-void Button::setImageNamed(const std::string& name, int state) { setImage(Image::named(name), state); }
+void Button::setImageNamed(const std::string& name, int state) {
+  setImage(Image::named(name), state);
+}
 void Button::setBackgroundImage(ImagePtr img, int state) {
-  if (img) backgrounds_[state] = std::move(img);
-  else backgrounds_.erase(state);
+  if (img)
+    backgrounds_[state] = std::move(img);
+  else
+    backgrounds_.erase(state);
 }
 void Button::setBackgroundImageNamed(const std::string& name, int state) {
   setBackgroundImage(Image::named(name), state);
@@ -249,8 +255,10 @@ void ProgressBar::setProgress(double p, bool animated) {
 }
 
 void ProgressBar::describeProperties(std::vector<std::string>& out) const {
-  if (indeterminate) out.push_back(running ? "running" : "idle");
-  else out.push_back("progress=" + formatNumber(progress_));
+  if (indeterminate)
+    out.push_back(running ? "running" : "idle");
+  else
+    out.push_back("progress=" + formatNumber(progress_));
   if (tint) out.push_back("tint=" + tint->toString());
   View::describeProperties(out);
   out.erase(std::remove(out.begin(), out.end(), "noTouch"), out.end());

@@ -35,8 +35,10 @@ TEST_F(ControlsTest, ButtonEventsIncludingDragExitAndEnter) {
   auto button = Button::make(Rect{10, 10, 100, 40});
   window->addSubview(button);
   const std::vector<std::pair<unsigned, const char*>> events = {
-      {ControlEvent::TouchDown, "down"},         {ControlEvent::TouchDragExit, "exit"},
-      {ControlEvent::TouchDragEnter, "enter"},   {ControlEvent::TouchUpInside, "upInside"},
+      {ControlEvent::TouchDown, "down"},
+      {ControlEvent::TouchDragExit, "exit"},
+      {ControlEvent::TouchDragEnter, "enter"},
+      {ControlEvent::TouchUpInside, "upInside"},
       {ControlEvent::TouchUpOutside, "upOutside"}};
   for (auto [e, name] : events)
     button->addTarget<Owner>(owner, e, [name = std::string(name)](Owner& o, Control& c) {
@@ -75,8 +77,18 @@ TEST_F(ControlsTest, TapsReachOnlyVisibleInteractiveViewsOnTop) {
   const std::vector<Case> cases = {
       {"covered", [] {}, false},
       {"cover hidden", [&] { cover->setHidden(true); }, true},
-      {"cover nearly transparent", [&] { cover->setHidden(false); cover->setAlpha(0.005); }, true},
-      {"cover takes no touches", [&] { cover->setAlpha(1); cover->setUserInteractionEnabled(false); }, true},
+      {"cover nearly transparent",
+       [&] {
+         cover->setHidden(false);
+         cover->setAlpha(0.005);
+       },
+       true},
+      {"cover takes no touches",
+       [&] {
+         cover->setAlpha(1);
+         cover->setUserInteractionEnabled(false);
+       },
+       true},
       {"button hidden", [&] { button->setHidden(true); }, false},
   };
   for (const auto& c : cases) {
@@ -96,7 +108,9 @@ TEST_F(ControlsTest, TapsReachOnlyVisibleInteractiveViewsOnTop) {
 
 struct Wheel : PickerViewDataSource, PickerViewDelegate {
   int numberOfRows(PickerView&, int) override { return 3; }
-  std::string titleForRow(PickerView&, int row, int) override { return "第" + std::to_string(row) + "项"; }
+  std::string titleForRow(PickerView&, int row, int) override {
+    return "第" + std::to_string(row) + "项";
+  }
   void didSelectRow(PickerView&, int row, int) override { selected.push_back(row); }
   std::vector<int> selected;
 };
@@ -143,10 +157,16 @@ TEST_F(ControlsTest, PickersTellOnlyUserTurns) {
 }
 
 struct AlertLog : AlertViewDelegate, ActionSheetDelegate {
-  void alertViewClickedButton(AlertView& a, int i) override { lines.push_back("click" + std::to_string(a.tag) + ":" + std::to_string(i)); }
-  void alertViewDidDismiss(AlertView&, int i) override { lines.push_back("dismiss:" + std::to_string(i)); }
+  void alertViewClickedButton(AlertView& a, int i) override {
+    lines.push_back("click" + std::to_string(a.tag) + ":" + std::to_string(i));
+  }
+  void alertViewDidDismiss(AlertView&, int i) override {
+    lines.push_back("dismiss:" + std::to_string(i));
+  }
   void willPresentActionSheet(ActionSheet& s) override { s.buttonTitleColors[0] = Color::red(); }
-  void actionSheetClickedButton(ActionSheet&, int i) override { lines.push_back("sheet:" + std::to_string(i)); }
+  void actionSheetClickedButton(ActionSheet&, int i) override {
+    lines.push_back("sheet:" + std::to_string(i));
+  }
   Lines lines;
 };
 
@@ -166,7 +186,8 @@ TEST_F(ControlsTest, AlertsAndSheetsPressedByIndex) {
   EXPECT_EQ(sheet->destructiveButtonIndex(), 0);
   EXPECT_EQ(sheet->cancelButtonIndex(), 3);
   sheet->showInView(window);
-  EXPECT_EQ(sheet->describe(), "ActionSheet \"\" [删除(destructive)(#FF0000)|拍照|相册|取消(cancel)]");
+  EXPECT_EQ(sheet->describe(),
+            "ActionSheet \"\" [删除(destructive)(#FF0000)|拍照|相册|取消(cancel)]");
   EXPECT_TRUE(driver::pressSheet(3));
   EXPECT_EQ(d->lines.back(), "sheet:3");
   EXPECT_FALSE(driver::pressSheet(0));
@@ -209,11 +230,18 @@ TEST_F(ControlsTest, AnimationsRunOnTheClock) {
   auto v = View::make(Rect{0, 0, 100, 100});
   window->addSubview(v);
   Lines done;
-  View::animate(0.3, [&] { v->setFrame(v->frame().offset(0, 50)); v->setAlpha(0.5); },
-                [&](bool f) { done.push_back(f ? "first" : "first-cut"); });
+  View::animate(
+      0.3,
+      [&] {
+        v->setFrame(v->frame().offset(0, 50));
+        v->setAlpha(0.5);
+      },
+      [&](bool f) { done.push_back(f ? "first" : "first-cut"); });
   EXPECT_EQ(v->frame().y(), 50);  // targets at once
-  View::animate(0.3, [&] { v->setFrame(v->frame().offset(0, 50)); }, [&](bool f) { done.push_back(f ? "second" : "second-cut"); });
-  EXPECT_EQ(v->frame().y(), 100);  // relative moves add up
+  View::animate(
+      0.3, [&] { v->setFrame(v->frame().offset(0, 50)); },
+      [&](bool f) { done.push_back(f ? "second" : "second-cut"); });
+  EXPECT_EQ(v->frame().y(), 100);         // relative moves add up
   EXPECT_EQ(done, (Lines{"first-cut"}));  // replaced on the same property
   advance(0.29);
   EXPECT_EQ(done.size(), 1u);
@@ -221,7 +249,8 @@ TEST_F(ControlsTest, AnimationsRunOnTheClock) {
   EXPECT_EQ(done, (Lines{"first-cut", "second"}));
   const auto* block = animator.last("block");
   ASSERT_TRUE(block);
-  EXPECT_EQ(block->targets, (std::vector<std::pair<std::string, std::string>>{{"frame", "(0,100,100,100)"}}));
+  EXPECT_EQ(block->targets,
+            (std::vector<std::pair<std::string, std::string>>{{"frame", "(0,100,100,100)"}}));
 
   // Springs: recorded parameters; a second under the key replaces the first; target at settle.
   v->setTransform(AffineTransform::scale(0.8, 0.8));
@@ -242,10 +271,13 @@ TEST_F(ControlsTest, AnimationsRunOnTheClock) {
   EXPECT_DOUBLE_EQ(v->transform().a, 1);
 
   // Transitions complete after their duration; zero duration at once.
-  animator.genie(*v, true, {10, 600, 20, 20}, GenieEdge::Top, 0.5, [&] { done.push_back("genie"); });
-  animator.crossDissolve(*v, 0.25, [&] { v->setHidden(true); }, [&](bool) { done.push_back("dissolve"); });
+  animator.genie(*v, true, {10, 600, 20, 20}, GenieEdge::Top, 0.5,
+                 [&] { done.push_back("genie"); });
+  animator.crossDissolve(
+      *v, 0.25, [&] { v->setHidden(true); }, [&](bool) { done.push_back("dissolve"); });
   EXPECT_TRUE(v->isHidden());
-  View::animate(0, [&] { v->setAlpha(1); }, [&](bool f) { done.push_back(f ? "zero" : "?"); });
+  View::animate(
+      0, [&] { v->setAlpha(1); }, [&](bool f) { done.push_back(f ? "zero" : "?"); });
   EXPECT_EQ(done.back(), "zero");
   advance(0.25);
   EXPECT_EQ(done.back(), "dissolve");

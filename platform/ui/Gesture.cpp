@@ -20,7 +20,8 @@ bool GestureRecognizer::fire(GestureState state, Point location) {
   location_ = location;
   auto keep = shared_from_this();
   for (auto t : std::vector<Target>(targets_)) t.fn(*this);
-  if (state == GestureState::Ended || state == GestureState::Cancelled) state_ = GestureState::Possible;
+  if (state == GestureState::Ended || state == GestureState::Cancelled)
+    state_ = GestureState::Possible;
   return true;
 }
 

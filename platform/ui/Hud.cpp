@@ -9,9 +9,12 @@ std::vector<HudRecord>& recordList() {
 }
 const char* modeName(HudMode m) {
   switch (m) {
-    case HudMode::Indeterminate: return "spinner";
-    case HudMode::Text: return "text";
-    case HudMode::CustomView: return "custom";
+    case HudMode::Indeterminate:
+      return "spinner";
+    case HudMode::Text:
+      return "text";
+    case HudMode::CustomView:
+      return "custom";
   }
   return "";
 }
@@ -95,9 +98,10 @@ void Hud::hide(bool) {
 void Hud::hide(bool animated, double afterDelay) {
   if (hideTimer_) hideTimer_->invalidate();
   std::weak_ptr<Hud> weak = std::static_pointer_cast<Hud>(shared_from_this());
-  hideTimer_ = platform::MainLoop::main().schedule(afterDelay, false, [weak, animated](platform::Timer&) {
-    if (auto h = weak.lock()) h->hide(animated);
-  });
+  hideTimer_ =
+      platform::MainLoop::main().schedule(afterDelay, false, [weak, animated](platform::Timer&) {
+        if (auto h = weak.lock()) h->hide(animated);
+      });
 }
 
 void Hud::describeProperties(std::vector<std::string>& out) const {

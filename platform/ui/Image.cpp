@@ -64,8 +64,10 @@ ImagePtr Image::named(const std::string& name) {
     img->height_ = static_cast<int>(r->second.height * 2);
   } else {
     const auto& bundle = platform::Sandbox::current().bundle();
-    for (auto [file, scale] : {std::pair{name + "@2x.png", 2.0}, {name + ".png", 1.0},
-                               {name + ".jpg", 1.0}, {name, 1.0}}) {
+    for (auto [file, scale] : {std::pair{name + "@2x.png", 2.0},
+                               {name + ".png", 1.0},
+                               {name + ".jpg", 1.0},
+                               {name, 1.0}}) {
       auto path = bundle / file;
       std::error_code ec;
       if (bundle.empty() || !std::filesystem::is_regular_file(path, ec)) continue;
@@ -124,9 +126,9 @@ ImagePtr Image::withOrientation(ImageOrientation o) const {
 }
 
 ImagePtr Image::crop(Rect r) const {
-  Rect inside = Rect{std::round(r.x()), std::round(r.y()), std::round(r.width()),
-                     std::round(r.height())}
-                    .intersection({0, 0, static_cast<double>(width_), static_cast<double>(height_)});
+  Rect inside =
+      Rect{std::round(r.x()), std::round(r.y()), std::round(r.width()), std::round(r.height())}
+          .intersection({0, 0, static_cast<double>(width_), static_cast<double>(height_)});
   if (inside.isEmpty() || pixels_.empty()) return nullptr;
   int x0 = static_cast<int>(inside.x()), y0 = static_cast<int>(inside.y());
   int w = static_cast<int>(inside.width()), h = static_cast<int>(inside.height());
@@ -148,14 +150,34 @@ ImagePtr Image::fixedOrientation() const {
     for (int x = 0; x < ow; ++x) {
       int sx = x, sy = y;
       switch (orientation_) {
-        case ImageOrientation::Up: break;
-        case ImageOrientation::Down: sx = W - 1 - x; sy = H - 1 - y; break;
-        case ImageOrientation::Right: sx = y; sy = H - 1 - x; break;
-        case ImageOrientation::Left: sx = W - 1 - y; sy = x; break;
-        case ImageOrientation::UpMirrored: sx = W - 1 - x; break;
-        case ImageOrientation::DownMirrored: sy = H - 1 - y; break;
-        case ImageOrientation::LeftMirrored: sx = y; sy = x; break;
-        case ImageOrientation::RightMirrored: sx = W - 1 - y; sy = H - 1 - x; break;
+        case ImageOrientation::Up:
+          break;
+        case ImageOrientation::Down:
+          sx = W - 1 - x;
+          sy = H - 1 - y;
+          break;
+        case ImageOrientation::Right:
+          sx = y;
+          sy = H - 1 - x;
+          break;
+        case ImageOrientation::Left:
+          sx = W - 1 - y;
+          sy = x;
+          break;
+        case ImageOrientation::UpMirrored:
+          sx = W - 1 - x;
+          break;
+        case ImageOrientation::DownMirrored:
+          sy = H - 1 - y;
+          break;
+        case ImageOrientation::LeftMirrored:
+          sx = y;
+          sy = x;
+          break;
+        case ImageOrientation::RightMirrored:
+          sx = W - 1 - y;
+          sy = H - 1 - x;
+          break;
       }
       std::copy_n(&pixels_[(static_cast<size_t>(sy) * W + sx) * 4], 4,
                   &out[(static_cast<size_t>(y) * ow + x) * 4]);

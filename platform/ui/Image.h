@@ -16,7 +16,16 @@
 namespace ql::ui {
 
 // The platform's eight orientations, in its order.
-enum class ImageOrientation { Up, Down, Left, Right, UpMirrored, DownMirrored, LeftMirrored, RightMirrored };
+enum class ImageOrientation {
+  Up,
+  Down,
+  Left,
+  Right,
+  UpMirrored,
+  DownMirrored,
+  LeftMirrored,
+  RightMirrored
+};
 enum class ResizingMode { Tile, Stretch };
 enum class BlendMode { Normal, DestinationIn, Copy };
 

@@ -8,10 +8,10 @@
 #include <libexif/exif-data.h>
 #include <png.h>
 
-#include <csetjmp>
-#include <cstdlib>
 #include <algorithm>
 #include <cmath>
+#include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -36,27 +36,43 @@ void jpegQuiet(j_common_ptr, int) {}
 
 ImageOrientation fromExif(int v) {
   switch (v) {
-    case 2: return ImageOrientation::UpMirrored;
-    case 3: return ImageOrientation::Down;
-    case 4: return ImageOrientation::DownMirrored;
-    case 5: return ImageOrientation::LeftMirrored;
-    case 6: return ImageOrientation::Right;
-    case 7: return ImageOrientation::RightMirrored;
-    case 8: return ImageOrientation::Left;
-    default: return ImageOrientation::Up;
+    case 2:
+      return ImageOrientation::UpMirrored;
+    case 3:
+      return ImageOrientation::Down;
+    case 4:
+      return ImageOrientation::DownMirrored;
+    case 5:
+      return ImageOrientation::LeftMirrored;
+    case 6:
+      return ImageOrientation::Right;
+    case 7:
+      return ImageOrientation::RightMirrored;
+    case 8:
+      return ImageOrientation::Left;
+    default:
+      return ImageOrientation::Up;
   }
 }
 
 int toExif(ImageOrientation o) {
   switch (o) {
-    case ImageOrientation::Up: return 1;
-    case ImageOrientation::UpMirrored: return 2;
-    case ImageOrientation::Down: return 3;
-    case ImageOrientation::DownMirrored: return 4;
-    case ImageOrientation::LeftMirrored: return 5;
-    case ImageOrientation::Right: return 6;
-    case ImageOrientation::RightMirrored: return 7;
-    case ImageOrientation::Left: return 8;
+    case ImageOrientation::Up:
+      return 1;
+    case ImageOrientation::UpMirrored:
+      return 2;
+    case ImageOrientation::Down:
+      return 3;
+    case ImageOrientation::DownMirrored:
+      return 4;
+    case ImageOrientation::LeftMirrored:
+      return 5;
+    case ImageOrientation::Right:
+      return 6;
+    case ImageOrientation::RightMirrored:
+      return 7;
+    case ImageOrientation::Left:
+      return 8;
   }
   return 1;
 }
@@ -102,7 +118,8 @@ bool decodeJpegInto(std::string_view bytes, uint64_t maxPixels, JpegOut* out) {
     return false;
   }
   for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next)
-    if (m->marker == JPEG_APP0 + 1 && m->data_length > 6 && std::memcmp(m->data, "Exif\0\0", 6) == 0)
+    if (m->marker == JPEG_APP0 + 1 && m->data_length > 6 &&
+        std::memcmp(m->data, "Exif\0\0", 6) == 0)
       out->orientation = exifOrientation(m->data, m->data_length);
   cinfo.out_color_space = JCS_EXT_RGBA;
   jpeg_start_decompress(&cinfo);
@@ -150,7 +167,8 @@ bool encodeJpegInto(const Image& img, int quality, JpegBytes* out) {
     ExifEntry* e = exif_entry_new();
     exif_content_add_entry(ed->ifd[EXIF_IFD_0], e);
     exif_entry_initialize(e, EXIF_TAG_ORIENTATION);
-    exif_set_short(e->data, EXIF_BYTE_ORDER_INTEL, static_cast<ExifShort>(toExif(img.orientation())));
+    exif_set_short(e->data, EXIF_BYTE_ORDER_INTEL,
+                   static_cast<ExifShort>(toExif(img.orientation())));
     exif_entry_unref(e);
     unsigned char* buf = nullptr;
     unsigned int len = 0;
@@ -161,7 +179,8 @@ bool encodeJpegInto(const Image& img, int quality, JpegBytes* out) {
   }
   const auto& px = img.pixels();
   while (cinfo.next_scanline < cinfo.image_height) {
-    auto* row = const_cast<JSAMPROW>(&px[static_cast<size_t>(cinfo.next_scanline) * img.pixelWidth() * 4]);
+    auto* row =
+        const_cast<JSAMPROW>(&px[static_cast<size_t>(cinfo.next_scanline) * img.pixelWidth() * 4]);
     jpeg_write_scanlines(&cinfo, &row, 1);
   }
   jpeg_finish_compress(&cinfo);
@@ -208,8 +227,8 @@ ImageResult Image::decodePNG(std::string_view bytes, const DecodeOptions& o) {
     png_image_free(&png);
     return {nullptr, msg};
   }
-  auto img = fromPixels(static_cast<int>(png.width), static_cast<int>(png.height), std::move(px),
-                        o.scale);
+  auto img =
+      fromPixels(static_cast<int>(png.width), static_cast<int>(png.height), std::move(px), o.scale);
   if (!img) return {nullptr, "PNG: empty picture"};
   return {img, {}};
 }
@@ -235,7 +254,8 @@ std::optional<std::string> Image::pngData() const {
   png.height = static_cast<png_uint_32>(height_);
   png.format = PNG_FORMAT_RGBA;
   png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&png, nullptr, &size, 0, pixels_.data(), 0, nullptr)) return std::nullopt;
+  if (!png_image_write_to_memory(&png, nullptr, &size, 0, pixels_.data(), 0, nullptr))
+    return std::nullopt;
   std::string out(size, '\0');
   if (!png_image_write_to_memory(&png, out.data(), &size, 0, pixels_.data(), 0, nullptr))
     return std::nullopt;

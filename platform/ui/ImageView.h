@@ -55,7 +55,8 @@ class ImageView : public View {
   ImagePtr highlightedImage;
   bool highlighted = false;
   // The address last asked for, its placeholder shown meanwhile.
-  void setImageURL(const std::string& url, const std::string& placeholder = {}, unsigned options = 0);
+  void setImageURL(const std::string& url, const std::string& placeholder = {},
+                   unsigned options = 0);
   const std::string& imageURL() const { return url_; }
   // Set by a loader when the picture for the address arrives (ignored if the address changed).
   void loaderDidLoad(const std::string& url, ImagePtr img);

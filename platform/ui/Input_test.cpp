@@ -81,7 +81,8 @@ TEST_F(InputTest, FocusMovesEndTheOldInputFirstAndKeepTheKeyboardUp) {
   EXPECT_DOUBLE_EQ(Keyboard::animationDuration(last), 0.25);
   log->lines.clear();
   ASSERT_TRUE(driver::tap(b));
-  EXPECT_EQ(log->lines, (Lines{"b.shouldBegin", "a.didEnd", "b.didBegin", "kb.willShow", "kb.frame"}));
+  EXPECT_EQ(log->lines,
+            (Lines{"b.shouldBegin", "a.didEnd", "b.didBegin", "kb.willShow", "kb.frame"}));
   log->lines.clear();
   Keyboard::shared().setHeight(252);  // the emoji keyboard is taller
   Keyboard::shared().setInputLanguage("emoji");

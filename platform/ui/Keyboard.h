@@ -25,7 +25,8 @@ inline constexpr const char* kKeyboardDurationKey = "UIKeyboardAnimationDuration
 // Posted when a text input's text changes by the user.
 inline constexpr const char* kTextFieldTextDidChangeNotification =
     "UITextFieldTextDidChangeNotification";
-inline constexpr const char* kTextViewTextDidChangeNotification = "UITextViewTextDidChangeNotification";
+inline constexpr const char* kTextViewTextDidChangeNotification =
+    "UITextViewTextDidChangeNotification";
 
 class Keyboard {
  public:

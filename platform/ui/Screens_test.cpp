@@ -27,7 +27,8 @@ class Probe : public ViewController {
   void viewDidAppear(bool) override { log_->push_back(name_ + ".didAppear"); }
   void viewWillDisappear(bool a) override {
     std::string stack;
-    if (auto nav = navigationController()) stack = "[" + std::to_string(nav->viewControllers().size()) + "]";
+    if (auto nav = navigationController())
+      stack = "[" + std::to_string(nav->viewControllers().size()) + "]";
     log_->push_back(name_ + ".willDisappear" + (a ? "~" : "") + stack);
   }
   void viewDidDisappear(bool) override { log_->push_back(name_ + ".didDisappear"); }
@@ -59,9 +60,10 @@ using Lines = std::vector<std::string>;
 struct LifeCase {
   const char* name;
   // Builds what is on screen and returns the operation to run.
-  std::function<std::function<void()>(ScreensTest&, std::map<std::string, ViewController::Ptr>&)> setup;
-  Lines atOnce;     // calls before the clock moves
-  Lines atTheEnd;   // calls once the clock passes the transition
+  std::function<std::function<void()>(ScreensTest&, std::map<std::string, ViewController::Ptr>&)>
+      setup;
+  Lines atOnce;    // calls before the clock moves
+  Lines atTheEnd;  // calls once the clock passes the transition
 };
 
 TEST_F(ScreensTest, ContainerOperationsDriveTheLifeCycleInThePlatformOrder) {
@@ -117,7 +119,10 @@ TEST_F(ScreensTest, ContainerOperationsDriveTheLifeCycleInThePlatformOrder) {
          s["nav"] = NavigationController::withRoot(t.probe("A"));
          s["M"] = t.probe("M");
          auto log = t.log;
-         return [&s, log] { s["A"] = s["nav"]; s["nav"]->present(s["M"], true, [log] { log->push_back("done"); }); };
+         return [&s, log] {
+           s["A"] = s["nav"];
+           s["nav"]->present(s["M"], true, [log] { log->push_back("done"); });
+         };
        },
        {"M.load", "A.willDisappear~[1]", "M.willAppear~"},
        {"A.didDisappear", "M.didAppear", "done"}},
@@ -241,7 +246,8 @@ TEST_F(ScreensTest, DescribeShowsTheVisibleTree) {
   faded->setAlpha(0);
   screen->view()->addSubview(faded);
   std::string text = describe(window);
-  EXPECT_NE(text.find("NavigationBar (0,20,375,44) title=\"登录\" right=[\"注册\"]"), std::string::npos)
+  EXPECT_NE(text.find("NavigationBar (0,20,375,44) title=\"登录\" right=[\"注册\"]"),
+            std::string::npos)
       << text;
   EXPECT_NE(text.find("Label (20,80,200,20) text=\"用户名\" font=15 color=#333333"),
             std::string::npos)

@@ -20,7 +20,8 @@ class ScrollViewDelegate {
   virtual void scrollViewDidScroll(ScrollView&) {}
   virtual void scrollViewWillBeginDragging(ScrollView&) {}
   // `targetOffset` may be changed to say where the scroll comes to rest.
-  virtual void scrollViewWillEndDragging(ScrollView&, Point /*velocity*/, Point& /*targetOffset*/) {}
+  virtual void scrollViewWillEndDragging(ScrollView&, Point /*velocity*/, Point& /*targetOffset*/) {
+  }
   virtual void scrollViewDidEndDragging(ScrollView&, bool /*decelerate*/) {}
   virtual void scrollViewDidEndDecelerating(ScrollView&) {}
   virtual void scrollViewDidEndScrollingAnimation(ScrollView&) {}

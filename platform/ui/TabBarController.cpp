@@ -51,7 +51,8 @@ void TabBarController::viewWillLayoutSubviews() {
   bool hide = false;
   if (auto sel = selectedViewController())
     if (auto nav = std::dynamic_pointer_cast<NavigationController>(sel))
-      hide = nav->viewControllers().size() > 1 && nav->topViewController()->hidesBottomBarWhenPushed;
+      hide =
+          nav->viewControllers().size() > 1 && nav->topViewController()->hidesBottomBarWhenPushed;
   bar_->setHidden(hide);
   for (auto& c : children_)
     if (auto cv = c->viewIfLoaded())
@@ -157,7 +158,8 @@ void SideDeckController::viewWillLayoutSubviews() {
   auto v = viewIfLoaded();
   if (!v) return;
   Rect b = v->bounds();
-  if (left_ && left_->viewIfLoaded()) left_->viewIfLoaded()->setFrame({0, 0, sideWidth, b.height()});
+  if (left_ && left_->viewIfLoaded())
+    left_->viewIfLoaded()->setFrame({0, 0, sideWidth, b.height()});
   if (center_ && center_->viewIfLoaded())
     center_->viewIfLoaded()->setFrame({open_ ? sideWidth : 0, 0, b.width(), b.height()});
   if (closeCover_) closeCover_->setFrame({sideWidth, 0, b.width(), b.height()});
@@ -187,8 +189,10 @@ void SideDeckController::open(bool animated, std::function<void()> completion) {
   closeCover_->addGestureRecognizer(tap);
   v->addSubview(closeCover_);
   viewWillLayoutSubviews();
-  if (onScreen()) runTransition({}, {left_}, animated, completion);
-  else if (completion) completion();
+  if (onScreen())
+    runTransition({}, {left_}, animated, completion);
+  else if (completion)
+    completion();
 }
 
 void SideDeckController::close(bool animated, std::function<void()> completion) {
@@ -204,8 +208,10 @@ void SideDeckController::close(bool animated, std::function<void()> completion) 
     if (left && left->viewIfLoaded()) left->viewIfLoaded()->removeFromSuperview();
     if (completion) completion();
   };
-  if (onScreen()) runTransition({left_}, {}, animated, done);
-  else done();
+  if (onScreen())
+    runTransition({left_}, {}, animated, done);
+  else
+    done();
 }
 
 }  // namespace ql::ui

@@ -178,8 +178,10 @@ void TableView::layoutVisibleCells() {
   Rect visibleRect{contentOffset().x, contentOffset().y, width(), height()};
   std::map<IndexPath, std::shared_ptr<TableViewCell>> keep;
   for (auto& [ip, cell] : visible_) {
-    if (validRow(ip) && rectForRow(ip).intersects(visibleRect)) keep[ip] = cell;
-    else enqueue(cell);
+    if (validRow(ip) && rectForRow(ip).intersects(visibleRect))
+      keep[ip] = cell;
+    else
+      enqueue(cell);
   }
   visible_ = std::move(keep);
   for (int s = 0; s < numberOfSections(); ++s) {
@@ -197,8 +199,8 @@ void TableView::layoutVisibleCells() {
         return;
       }
       if (it == views.end()) {
-        View::Ptr v = dl ? (header ? dl->viewForHeader(*this, s) : dl->viewForFooter(*this, s))
-                         : nullptr;
+        View::Ptr v =
+            dl ? (header ? dl->viewForHeader(*this, s) : dl->viewForFooter(*this, s)) : nullptr;
         if (!v && title) {
           auto label = std::make_shared<Label>();
           label->text = *title;
@@ -415,12 +417,20 @@ bool TableView::scrollToRow(IndexPath ip, ScrollPosition pos, bool animated) {
   Rect r = rectForRow(ip);
   double y = contentOffset().y;
   switch (pos) {
-    case ScrollPosition::Top: y = r.y(); break;
-    case ScrollPosition::Middle: y = r.midY() - height() / 2; break;
-    case ScrollPosition::Bottom: y = r.maxY() - height(); break;
+    case ScrollPosition::Top:
+      y = r.y();
+      break;
+    case ScrollPosition::Middle:
+      y = r.midY() - height() / 2;
+      break;
+    case ScrollPosition::Bottom:
+      y = r.maxY() - height();
+      break;
     case ScrollPosition::None:
-      if (r.y() < y) y = r.y();
-      else if (r.maxY() > y + height()) y = r.maxY() - height();
+      if (r.y() < y)
+        y = r.y();
+      else if (r.maxY() > y + height())
+        y = r.maxY() - height();
       break;
   }
   y = std::clamp(y, minOffset().y, maxOffset().y);
@@ -520,10 +530,12 @@ void TableView::layoutSubviews() {
 void TableView::describeProperties(std::vector<std::string>& out) const {
   if (style_ == Style::Grouped) out.push_back("grouped");
   std::string rows = "rows=[";
-  for (int s = 0; s < numberOfSections(); ++s) rows += (s ? "," : "") + std::to_string(numberOfRows(s));
+  for (int s = 0; s < numberOfSections(); ++s)
+    rows += (s ? "," : "") + std::to_string(numberOfRows(s));
   out.push_back(rows + "]");
   if (selected_)
-    out.push_back("selected=" + std::to_string(selected_->section) + "." + std::to_string(selected_->row));
+    out.push_back("selected=" + std::to_string(selected_->section) + "." +
+                  std::to_string(selected_->row));
   ScrollView::describeProperties(out);
 }
 

@@ -72,7 +72,9 @@ class TableViewDataSource {
   virtual std::optional<std::string> titleForHeader(TableView&, int) { return std::nullopt; }
   virtual std::optional<std::string> titleForFooter(TableView&, int) { return std::nullopt; }
   virtual std::vector<std::string> sectionIndexTitles(TableView&) { return {}; }
-  virtual int sectionForSectionIndexTitle(TableView&, const std::string&, int index) { return index; }
+  virtual int sectionForSectionIndexTitle(TableView&, const std::string&, int index) {
+    return index;
+  }
   virtual bool canEditRow(TableView&, IndexPath) { return false; }
   virtual void commitEditingStyle(TableView&, EditingStyle, IndexPath) {}
 };

@@ -80,8 +80,7 @@ class TableViewTest : public test::Fixture {
 TEST_F(TableViewTest, HeightsForEveryRowCellsOnlyForVisibleOnes) {
   EXPECT_EQ(contacts->heightsAsked.size(), 33u);
   // 300 points show header A (30), three rows (150), header B (30) and two rows of B.
-  EXPECT_EQ(contacts->cellsAsked,
-            (std::vector<IndexPath>{{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}}));
+  EXPECT_EQ(contacts->cellsAsked, (std::vector<IndexPath>{{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}}));
   EXPECT_EQ(table->contentSize().height, 30 + 150 + 30 + 1500);
   EXPECT_EQ(table->rectForRow({1, 1}), (Rect{0, 260, 375, 50}));
   EXPECT_EQ(table->cellForRow({0, 1})->textLabel()->text, "白");
@@ -143,10 +142,12 @@ TEST_F(TableViewTest, PullToRefreshHoldsItsOwnerWeakly) {
     int loads = 0;
   };
   auto screen = std::make_shared<Screen>();
-  table->setRefreshHeader(std::make_shared<RefreshControl>(
-      RefreshControl::Kind::Header, screen, std::function<void(Screen&)>([](Screen& s) { ++s.loads; })));
+  table->setRefreshHeader(
+      std::make_shared<RefreshControl>(RefreshControl::Kind::Header, screen,
+                                       std::function<void(Screen&)>([](Screen& s) { ++s.loads; })));
   table->setRefreshFooter(std::make_shared<RefreshControl>(
-      RefreshControl::Kind::Footer, screen, std::function<void(Screen&)>([](Screen& s) { s.loads += 10; })));
+      RefreshControl::Kind::Footer, screen,
+      std::function<void(Screen&)>([](Screen& s) { s.loads += 10; })));
   EXPECT_TRUE(driver::pullHeader(table));
   EXPECT_FALSE(driver::pullHeader(table));  // already refreshing
   table->refreshHeader()->endRefreshing();

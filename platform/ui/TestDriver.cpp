@@ -140,10 +140,18 @@ bool pan(const View::Ptr& view, Point translation, Point velocity) {
 void touch(const View::Ptr& view, TouchPhase phase, Point local) {
   if (!view) return;
   switch (phase) {
-    case TouchPhase::Began: view->touchesBegan(local); break;
-    case TouchPhase::Moved: view->touchesMoved(local); break;
-    case TouchPhase::Ended: view->touchesEnded(local); break;
-    case TouchPhase::Cancelled: view->touchesCancelled(local); break;
+    case TouchPhase::Began:
+      view->touchesBegan(local);
+      break;
+    case TouchPhase::Moved:
+      view->touchesMoved(local);
+      break;
+    case TouchPhase::Ended:
+      view->touchesEnded(local);
+      break;
+    case TouchPhase::Cancelled:
+      view->touchesCancelled(local);
+      break;
   }
 }
 

@@ -46,7 +46,8 @@ std::string substringUtf16(const std::string& s, TextRange r) {
   icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
   r = wholeCharacters(s, r);
   std::string out;
-  u.tempSubString(static_cast<int32_t>(r.location), static_cast<int32_t>(r.length)).toUTF8String(out);
+  u.tempSubString(static_cast<int32_t>(r.location), static_cast<int32_t>(r.length))
+      .toUTF8String(out);
   return out;
 }
 
@@ -55,7 +56,8 @@ TextRange characterBefore(const std::string& s, size_t position) {
   auto pos = static_cast<int32_t>(std::min<size_t>(position, static_cast<size_t>(u.length())));
   if (pos == 0) return {0, 0};
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+  std::unique_ptr<icu::BreakIterator> it(
+      icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
   int32_t start = pos - 1;
   if (U_SUCCESS(status) && it) {
     it->setText(u);
@@ -173,8 +175,10 @@ bool TextField::canPerformAction(const std::string& action) const {
 }
 
 void TextField::describeProperties(std::vector<std::string>& out) const {
-  if (!text_.empty()) out.push_back("text=\"" + (secureTextEntry ? masked(text_) : text_) + "\"");
-  else if (!placeholder.empty()) out.push_back("placeholder=\"" + placeholder + "\"");
+  if (!text_.empty())
+    out.push_back("text=\"" + (secureTextEntry ? masked(text_) : text_) + "\"");
+  else if (!placeholder.empty())
+    out.push_back("placeholder=\"" + placeholder + "\"");
   out.push_back("font=" + font.toString());
   if (secureTextEntry) out.push_back("secure");
   if (!background.empty()) out.push_back("background=" + background);
@@ -251,8 +255,10 @@ bool TextView::canPerformAction(const std::string& action) const {
 }
 
 void TextView::describeProperties(std::vector<std::string>& out) const {
-  if (!text_.empty()) out.push_back("text=\"" + (secureTextEntry ? masked(text_) : text_) + "\"");
-  else if (!placeholder.empty()) out.push_back("placeholder=\"" + placeholder + "\"");
+  if (!text_.empty())
+    out.push_back("text=\"" + (secureTextEntry ? masked(text_) : text_) + "\"");
+  else if (!placeholder.empty())
+    out.push_back("placeholder=\"" + placeholder + "\"");
   out.push_back("font=" + font.toString());
   if (!editable) out.push_back("readonly");
   if (isFirstResponder()) out.push_back("editing");

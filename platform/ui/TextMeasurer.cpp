@@ -21,15 +21,38 @@ double fraction(char32_t c) {
   if (c == '\t') return 1.0;
   if (c < 0x80) {
     switch (c) {
-      case 'i': case 'j': case 'l': case 'I': case '.': case ',': case ':': case ';':
-      case '\'': case '!': case '|': case '`':
+      case 'i':
+      case 'j':
+      case 'l':
+      case 'I':
+      case '.':
+      case ',':
+      case ':':
+      case ';':
+      case '\'':
+      case '!':
+      case '|':
+      case '`':
         return 0.25;
-      case 'f': case 'r': case 't': case '(': case ')': case '[': case ']': case '{': case '}':
-      case '-': case '"': case '/': case '\\':
+      case 'f':
+      case 'r':
+      case 't':
+      case '(':
+      case ')':
+      case '[':
+      case ']':
+      case '{':
+      case '}':
+      case '-':
+      case '"':
+      case '/':
+      case '\\':
         return 0.375;
-      case 'm': case 'w':
+      case 'm':
+      case 'w':
         return 0.75;
-      case 'M': case 'W':
+      case 'M':
+      case 'W':
         return 0.875;
       default:
         break;

@@ -1,6 +1,6 @@
 #pragma once
-// The one deterministic text measurer. CJK, full-width and supplementary-plane characters advance by
-// the font size; every other character by a fixed fraction of the size (see README); a line is
+// The one deterministic text measurer. CJK, full-width and supplementary-plane characters advance
+// by the font size; every other character by a fixed fraction of the size (see README); a line is
 // 1.2 times the size high. Word wrap follows ICU line breaks, character wrap any grapheme, "\n"
 // always breaks. No view dependency: uploads, media and the face library link it alone.
 #include <string>

@@ -51,9 +51,9 @@ void View::setCenter(Point c) {
 
 void View::setTransform(const AffineTransform& t) {
   transform_ = t;
-  noteAnimatable("transform", fmt::format("[{} {} {} {} {} {}]", formatNumber(t.a), formatNumber(t.b),
-                                          formatNumber(t.c), formatNumber(t.d), formatNumber(t.tx),
-                                          formatNumber(t.ty)));
+  noteAnimatable("transform", fmt::format("[{} {} {} {} {} {}]", formatNumber(t.a),
+                                          formatNumber(t.b), formatNumber(t.c), formatNumber(t.d),
+                                          formatNumber(t.tx), formatNumber(t.ty)));
 }
 
 void View::setHidden(bool h) {
@@ -274,7 +274,8 @@ void View::setAnimationsEnabled(bool enabled) { Animator::shared().setEnabled(en
 // ---- describe
 
 void View::describeProperties(std::vector<std::string>& out) const {
-  if (backgroundColor_ && backgroundColor_->a > 0) out.push_back("bg=" + backgroundColor_->toString());
+  if (backgroundColor_ && backgroundColor_->a > 0)
+    out.push_back("bg=" + backgroundColor_->toString());
   if (alpha_ < 1) out.push_back("alpha=" + formatNumber(alpha_));
   if (tag_) out.push_back("tag=" + std::to_string(tag_));
   if (!transform_.isIdentity())

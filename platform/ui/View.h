@@ -54,7 +54,7 @@ struct Layer {
   double borderWidth = 0;
   std::optional<Color> borderColor;
   Shadow shadow;
-  std::string contentsImage;   // contents from a picture stretched between cap insets
+  std::string contentsImage;  // contents from a picture stretched between cap insets
   EdgeInsets contentsCaps;
   std::optional<Gradient> gradient;
   std::optional<CornerRadii> maskRadii;  // a rounded-rectangle mask with radii per corner
@@ -72,7 +72,9 @@ struct DrawOp {
 
 class DrawContext {
  public:
-  void drawImage(const std::string& name, Rect r) { ops.push_back({DrawOp::Picture, name, r, {}, {}}); }
+  void drawImage(const std::string& name, Rect r) {
+    ops.push_back({DrawOp::Picture, name, r, {}, {}});
+  }
   void drawText(const std::string& text, Rect r, Color c, Font f) {
     ops.push_back({DrawOp::Text, text, r, c, f});
   }
@@ -94,7 +96,9 @@ class View : public Responder {
   // Geometry.
   Rect frame() const { return frame_; }
   virtual void setFrame(Rect f);
-  Rect bounds() const { return {boundsOrigin().x, boundsOrigin().y, frame_.width(), frame_.height()}; }
+  Rect bounds() const {
+    return {boundsOrigin().x, boundsOrigin().y, frame_.width(), frame_.height()};
+  }
   void setBoundsSize(Size s) { setFrame({frame_.x(), frame_.y(), s.width, s.height}); }
   Point center() const { return frame_.center(); }
   void setCenter(Point c);

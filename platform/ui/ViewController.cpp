@@ -110,8 +110,7 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
       StatusBar::shared().setHidden(prefersStatusBarHidden(), animated);
     viewWillAppear(animated);
   } else {
-    if (appearance_ == AppearanceState::Disappeared ||
-        appearance_ == AppearanceState::Disappearing)
+    if (appearance_ == AppearanceState::Disappeared || appearance_ == AppearanceState::Disappearing)
       return;
     appearance_ = AppearanceState::Disappearing;
     appearanceAnimated_ = animated;
@@ -151,8 +150,8 @@ void ViewController::runTransition(std::vector<Ptr> disappearing, std::vector<Pt
     return;
   }
   uint64_t id = nextTransition++;
-  auto timer = platform::MainLoop::main().schedule(kTransitionSeconds, false,
-                                                   [id](platform::Timer&) { finishTransition(id); });
+  auto timer = platform::MainLoop::main().schedule(
+      kTransitionSeconds, false, [id](platform::Timer&) { finishTransition(id); });
   pending().push_back({id, std::move(finish), timer});
 }
 
@@ -200,8 +199,10 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
   Ptr self = this->self<ViewController>();
   Ptr presenter;
   for (Ptr p = self; p && !presenter; p = p->parentViewController()) {
-    if (p->presented_) presenter = p;
-    else if (auto up = p->presenting_.lock()) presenter = up;
+    if (p->presented_)
+      presenter = p;
+    else if (auto up = p->presenting_.lock())
+      presenter = up;
   }
   if (!presenter || !presenter->presented_) return;
   Ptr presented = presenter->presented_;

@@ -101,8 +101,10 @@ bool Window::moveFocus(const std::shared_ptr<Responder>& to) {
   firstResponder_ = to;
   if (current) current->didResignFirstResponder();
   to->didBecomeFirstResponder();
-  if (to->showsKeyboard()) Keyboard::shared().show();
-  else if (current && current->showsKeyboard()) Keyboard::shared().hide();
+  if (to->showsKeyboard())
+    Keyboard::shared().show();
+  else if (current && current->showsKeyboard())
+    Keyboard::shared().hide();
   return true;
 }
 
