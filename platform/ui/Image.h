@@ -78,7 +78,7 @@ class Image {
   ImagePtr withRenderingMode(RenderingMode mode) const;
   ImagePtr withOrientation(ImageOrientation o) const;
 
-  // The bitmap part inside a rectangle of pixels (only the part inside the bitmap).
+  // The bitmap within a rectangle of pixels (only what lies inside the bitmap).
   ImagePtr crop(Rect pixels) const;
   // The picture redrawn upright (orientation Up); the same picture when already up.
   ImagePtr fixedOrientation() const;

@@ -101,7 +101,7 @@ TEST_F(ImageTest, DrawingFillsBlendsCropsAndTransforms) {
   auto tinted = sample()->tinted(Color::green());
   EXPECT_EQ(tinted->pixel(0, 0), (std::array<uint8_t, 4>{0, 255, 0, 255}));
   EXPECT_EQ(tinted->pixel(12, 7)[3], 0);
-  // A crop past the bitmap keeps only the part inside.
+  // A crop past the bitmap keeps only what lies inside.
   auto crop = sample()->crop({12, 4, 10, 10});
   ASSERT_TRUE(crop);
   EXPECT_EQ(crop->pixelWidth(), 4);
