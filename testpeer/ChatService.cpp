@@ -45,10 +45,10 @@ std::optional<GroupDetail> ChatService::group(const std::string& groupId) const 
   return it->second;
 }
 
-#define QL_CHAT_QUERY(type, name, field) \
+#define QL_CHAT_QUERY(type, name, field)        \
   std::vector<type> ChatService::name() const { \
-    std::lock_guard lock(mutex_);                \
-    return field;                                \
+    std::lock_guard lock(mutex_);               \
+    return field;                               \
   }
 QL_CHAT_QUERY(ChatMessage, messages, messages_)
 QL_CHAT_QUERY(PushAck, acks, acks_)

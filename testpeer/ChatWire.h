@@ -38,11 +38,11 @@ struct ChatMessage {
   int32_t toType = 0;
   std::string toId;
   int32_t msgType = 0;
-  std::string content;                     // 0x1100, 0x1101
-  std::string cover, video;                // 0x1102, the cover first
-  std::optional<std::string> fileFormat;   // on the wire only when the kind is not text
+  std::string content;                    // 0x1100, 0x1101
+  std::string cover, video;               // 0x1102, the cover first
+  std::optional<std::string> fileFormat;  // on the wire only when the kind is not text
   std::optional<std::string> fromAccountId;
-  std::optional<std::string> msgId;        // 0x1101
+  std::optional<std::string> msgId;  // 0x1101
   bool complete = false;  // length field right, every field inside the data, nothing left over
 };
 std::optional<ChatMessage> parseChatMessage(std::string_view whole);  // none: another command

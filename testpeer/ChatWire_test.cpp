@@ -33,17 +33,33 @@ TEST(ChatWire, ReadsTheClientsChatMessages) {
   const std::string text = be32(2) + kG + be32(1) + be32(5) + "hello";
   const Case cases[] = {
       {"text with sender", pdu(0x1100, text + kA), 1, {}, kA, {}, "hello", true},
-      {"image, no sender", pdu(0x1100, be32(1) + kB + be32(2) + be32(3) + "jpg" +
-                                           std::string("\0\3jpg", 5)),
-       2, "jpg", {}, {}, "jpg", true},
+      {"image, no sender",
+       pdu(0x1100, be32(1) + kB + be32(2) + be32(3) + "jpg" + std::string("\0\3jpg", 5)),
+       2,
+       "jpg",
+       {},
+       {},
+       "jpg",
+       true},
       {"greeting with sender and id",
-       pdu(0x1101, be32(2) + kG + be32(8) + be32(2) + "hi" + std::string("\0\0", 2) + kA + kM),
-       8, "", kA, kM, "hi", true},
+       pdu(0x1101, be32(2) + kG + be32(8) + be32(2) + "hi" + std::string("\0\0", 2) + kA + kM), 8,
+       "", kA, kM, "hi", true},
       {"greeting with the id alone",
-       pdu(0x1101, be32(2) + kG + be32(8) + be32(2) + "hi" + std::string("\0\0", 2) + kM), 8,
-       "", {}, kM, "hi", true},
-      {"negative content length", pdu(0x1100, be32(2) + kG + be32(1) + be32(-3) + kA), 1, {},
-       {}, {}, "", false},
+       pdu(0x1101, be32(2) + kG + be32(8) + be32(2) + "hi" + std::string("\0\0", 2) + kM),
+       8,
+       "",
+       {},
+       kM,
+       "hi",
+       true},
+      {"negative content length",
+       pdu(0x1100, be32(2) + kG + be32(1) + be32(-3) + kA),
+       1,
+       {},
+       {},
+       {},
+       "",
+       false},
       {"length field lies", pdu(0x1100, text + kA).substr(0, 60), 1, {}, {}, {}, "", false},
   };
   for (const auto& c : cases) {
@@ -64,18 +80,18 @@ TEST(ChatWire, ReadsTheClientsChatMessages) {
 
 TEST(ChatWire, WritesPushesAndGroupAnswersByTheLayout) {
   PushedMessage group{kA, 2, kG, kM, 1, "hey", "ignored", 1999, kB, kA};
-  EXPECT_EQ(buildPush(group, kSeq),
-            pdu(0x1200, kA + be32(2) + kG + kM + be32(1) + be32(3) + "hey" +
-                            std::string(6, '\0') + "\x07\xCF" + kB + kA));
+  EXPECT_EQ(buildPush(group, kSeq), pdu(0x1200, kA + be32(2) + kG + kM + be32(1) + be32(3) + "hey" +
+                                                    std::string(6, '\0') + "\x07\xCF" + kB + kA));
   PushedMessage single{kA, 1, kG, kM, 2, "", "jpg", 0, kB, kA};
-  EXPECT_EQ(buildPush(single, kSeq), pdu(0x1200, kA + be32(1) + kG + be32(2) + be32(0) +
-                                                      std::string("\0\3jpg", 5) +
-                                                      std::string(8, '\0') + kB + kA));
+  EXPECT_EQ(buildPush(single, kSeq),
+            pdu(0x1200, kA + be32(1) + kG + be32(2) + be32(0) + std::string("\0\3jpg", 5) +
+                            std::string(8, '\0') + kB + kA));
   EXPECT_EQ(buildGroupCreateResp(kSeq, {0, kG, kM}), pdu(0x80001500u, std::string(1, '\0')));
-  EXPECT_EQ(buildGroupExitResp(kSeq, {0, kG, kA}), pdu(0x80001501u, std::string(1, '\0') + kG + kA));
-  EXPECT_EQ(buildGroupDetailResp(kSeq, {kG, "班", kM, {kA, kB}}),
-            pdu(0x80001600u, kG + std::string("\0\3", 2) + "班" + kM + std::string("\0\2", 2) +
-                                 kA + kB));
+  EXPECT_EQ(buildGroupExitResp(kSeq, {0, kG, kA}),
+            pdu(0x80001501u, std::string(1, '\0') + kG + kA));
+  EXPECT_EQ(
+      buildGroupDetailResp(kSeq, {kG, "班", kM, {kA, kB}}),
+      pdu(0x80001600u, kG + std::string("\0\3", 2) + "班" + kM + std::string("\0\2", 2) + kA + kB));
   EXPECT_EQ(buildSendAck(kSeq, 1), pdu(0x80001100u, be32(1) + be32(0)));
   EXPECT_EQ(memberHash({kB, kA}), md5Hex(kA + "," + kB));
 }

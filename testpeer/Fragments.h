@@ -36,9 +36,9 @@ std::optional<Fragment> parseFragment(std::string_view whole);
 
 // How a split PDU goes out.
 struct SplitPlan {
-  std::vector<size_t> order;        // fragment indexes in sending order, repeats allowed; empty: all
-  std::optional<std::string> md5;   // replaces the digest on fragment 0
-  int32_t lengthDelta = 0;          // added to the announced unsplit length on every fragment
+  std::vector<size_t> order;       // fragment indexes in sending order, repeats allowed; empty: all
+  std::optional<std::string> md5;  // replaces the digest on fragment 0
+  int32_t lengthDelta = 0;         // added to the announced unsplit length on every fragment
 };
 // The fragment PDUs of `whole` as the plan says; `whole` itself when it goes out unsplit.
 std::vector<std::string> splitForSend(std::string_view whole, const SplitPlan& plan = {});

@@ -424,8 +424,7 @@ void MsgServer::sendPdu(std::string whole, const SplitPlan& plan, uint64_t conne
   for (auto& part : splitForSend(whole, plan)) send(std::move(part), connection);
 }
 
-Sequence MsgServer::push(const PushedMessage& message, uint64_t connection,
-                         const SplitPlan& plan) {
+Sequence MsgServer::push(const PushedMessage& message, uint64_t connection, const SplitPlan& plan) {
   const Sequence seq = randomSequence();
   sendPdu(buildPush(message, seq), plan, connection);
   return seq;

@@ -82,8 +82,7 @@ class MsgServer {
   // duplicates, digest or announced length.
   void sendPdu(std::string whole, const SplitPlan& plan = {}, uint64_t connection = 0);
   // Pushes a message (0x1200) with every field as given; returns its sequence.
-  Sequence push(const PushedMessage& message, uint64_t connection = 0,
-                const SplitPlan& plan = {});
+  Sequence push(const PushedMessage& message, uint64_t connection = 0, const SplitPlan& plan = {});
   // Each chunk is written on its own, `gap` apart, so the client reads them as separate chunks.
   void sendChunks(std::vector<std::string> chunks,
                   std::chrono::milliseconds gap = std::chrono::milliseconds(20),
