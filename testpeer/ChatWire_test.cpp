@@ -119,12 +119,12 @@ TEST(Fragments, CutsAtTheFragmentSizeWithTheDigestOnTheFirst) {
            {10239, {}}, {10240, {10240, 0}}, {25000, {10240, 10240, 4520}}}) {
     SCOPED_TRACE(body);
     const std::string whole = PduWriter(0x1200, kSeq).bytes(std::string(body, 'x')).finish();
-    auto parts = cutIntoFragments(whole);
-    ASSERT_EQ(parts.size(), sizes.size());
-    for (size_t i = 0; i < parts.size(); ++i) {
-      EXPECT_EQ(parts[i].body.size(), sizes[i]);
-      EXPECT_EQ(parts[i].sequence, kSeq);
-      auto back = parseFragment(buildFragment(parts[i]));
+    auto frags = cutIntoFragments(whole);
+    ASSERT_EQ(frags.size(), sizes.size());
+    for (size_t i = 0; i < frags.size(); ++i) {
+      EXPECT_EQ(frags[i].body.size(), sizes[i]);
+      EXPECT_EQ(frags[i].sequence, kSeq);
+      auto back = parseFragment(buildFragment(frags[i]));
       ASSERT_TRUE(back);
       EXPECT_EQ(back->md5, i == 0 ? md5Hex(std::string(body, 'x')) : "");
     }
@@ -159,11 +159,11 @@ TEST(Fragments, RebuildsWithItsOwnChecks) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     FragmentAssembler a;
-    auto parts = splitForSend(whole, c.plan);
+    auto frags = splitForSend(whole, c.plan);
     FragmentAssembler::Result r;
-    for (size_t i = 0; i < parts.size(); ++i) {
-      r = a.add(*parseFragment(parts[i]));
-      if (i + 1 < parts.size()) {
+    for (size_t i = 0; i < frags.size(); ++i) {
+      r = a.add(*parseFragment(frags[i]));
+      if (i + 1 < frags.size()) {
         EXPECT_EQ(r.status, S::Pending);
       }
     }
@@ -175,14 +175,14 @@ TEST(Fragments, RebuildsWithItsOwnChecks) {
   }
 
   FragmentAssembler a;
-  auto parts = cutIntoFragments(whole);
-  Fragment outOfRange = parts[1];
+  auto frags = cutIntoFragments(whole);
+  Fragment outOfRange = frags[1];
   outOfRange.index = 3;
-  Fragment disagrees = parts[1];
+  Fragment disagrees = frags[1];
   disagrees.originalCommand = 0x1101;
-  Fragment oversized = parts[1];
+  Fragment oversized = frags[1];
   oversized.body += "x";
-  EXPECT_EQ(a.add(parts[0]).status, S::Pending);
+  EXPECT_EQ(a.add(frags[0]).status, S::Pending);
   for (const auto& f : {outOfRange, disagrees, oversized}) EXPECT_EQ(a.add(f).status, S::Refused);
 }
 

@@ -16,7 +16,7 @@ namespace ql::peer {
 constexpr size_t kFragmentSize = 10240;
 
 // One fragment: the unsplit PDU's sequence, index, count, the unsplit body's length and command,
-// the digest (on the wire only for index 0), and this fragment's part of the body.
+// the digest (on the wire only for index 0), and its slice of the body.
 struct Fragment {
   Sequence sequence{};
   int32_t index = 0;

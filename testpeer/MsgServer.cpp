@@ -421,7 +421,7 @@ void MsgServer::send(std::string bytes, uint64_t connection) {
 }
 
 void MsgServer::sendPdu(std::string whole, const SplitPlan& plan, uint64_t connection) {
-  for (auto& part : splitForSend(whole, plan)) send(std::move(part), connection);
+  for (auto& frag : splitForSend(whole, plan)) send(std::move(frag), connection);
 }
 
 Sequence MsgServer::push(const PushedMessage& message, uint64_t connection, const SplitPlan& plan) {

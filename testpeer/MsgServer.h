@@ -29,7 +29,7 @@ class MsgConnection {
   virtual std::optional<LoginInfo> login() const = 0;
   // Sends a whole PDU, as fragments when its body is 10240 bytes or more (shaped by the plan).
   void sendPdu(std::string whole, const SplitPlan& plan = {}) {
-    for (auto& part : splitForSend(whole, plan)) send(std::move(part));
+    for (auto& frag : splitForSend(whole, plan)) send(std::move(frag));
   }
 };
 
