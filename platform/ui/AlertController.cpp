@@ -116,8 +116,8 @@ bool CustomAlertDialog::show() {
   for (auto& s : std::vector<View::Ptr>(subviews())) s->removeFromSuperview();
   Size content = containerView ? containerView->frame().size : Size{300, 150};
   double boxH = content.height + (buttonTitles.empty() ? 0 : buttonHeight);
-  auto box = View::make(Rect{(width() - content.width) / 2, (height() - boxH) / 2, content.width,
-                             boxH});
+  auto box =
+      View::make(Rect{(width() - content.width) / 2, (height() - boxH) / 2, content.width, boxH});
   box->setCornerRadius(cornerRadius);
   box->setClipsToBounds(true);
   box->setBackgroundColor(Color::hex("#f2f2f2"));

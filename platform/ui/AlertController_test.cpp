@@ -26,10 +26,10 @@ TEST_F(AlertControllerTest, TheHandlerReadsTheFieldsAfterTheDismissal) {
   auto alert = AlertController::make("提示", "请输入", AlertControllerStyle::Alert);
   std::vector<std::string> got;
   alert->addAction({"取消", AlertActionStyle::Cancel, {}});
-  alert->addAction({"确定", AlertActionStyle::Default,
-                    [&](AlertController& a, const AlertAction& act) {
-                      got.push_back(act.title + ":" + a.textFields()[0]->text());
-                    }});
+  alert->addAction(
+      {"确定", AlertActionStyle::Default, [&](AlertController& a, const AlertAction& act) {
+         got.push_back(act.title + ":" + a.textFields()[0]->text());
+       }});
   EXPECT_TRUE(alert->addTextField([](TextField& f) { f.setText("默认"); }));
   EXPECT_FALSE(alert->press(1)) << "not shown yet";
   screen->present(alert, true);

@@ -2,6 +2,7 @@
 // The carousel: one item per page side by side, a view per item from the data source, a current
 // index, scrolls to an index over a duration, item taps and the current-item change told to the
 // delegate when a scroll ends (a user's drag or a scroll in code). Reload asks everything again.
+// The carousel is its own scroll delegate: screens listen through `CarouselDelegate`.
 #include <memory>
 #include <vector>
 

@@ -326,8 +326,7 @@ void CollectionView::describeProperties(std::vector<std::string>& out) const {
 
 // ---- collection screen
 
-CollectionViewController::CollectionViewController(
-    std::shared_ptr<CollectionViewFlowLayout> layout)
+CollectionViewController::CollectionViewController(std::shared_ptr<CollectionViewFlowLayout> layout)
     : layout_(std::move(layout)) {}
 
 void CollectionViewController::loadView() {

@@ -48,8 +48,8 @@ TEST_F(GridViewTest, LaysCellsOutRowByRowWithTheAnsweredSizes) {
     int columns, cells, rows;
     bool lastCellOfLastRow;
   };
-  for (auto [columns, cells, rows, full] : {Case{6, 54, 9, true}, Case{2, 5, 3, false},
-                                            Case{2, 4, 2, true}, Case{3, 0, 0, false}}) {
+  for (auto [columns, cells, rows, full] :
+       {Case{6, 54, 9, true}, Case{2, 5, 3, false}, Case{2, 4, 2, true}, Case{3, 0, 0, false}}) {
     timetable->columns = columns;
     timetable->cells = cells;
     grid->reloadData();

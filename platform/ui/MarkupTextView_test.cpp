@@ -25,8 +25,8 @@ TEST_F(MarkupTextViewTest, SplitsLinksFromPlainText) {
            {"<_link>u1|张三</_link>, <_link>u2|李四</_link> 2人赞",
             {{"张三", l, "u1"}, {", ", d, ""}, {"李四", l, "u2"}, {" 2人赞", d, ""}}},
            {"a<_link>u9</_link>", {{"a", d, ""}, {"u9", l, "u9"}}},  // no "|": the target shows
-           {"a<_link>u1|b", {{"a<_link>u1|b", d, ""}}},            // never closed: plain
-           {"x<_link>u1|</_link>y", {{"xy", d, ""}}},               // an empty link shows nothing
+           {"a<_link>u1|b", {{"a<_link>u1|b", d, ""}}},              // never closed: plain
+           {"x<_link>u1|</_link>y", {{"xy", d, ""}}},                // an empty link shows nothing
        }) {
     EXPECT_EQ(MarkupTextView::parse(markup), runs) << markup;
   }
@@ -50,8 +50,7 @@ TEST_F(MarkupTextViewTest, StylesHeightAndLinkTouches) {
   view->setText("<_link>u1|张三</_link>：这是一条很长的评论，会折成好几行");
   EXPECT_EQ(view->plainText(), "张三：这是一条很长的评论，会折成好几行");
   // The measurer decides: 19 full-width characters, 8 to a 100-point line, make 3 lines.
-  double expected =
-      TextMeasurer::measure(view->plainText(), Font::boldSystem(12), {100, 0}).height;
+  double expected = TextMeasurer::measure(view->plainText(), Font::boldSystem(12), {100, 0}).height;
   EXPECT_EQ(view->suggestedHeight(), expected);
   EXPECT_DOUBLE_EQ(expected, 3 * 12 * 1.2);
   EXPECT_DOUBLE_EQ(view->suggestedHeightForWidth(0), 12 * 1.2);
