@@ -53,6 +53,7 @@ void ScrollView::userDrag(Point translation, Point velocity) {
     rest.x = std::clamp(std::round(rest.x / width()) * width(), minOffset().x, maxOffset().x);
     rest.y = std::clamp(std::round(rest.y / height()) * height(), minOffset().y, maxOffset().y);
   }
+  rest = targetContentOffsetForDrag(rest, velocity);
   if (auto d = delegate_.lock()) d->scrollViewWillEndDragging(*this, velocity, rest);
   // The pull past the top or the end triggers the refresh controls.
   if (header_ && !header_->hidden && -moved.y - inset_.top >= header_->triggerDistance)

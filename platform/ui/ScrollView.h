@@ -79,6 +79,8 @@ class ScrollView : public View {
   Point boundsOrigin() const override { return offset_; }
   // Subclasses follow the offset (tables place their visible cells).
   virtual void contentOffsetDidChange() {}
+  // Where a drag comes to rest (collections ask their layout); the delegate may still change it.
+  virtual Point targetContentOffsetForDrag(Point proposed, Point /*velocity*/) { return proposed; }
   void notifyDidScroll();
 
  private:

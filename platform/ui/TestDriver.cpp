@@ -41,6 +41,9 @@ bool dispatchTap(View::Ptr hit, Point screen) {
     if (auto cell = std::dynamic_pointer_cast<TableViewCell>(v))
       if (auto table = std::dynamic_pointer_cast<TableView>(cell->superview()))
         if (auto ip = table->indexPathForCell(*cell)) return table->userSelectRow(*ip);
+    if (auto cell = std::dynamic_pointer_cast<CollectionViewCell>(v))
+      if (auto cv = std::dynamic_pointer_cast<CollectionView>(cell->superview()))
+        if (auto ip = cv->indexPathForCell(*cell)) return cv->userSelectItem(*ip);
   }
   return false;
 }
@@ -234,6 +237,11 @@ bool selectRow(const std::shared_ptr<TableView>& t, IndexPath ip) {
   if (!t) return false;
   if (!t->cellForRow(ip)) t->scrollToRow(ip, ScrollPosition::None, false);
   return t->userSelectRow(ip);
+}
+
+bool selectItem(const std::shared_ptr<CollectionView>& c, ItemPath ip) {
+  auto cell = c ? c->cellForItem(ip) : nullptr;
+  return cell && tap(cell);
 }
 
 bool swipeDelete(const std::shared_ptr<TableView>& t, IndexPath ip) {

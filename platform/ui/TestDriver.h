@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/ui/Alert.h"
+#include "platform/ui/CollectionView.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Gesture.h"
 #include "platform/ui/Hud.h"
@@ -57,6 +58,8 @@ bool pullHeader(const std::shared_ptr<ScrollView>& s);
 bool pullFooter(const std::shared_ptr<ScrollView>& s);
 
 bool selectRow(const std::shared_ptr<TableView>& t, IndexPath ip);
+// A tap on an item's cell; false when the item does not show.
+bool selectItem(const std::shared_ptr<CollectionView>& c, ItemPath ip);
 // Swipe and press delete; false when the row cannot be deleted.
 bool swipeDelete(const std::shared_ptr<TableView>& t, IndexPath ip);
 std::optional<int> touchIndexTitle(const std::shared_ptr<TableView>& t, int index);
