@@ -86,6 +86,13 @@ std::string maskQuery(const std::string& url) {
   return out;
 }
 
+// The configured extra CA bundle (may change at run time: tests trust their peer's certificate).
+platform::HttpTransport& transport() {
+  auto& t = platform::HttpTransport::shared();
+  t.setCaBundle(platform::Config::shared().string("caBundle"));
+  return t;
+}
+
 }  // namespace
 
 const char* httpErrorKindName(HttpError::Kind kind) {
@@ -187,12 +194,7 @@ std::optional<std::string> HttpRequest::MemoryCache::get(const std::string& key)
 // --- the client ------------------------------------------------------------------------------
 
 HttpRequest& HttpRequest::sharedHttpRequest() {
-  static HttpRequest* instance = [] {
-    auto* request = new HttpRequest();  // lives until the process ends
-    const std::string ca = platform::Config::shared().string("caBundle");
-    if (!ca.empty()) platform::HttpTransport::shared().setCaBundle(ca);
-    return request;
-  }();
+  static HttpRequest* instance = new HttpRequest();  // lives until the process ends
   return *instance;
 }
 
@@ -283,7 +285,7 @@ void HttpRequest::sendRequest(const std::string& path, const std::string& method
   spec.url = url;
   const std::string cacheKey = method + " " + url + "\n" + spec.body;
 
-  platform::HttpTransport::shared().send(
+  transport().send(
       std::move(spec), [this, complete = std::move(complete), errors, useCache,
                         cacheKey](platform::HttpResponse response) {
         HttpError error;
@@ -366,7 +368,7 @@ platform::HttpOperationPtr HttpRequest::upload(const std::string& path,
       process(sent, expected);
     };
   }
-  return platform::HttpTransport::shared().send(
+  return transport().send(
       std::move(spec), [this, complete = std::move(complete)](platform::HttpResponse response) {
         HttpError error;
         std::optional<Json> reply = acceptReply(response, error);
@@ -404,7 +406,7 @@ platform::HttpOperationPtr HttpRequest::download(const std::string& path,
   spec.timeoutSeconds = kDownloadTimeout;
   spec.downloadTo = temp;
   spec.downloadProgress = std::move(process);
-  return platform::HttpTransport::shared().send(
+  return transport().send(
       std::move(spec),
       [temp, filePath, complete = std::move(complete)](platform::HttpResponse response) {
         std::error_code ec;
