@@ -40,8 +40,8 @@ void showToast(const std::string& text) { ToastHook::show(text, ToastHook::kDura
 void finishLogin(bool ok, const std::optional<Json>& reply, LoginTask::Kind kind,
                  const std::string& typedName, const std::string& typedPassword,
                  const LoginTask::LoginCallback& callback) {
-  const bool accepted =
-      ok && reply && reply->is_object() && StringUtils::toString(reply->value("success", Json())) == "1";
+  const bool accepted = ok && reply && reply->is_object() &&
+                        StringUtils::toString(reply->value("success", Json())) == "1";
   if (!accepted) {
     std::string message = LoginTask::kLoginFailedText;
     if (reply && reply->is_object() && reply->contains("message")) {
@@ -143,11 +143,10 @@ void LoginTask::doLoginByUsername(const std::string& username, const std::string
 void LoginTask::doLoginByInviteCode(const std::string& username, const std::string& inviteCode,
                                     LoginCallback callback) {
   auto self = shared_from_this();
-  HttpRequest::sharedHttpRequest().get(
-      getLoginUrlByInviteCode(username, inviteCode), std::nullopt,
-      [self, callback](bool ok, std::optional<Json> reply) {
-        finishLogin(ok, reply, Kind::InviteCode, {}, {}, callback);
-      });
+  HttpRequest::sharedHttpRequest().get(getLoginUrlByInviteCode(username, inviteCode), std::nullopt,
+                                       [self, callback](bool ok, std::optional<Json> reply) {
+                                         finishLogin(ok, reply, Kind::InviteCode, {}, {}, callback);
+                                       });
 }
 
 void LoginTask::getLoginVerifyCode(const std::string& phone, ReplyCallback callback) {
@@ -165,19 +164,17 @@ void LoginTask::getLoginVerifyCode(const std::string& phone, ReplyCallback callb
 
 void LoginTask::doLoginByVerifyCode(const std::string& phone, const std::string& code,
                                     LoginCallback callback) {
-  const std::string url =
-      TavuApiHttpUrlString::urlWithQuery(baseUrl() + "/api/loginByVerifyCode.htm",
-                                         {{"fromAndroid", "false"},
-                                          {"platformType", platformType()},
-                                          {"appVersion", appVersion()},
-                                          {"username", phone},
-                                          {"verifyCode", code}});
+  const std::string url = TavuApiHttpUrlString::urlWithQuery(
+      baseUrl() + "/api/loginByVerifyCode.htm", {{"fromAndroid", "false"},
+                                                 {"platformType", platformType()},
+                                                 {"appVersion", appVersion()},
+                                                 {"username", phone},
+                                                 {"verifyCode", code}});
   auto self = shared_from_this();
-  HttpRequest::sharedHttpRequest().get(url, std::nullopt,
-                                       [self, phone, callback](bool ok, std::optional<Json> reply) {
-                                         finishLogin(ok, reply, Kind::VerifyCode, phone, {},
-                                                     callback);
-                                       });
+  HttpRequest::sharedHttpRequest().get(
+      url, std::nullopt, [self, phone, callback](bool ok, std::optional<Json> reply) {
+        finishLogin(ok, reply, Kind::VerifyCode, phone, {}, callback);
+      });
 }
 
 void LoginTask::doLoginLog(ReplyCallback callback) {
@@ -228,8 +225,7 @@ void LoginTask::doLoginOut(ReplyCallback) {
       baseUrl() + "/api/updateLoginLog.htm",
       {{"securyKey", signature}, {"logId", *user->logId}, {"accountId", accountId}});
   auto self = shared_from_this();
-  HttpRequest::sharedHttpRequest().post(url, std::nullopt,
-                                        [self](bool, std::optional<Json>) {});
+  HttpRequest::sharedHttpRequest().post(url, std::nullopt, [self](bool, std::optional<Json>) {});
 }
 
 }  // namespace ql

@@ -112,15 +112,13 @@ void LoginTask::doSyncLoginedUserInfo() {
   const std::string name =
       Validators::isEmpty(user->phone) ? user->username.value_or("") : *user->phone;
   const std::string auth = SecurityUtils::md5HexDigest(name + user->loginPassword.value_or(""));
-  const std::string signature =
-      SecurityUtils::createSecureKey(Json{{"accountId", accountId},
-                                          {"appPlatform", appPlatform()},
-                                          {"appVersion", appVersion()},
-                                          {"auth", auth}})
-          .value_or("");
+  const std::string signature = SecurityUtils::createSecureKey(Json{{"accountId", accountId},
+                                                                    {"appPlatform", appPlatform()},
+                                                                    {"appVersion", appVersion()},
+                                                                    {"auth", auth}})
+                                    .value_or("");
   const std::string url = TavuApiHttpUrlString::urlWithQuery(
-      platform::Config::shared().string(platform::Config::kAppServer) +
-          "/api/validateUserInfo.htm",
+      platform::Config::shared().string(platform::Config::kAppServer) + "/api/validateUserInfo.htm",
       {{"appPlatform", appPlatform()},
        {"appVersion", appVersion()},
        {"accountId", accountId},

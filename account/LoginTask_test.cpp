@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using peer::Reply;
-const std::string kWang = "a1000000000000000000000000000001";  // class-charge teacher
+const std::string kWang = "a1000000000000000000000000000001";   // class-charge teacher
 const std::string kZhang = "a1000000000000000000000000000004";  // parent
 
 class LoginTaskTest : public test::PeerFixture {
@@ -83,26 +83,57 @@ class LoginTaskTest : public test::PeerFixture {
 };
 
 TEST_F(LoginTaskTest, RepliesMapToRecordsForTheThreeLogins) {
-  const Json entry = {{"accountId", "A1"},     {"id", 7},          {"username", "u"},
-                      {"name", "n"},           {"ownerType", 2},   {"isPmoUser", true},
-                      {"phone", "p"},          {"classId", "c"},   {"realRegionId", "430211"},
-                      {"regionId", "ignored"}, {"score", 12.5},    {"isAllowReplySms", 1},
-                      {"isSchoolAdmin", "1"},  {"isGradeChargeTeacher", "true"},
-                      {"isClassChargeTeacher", "TRUE"},  {"isNormalTeacher", "yes"},
-                      {"qilxId", "q"},         {"ss", "3"},        {"userType", 2},
-                      {"inviteCode", "IC"},    {"expPhone", "139"}, {"chargeClassId", nullptr}};
+  const Json entry = {{"accountId", "A1"},
+                      {"id", 7},
+                      {"username", "u"},
+                      {"name", "n"},
+                      {"ownerType", 2},
+                      {"isPmoUser", true},
+                      {"phone", "p"},
+                      {"classId", "c"},
+                      {"realRegionId", "430211"},
+                      {"regionId", "ignored"},
+                      {"score", 12.5},
+                      {"isAllowReplySms", 1},
+                      {"isSchoolAdmin", "1"},
+                      {"isGradeChargeTeacher", "true"},
+                      {"isClassChargeTeacher", "TRUE"},
+                      {"isNormalTeacher", "yes"},
+                      {"qilxId", "q"},
+                      {"ss", "3"},
+                      {"userType", 2},
+                      {"inviteCode", "IC"},
+                      {"expPhone", "139"},
+                      {"chargeClassId", nullptr}};
   auto one = [](Json e) { return Json{{"success", "1"}, {"users", Json::array({e})}}; };
   auto u = LoginTask::usersFromReply(one(entry), LoginTask::Kind::Password, "typed", "pw")->at(0);
   const std::pair<std::optional<std::string>, std::optional<std::string>> checks[] = {
-      {u->accountId, "A1"}, {u->userId, "7"}, {u->ownerType, "2"}, {u->isPmoUser, "1"},
-      {u->regionId, "430211"}, {u->score, "12.5"}, {u->isAllowReplySms, "true"},
-      {u->isSchoolAdmin, "true"}, {u->isGradeChargeTeacher, "true"},
-      {u->isClassChargeTeacher, "false"}, {u->isNormalChargeTeacher, "false"},
-      {u->isCourseChargeTeacher, "false"}, {u->isZkUser, "false"}, {u->qilxId, "q"},
-      {u->schoolSection, "3"}, {u->userType, "2"}, {u->chargeClassId, std::nullopt},
-      {u->autoLogin, "true"}, {u->loginUsername, "typed"}, {u->loginPassword, "pw"},
-      {u->isExpUser, "false"}, {u->isVerifyCodeLogin, "false"}, {u->inviteCode, std::nullopt},
-      {u->password, std::nullopt}, {u->logId, std::nullopt}, {u->gradeName, std::nullopt}};
+      {u->accountId, "A1"},
+      {u->userId, "7"},
+      {u->ownerType, "2"},
+      {u->isPmoUser, "1"},
+      {u->regionId, "430211"},
+      {u->score, "12.5"},
+      {u->isAllowReplySms, "true"},
+      {u->isSchoolAdmin, "true"},
+      {u->isGradeChargeTeacher, "true"},
+      {u->isClassChargeTeacher, "false"},
+      {u->isNormalChargeTeacher, "false"},
+      {u->isCourseChargeTeacher, "false"},
+      {u->isZkUser, "false"},
+      {u->qilxId, "q"},
+      {u->schoolSection, "3"},
+      {u->userType, "2"},
+      {u->chargeClassId, std::nullopt},
+      {u->autoLogin, "true"},
+      {u->loginUsername, "typed"},
+      {u->loginPassword, "pw"},
+      {u->isExpUser, "false"},
+      {u->isVerifyCodeLogin, "false"},
+      {u->inviteCode, std::nullopt},
+      {u->password, std::nullopt},
+      {u->logId, std::nullopt},
+      {u->gradeName, std::nullopt}};
   for (size_t i = 0; i < std::size(checks); ++i) EXPECT_EQ(checks[i].first, checks[i].second) << i;
 
   Json odd = entry;
@@ -136,8 +167,10 @@ TEST_F(LoginTaskTest, RepliesMapToRecordsForTheThreeLogins) {
   ASSERT_TRUE(bySms.ok);
   EXPECT_EQ(bySms.users[0]->accountId, kZhang);
   EXPECT_EQ(http().lastRequest("/api/loginByVerifyCode.htm")->query,
-            (peer::Params{{"fromAndroid", "false"}, {"platformType", "5"},
-                          {"appVersion", "3.1.2"}, {"username", "13900000004"},
+            (peer::Params{{"fromAndroid", "false"},
+                          {"platformType", "5"},
+                          {"appVersion", "3.1.2"},
+                          {"username", "13900000004"},
                           {"verifyCode", peer::kDemoVerifyCode}}));
   auto byInvite = loginBy([](LoginTask& t, auto cb) {
     t.doLoginByInviteCode("13900000004", peer::kDemoInviteCode, cb);
@@ -201,10 +234,14 @@ TEST_F(LoginTaskTest, SmsCodeAndReportsAreSignedAndInOrder) {
     task->doLoginLog([&](bool, std::optional<Json>) { done = true; });
     ASSERT_TRUE(runUntil([&] { return done; }));
     r = *http().lastRequest("/api/logLogin.htm");
-    EXPECT_EQ(r.query, (peer::Params{{"fromClient", "ios"}, {"appPlatform", "ios"},
-                                     {"appVersion", "3.1.2"}, {"securyKey", peer::md5Hex(kWang + c.time)},
-                                     {"time", c.time}, {"deviceNumber", KeyUtils::setKeyChainValue()},
-                                     {"platformType", "5"}, {"appVersion", "3.1.2"},
+    EXPECT_EQ(r.query, (peer::Params{{"fromClient", "ios"},
+                                     {"appPlatform", "ios"},
+                                     {"appVersion", "3.1.2"},
+                                     {"securyKey", peer::md5Hex(kWang + c.time)},
+                                     {"time", c.time},
+                                     {"deviceNumber", KeyUtils::setKeyChainValue()},
+                                     {"platformType", "5"},
+                                     {"appVersion", "3.1.2"},
                                      {"accountId", kWang}}));
   }
   EXPECT_EQ(LoginedUser::getLoginedUser()->logId, "L2");
@@ -289,8 +326,8 @@ TEST_F(LoginTaskTest, RevalidationAppliesTheReplyAndChecksTheClassGroups) {
 TEST_F(LoginTaskTest, AChangedPasswordForcesANewLoginWithoutRebinding) {
   loginWang();
   http().route("POST", "/api/validateUserInfo.htm", [](const peer::Request&) {
-    return Reply::success({{"userInfo", Json{{"ownerType", "3"}, {"passwordChanged", "true"},
-                                             {"classId", ""}}}});
+    return Reply::success(
+        {{"userInfo", Json{{"ownerType", "3"}, {"passwordChanged", "true"}, {"classId", ""}}}});
   });
   auto task = std::make_shared<LoginTask>();
   task->doSyncLoginedUserInfo();

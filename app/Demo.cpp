@@ -46,8 +46,7 @@ bool demoLogin(peer::Peer& service) {
   bool reported = false;
   std::make_shared<LoginTask>()->doLoginLog([&](bool, std::optional<Json>) { reported = true; });
   loop.runUntil([&] { return reported; }, std::chrono::seconds(10));
-  std::cout << "login report: logId " << LoginedUser::getLoginedUser()->logId.value_or("-")
-            << "\n";
+  std::cout << "login report: logId " << LoginedUser::getLoginedUser()->logId.value_or("-") << "\n";
   std::cout << "\n== " << LoginedUser::kRecordFileName << " ==\n"
             << platform::readFile(LoginedUser::recordFile()).value_or("(missing)\n");
   return true;

@@ -11,7 +11,9 @@
 
 namespace ql {
 
-std::string BaseTask::appPlatform() { return platform::Config::shared().string("appPlatform", "ios"); }
+std::string BaseTask::appPlatform() {
+  return platform::Config::shared().string("appPlatform", "ios");
+}
 
 std::string BaseTask::appVersion() {
   return platform::Config::shared().string(platform::Config::kAppVersion, "3.1.2");
@@ -51,8 +53,8 @@ void BaseTask::excute(Json& params, SuccessCallback success, FailCallback fail) 
   auto self = shared_from_this();
   HttpRequest::sharedHttpRequest().post(
       url, params,
-      [self, success = std::move(success), fail = std::move(fail)](
-          bool ok, std::optional<Json> object) {
+      [self, success = std::move(success), fail = std::move(fail)](bool ok,
+                                                                   std::optional<Json> object) {
         if (!ok) {
           TaskResult failed{false, kRequestFailedText, {}};
           if (object) failed.obj = *object;
@@ -68,8 +70,7 @@ void BaseTask::excute(Json& params, SuccessCallback success, FailCallback fail) 
       });
 }
 
-std::string BaseTask::getAuthByUsername(const std::string& username,
-                                        const std::string& password) {
+std::string BaseTask::getAuthByUsername(const std::string& username, const std::string& password) {
   return SecurityUtils::md5HexDigest(username + password);
 }
 

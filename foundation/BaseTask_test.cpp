@@ -62,17 +62,23 @@ TEST_F(TaskTest, ExcuteSignsTheBaseParametersAndOverwritesTheCallers) {
   http().reply("POST", "/echo.htm", Reply::success());
   int successes = 0;
   auto task = std::make_shared<EchoTask>();
-  task->excute(std::nullopt, [&](const TaskResult&) { ++successes; }, nullptr);
+  task->excute(
+      std::nullopt, [&](const TaskResult&) { ++successes; }, nullptr);
   ASSERT_TRUE(runUntil([&] { return successes == 1; }));
   auto r = *http().lastRequest("/echo.htm");
   EXPECT_EQ(r.signature, peer::SignatureOutcome::Accepted);
   std::vector<std::string> keys;
   for (const auto& [k, v] : r.form) keys.push_back(k);
-  EXPECT_EQ(keys, (std::vector<std::string>{"appPlatform", "appVersion", "accountId", "securyKey"}));
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"appPlatform", "appVersion", "accountId", "securyKey"}));
 
-  Json mine = {{"accountId", "x"}, {"appPlatform", "y"}, {"appVersion", "z"},
-               {"securyKey", "forged"}, {"k", "v"}};
-  std::make_shared<EchoTask>()->excute(mine, [&](const TaskResult&) { ++successes; }, nullptr);
+  Json mine = {{"accountId", "x"},
+               {"appPlatform", "y"},
+               {"appVersion", "z"},
+               {"securyKey", "forged"},
+               {"k", "v"}};
+  std::make_shared<EchoTask>()->excute(
+      mine, [&](const TaskResult&) { ++successes; }, nullptr);
   ASSERT_TRUE(runUntil([&] { return successes == 2; }));
   r = *http().lastRequest("/echo.htm");
   EXPECT_EQ(r.signature, peer::SignatureOutcome::Accepted);
@@ -118,7 +124,8 @@ TEST_F(TaskTest, LoginUrlsCarryTheTypedTextsAndADigestOfTheRawOnes) {
   for (const auto& name : names) {
     for (const auto& password : passwords) {
       Json done;
-      http().route("GET", "/api/loginV5.htm", [](const peer::Request&) { return Reply::success(); });
+      http().route("GET", "/api/loginV5.htm",
+                   [](const peer::Request&) { return Reply::success(); });
       HttpRequest::sharedHttpRequest().get(BaseTask::getLoginUrlByUsername(name, password),
                                            std::nullopt,
                                            [&](bool ok, std::optional<Json>) { done = ok; });
@@ -144,12 +151,13 @@ TEST_F(TaskTest, UserLookupAsksOnlyForUncachedIdsAndCachesBeforeCallingBack) {
     cached.accountId = id;
     UserDao::addOrModifyUser(cached);
   }
-  http().reply("POST", "/android/queryAccounts.htm",
-               Reply::json(Json{{"success", "0"},
-                                {"userList", Json::array({Json{{"accountId", "2"},
-                                                               {"userName", "u2"},
-                                                               {"userRealName", "张三"}},
-                                                          "junk", Json{{"id", "9"}}})}}));
+  http().reply(
+      "POST", "/android/queryAccounts.htm",
+      Reply::json(
+          Json{{"success", "0"},
+               {"userList",
+                Json::array({Json{{"accountId", "2"}, {"userName", "u2"}, {"userRealName", "张三"}},
+                             "junk", Json{{"id", "9"}}})}}));
   std::optional<TaskResult> got;
   bool cachedFirst = false;
   auto task = std::make_shared<GetUserTask>();
@@ -186,9 +194,8 @@ TEST_F(TaskTest, PageViewsSendOneSignedRecordEach) {
   StatisticsTask::defaultStatTask()->bannerviewStat("春游");
   ASSERT_TRUE(runUntil([&] { return http().requestCount("/api/uploadModuleMining.htm") == 2; }));
   auto requests = http().requestsTo("/api/uploadModuleMining.htm");
-  std::sort(requests.begin(), requests.end(), [](const auto& a, const auto& b) {
-    return a.rawQuery.size() < b.rawQuery.size();
-  });
+  std::sort(requests.begin(), requests.end(),
+            [](const auto& a, const auto& b) { return a.rawQuery.size() < b.rawQuery.size(); });
   for (const auto& r : requests) {
     EXPECT_EQ(r.signature, peer::SignatureOutcome::Accepted);
     EXPECT_EQ(r.query.back().first, "mListStr");

@@ -42,13 +42,14 @@ std::optional<TaskResult> GetUserTask::onResult(const Json& reply) {
 }
 
 void GetUserTask::cacheUser(const std::string& accountIds, Callback callback) {
-  excute(Json{{"ids", accountIds}},
-         [callback](const TaskResult& result) {
-           if (callback) callback(result);
-         },
-         [callback](const std::optional<TaskResult>& result) {
-           if (callback) callback(result.value_or(TaskResult{}));
-         });
+  excute(
+      Json{{"ids", accountIds}},
+      [callback](const TaskResult& result) {
+        if (callback) callback(result);
+      },
+      [callback](const std::optional<TaskResult>& result) {
+        if (callback) callback(result.value_or(TaskResult{}));
+      });
 }
 
 void GetUserTask::cacheIfNotExistUser(const std::string& accountIds, Callback callback) {

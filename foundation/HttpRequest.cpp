@@ -19,9 +19,9 @@ using platform::HttpErrorKind;
 
 namespace {
 
-constexpr std::array<const char*, 9> kSecretKeys = {
-    "password", "newPassword", "loginPassword", "auth",      "securyKey",
-    "token",    "ticket",      "verifyCode",    "inviteCode"};
+constexpr std::array<const char*, 9> kSecretKeys = {"password", "newPassword", "loginPassword",
+                                                    "auth",     "securyKey",   "token",
+                                                    "ticket",   "verifyCode",  "inviteCode"};
 constexpr const char* kMask = "******";
 
 bool acceptedMediaType(const std::string& mediaType) {
@@ -97,17 +97,28 @@ platform::HttpTransport& transport() {
 
 const char* httpErrorKindName(HttpError::Kind kind) {
   switch (kind) {
-    case HttpError::Kind::NotConnected: return "not connected";
-    case HttpError::Kind::CannotFindHost: return "cannot find host";
-    case HttpError::Kind::Refused: return "connection refused";
-    case HttpError::Kind::TimedOut: return "timed out";
-    case HttpError::Kind::Tls: return "TLS failure";
-    case HttpError::Kind::Cancelled: return "cancelled";
-    case HttpError::Kind::LocalFile: return "local file error";
-    case HttpError::Kind::Other: return "transport error";
-    case HttpError::Kind::BadStatus: return "bad status";
-    case HttpError::Kind::BadContentType: return "bad content type";
-    case HttpError::Kind::BadBody: return "bad body";
+    case HttpError::Kind::NotConnected:
+      return "not connected";
+    case HttpError::Kind::CannotFindHost:
+      return "cannot find host";
+    case HttpError::Kind::Refused:
+      return "connection refused";
+    case HttpError::Kind::TimedOut:
+      return "timed out";
+    case HttpError::Kind::Tls:
+      return "TLS failure";
+    case HttpError::Kind::Cancelled:
+      return "cancelled";
+    case HttpError::Kind::LocalFile:
+      return "local file error";
+    case HttpError::Kind::Other:
+      return "transport error";
+    case HttpError::Kind::BadStatus:
+      return "bad status";
+    case HttpError::Kind::BadContentType:
+      return "bad content type";
+    case HttpError::Kind::BadBody:
+      return "bad body";
   }
   return "unknown";
 }
@@ -116,14 +127,30 @@ HttpError HttpError::fromTransport(const platform::HttpResponse& response) {
   Kind kind = Kind::Other;
   switch (response.error) {
     case HttpErrorKind::None:
-    case HttpErrorKind::Other: kind = Kind::Other; break;
-    case HttpErrorKind::NotConnected: kind = Kind::NotConnected; break;
-    case HttpErrorKind::CannotFindHost: kind = Kind::CannotFindHost; break;
-    case HttpErrorKind::Refused: kind = Kind::Refused; break;
-    case HttpErrorKind::TimedOut: kind = Kind::TimedOut; break;
-    case HttpErrorKind::Tls: kind = Kind::Tls; break;
-    case HttpErrorKind::Cancelled: kind = Kind::Cancelled; break;
-    case HttpErrorKind::LocalFile: kind = Kind::LocalFile; break;
+    case HttpErrorKind::Other:
+      kind = Kind::Other;
+      break;
+    case HttpErrorKind::NotConnected:
+      kind = Kind::NotConnected;
+      break;
+    case HttpErrorKind::CannotFindHost:
+      kind = Kind::CannotFindHost;
+      break;
+    case HttpErrorKind::Refused:
+      kind = Kind::Refused;
+      break;
+    case HttpErrorKind::TimedOut:
+      kind = Kind::TimedOut;
+      break;
+    case HttpErrorKind::Tls:
+      kind = Kind::Tls;
+      break;
+    case HttpErrorKind::Cancelled:
+      kind = Kind::Cancelled;
+      break;
+    case HttpErrorKind::LocalFile:
+      kind = Kind::LocalFile;
+      break;
   }
   return {kind, response.status, response.errorMessage};
 }
@@ -205,11 +232,16 @@ std::string HttpRequest::getRequestUrl(const std::string& path) {
 
 double HttpRequest::getImageQuality(int code) {
   switch (code) {
-    case 1: return 0.5;
-    case 2: return 0.8;
-    case 3: return 0.6;
-    case 4: return 0.4;
-    default: return 0;
+    case 1:
+      return 0.5;
+    case 2:
+      return 0.8;
+    case 3:
+      return 0.6;
+    case 4:
+      return 0.4;
+    default:
+      return 0;
   }
 }
 
@@ -263,8 +295,8 @@ void HttpRequest::post(const std::string& path, const std::optional<Json>& param
 }
 
 void HttpRequest::sendRequest(const std::string& path, const std::string& method,
-                              const std::optional<Json>& params, bool useCache,
-                              Completion complete, bool errors) {
+                              const std::optional<Json>& params, bool useCache, Completion complete,
+                              bool errors) {
   if (!TavuAppUtils::hasConnected(true)) {
     if (complete) complete(false, Json{{"error", TavuAppUtils::kNoNetworkText}});
     return;
@@ -285,28 +317,27 @@ void HttpRequest::sendRequest(const std::string& path, const std::string& method
   spec.url = url;
   const std::string cacheKey = method + " " + url + "\n" + spec.body;
 
-  transport().send(
-      std::move(spec), [this, complete = std::move(complete), errors, useCache,
-                        cacheKey](platform::HttpResponse response) {
-        HttpError error;
-        std::optional<Json> reply = acceptReply(response, error);
-        if (useCache) {
-          if (reply) {
-            cache_.put(cacheKey, response.body);
-          } else if (error.kind == HttpError::Kind::NotConnected) {
-            // Offline: a cached body answers, parsed as a fresh one would be.
-            auto cached = cache_.get(cacheKey);
-            if (cached && !cached->empty()) reply = StringUtils::parseJSON(*cached);
-          }
-        }
-        if (reply) {
-          if (complete) complete(true, *reply);
-          handlerSuccess(*reply);
-          return;
-        }
-        if (complete) complete(false, std::nullopt);
-        handlerError(error, errors);
-      });
+  transport().send(std::move(spec), [this, complete = std::move(complete), errors, useCache,
+                                     cacheKey](platform::HttpResponse response) {
+    HttpError error;
+    std::optional<Json> reply = acceptReply(response, error);
+    if (useCache) {
+      if (reply) {
+        cache_.put(cacheKey, response.body);
+      } else if (error.kind == HttpError::Kind::NotConnected) {
+        // Offline: a cached body answers, parsed as a fresh one would be.
+        auto cached = cache_.get(cacheKey);
+        if (cached && !cached->empty()) reply = StringUtils::parseJSON(*cached);
+      }
+    }
+    if (reply) {
+      if (complete) complete(true, *reply);
+      handlerSuccess(*reply);
+      return;
+    }
+    if (complete) complete(false, std::nullopt);
+    handlerError(error, errors);
+  });
 }
 
 platform::HttpOperationPtr HttpRequest::upload(const std::string& path,
@@ -318,8 +349,8 @@ platform::HttpOperationPtr HttpRequest::upload(const std::string& path,
 
 platform::HttpOperationPtr HttpRequest::upload(const std::string& path,
                                                const std::optional<Json>& params,
-                                               const std::vector<UploadFile>& files,
-                                               int quality, Completion complete) {
+                                               const std::vector<UploadFile>& files, int quality,
+                                               Completion complete) {
   return upload(path, params, files, quality, Progress(), std::move(complete));
 }
 
@@ -332,9 +363,8 @@ platform::HttpOperationPtr HttpRequest::upload(const std::string& path,
 
 platform::HttpOperationPtr HttpRequest::upload(const std::string& path,
                                                const std::optional<Json>& params,
-                                               const std::vector<UploadFile>& files,
-                                               int quality, Progress process,
-                                               Completion complete) {
+                                               const std::vector<UploadFile>& files, int quality,
+                                               Progress process, Completion complete) {
   platform::HttpRequestSpec spec;
   spec.method = "POST";
   spec.url = getRequestUrl(path);
@@ -406,34 +436,33 @@ platform::HttpOperationPtr HttpRequest::download(const std::string& path,
   spec.timeoutSeconds = kDownloadTimeout;
   spec.downloadTo = temp;
   spec.downloadProgress = std::move(process);
-  return transport().send(
-      std::move(spec),
-      [temp, filePath, complete = std::move(complete)](platform::HttpResponse response) {
-        std::error_code ec;
-        if (!response.transportOk() || response.status < 200 || response.status > 299) {
-          fs::remove(temp, ec);
-          QL_LOGE("download of {} failed: {}", filePath.filename().string(),
-                  response.transportOk() ? "status " + std::to_string(response.status)
-                                         : HttpError::fromTransport(response).describe());
-          if (complete) complete(false, std::nullopt);
-          return;
-        }
-        const std::string media = response.mediaType();
-        if (media == "text/html" || media == "application/json") {
-          // The server answered with a message instead of the file: nothing is written.
-          auto body = platform::readFile(temp);
-          fs::remove(temp, ec);
-          if (complete) {
-            complete(false, body ? StringUtils::parseJSON(*body) : std::nullopt);
-          }
-          return;
-        }
-        fs::remove(filePath, ec);
-        fs::rename(temp, filePath, ec);
-        const bool moved = !ec;
-        if (!moved) fs::remove(temp, ec);
-        if (complete) complete(moved, std::nullopt);
-      });
+  return transport().send(std::move(spec), [temp, filePath, complete = std::move(complete)](
+                                               platform::HttpResponse response) {
+    std::error_code ec;
+    if (!response.transportOk() || response.status < 200 || response.status > 299) {
+      fs::remove(temp, ec);
+      QL_LOGE("download of {} failed: {}", filePath.filename().string(),
+              response.transportOk() ? "status " + std::to_string(response.status)
+                                     : HttpError::fromTransport(response).describe());
+      if (complete) complete(false, std::nullopt);
+      return;
+    }
+    const std::string media = response.mediaType();
+    if (media == "text/html" || media == "application/json") {
+      // The server answered with a message instead of the file: nothing is written.
+      auto body = platform::readFile(temp);
+      fs::remove(temp, ec);
+      if (complete) {
+        complete(false, body ? StringUtils::parseJSON(*body) : std::nullopt);
+      }
+      return;
+    }
+    fs::remove(filePath, ec);
+    fs::rename(temp, filePath, ec);
+    const bool moved = !ec;
+    if (!moved) fs::remove(temp, ec);
+    if (complete) complete(moved, std::nullopt);
+  });
 }
 
 }  // namespace ql

@@ -44,11 +44,11 @@ class HttpRequestTest : public test::PeerFixture {
   }
   HttpRequest& client() { return HttpRequest::sharedHttpRequest(); }
   HttpRequest::Completion into(Outcome& o) {
-    return [&o](bool ok, std::optional<Json> object) {
-      o = {true, ok, std::move(object)};
-    };
+    return [&o](bool ok, std::optional<Json> object) { o = {true, ok, std::move(object)}; };
   }
-  void wait(const Outcome& o) { ASSERT_TRUE(runUntil([&] { return o.done; })); }
+  void wait(const Outcome& o) {
+    ASSERT_TRUE(runUntil([&] { return o.done; }));
+  }
   std::string log() { return platform::readFile(logFile).value_or(""); }
 
   std::vector<std::pair<std::string, double>> toasts;
@@ -129,9 +129,9 @@ TEST_F(HttpRequestTest, FormEncodesParametersInOrderAndMasksSecretsInTheLog) {
   EXPECT_NE(text.find("Request info:\nurl:" + http().baseUrl() + "/f.htm?x=1"), std::string::npos);
   EXPECT_EQ(text.find("pw#1"), std::string::npos);
   EXPECT_EQ(text.find("\"abc\""), std::string::npos);
-  EXPECT_EQ(HttpRequest::describeRequest("http://h/p?auth=d1&u=x&securyKey=k", std::nullopt)
-                .find("d1"),
-            std::string::npos);
+  EXPECT_EQ(
+      HttpRequest::describeRequest("http://h/p?auth=d1&u=x&securyKey=k", std::nullopt).find("d1"),
+      std::string::npos);
 }
 
 TEST_F(HttpRequestTest, TimeoutParameterIsSentAndShortOnesTimeOut) {
@@ -218,8 +218,8 @@ TEST_F(HttpRequestTest, UploadSuccessFollowsTheIntegerValueOfSuccess) {
   const struct {
     Json success;
     bool ok;
-  } cases[] = {{"1", true}, {1, true}, {"2", true}, {"0", false},
-               {"true", false}, {nullptr, false}};
+  } cases[] = {{"1", true},  {1, true},       {"2", true},
+               {"0", false}, {"true", false}, {nullptr, false}};
   for (const auto& c : cases) {
     Json reply = {{"message", "m"}};
     if (!c.success.is_null()) reply["success"] = c.success;
@@ -243,12 +243,13 @@ TEST_F(HttpRequestTest, UploadPartsArriveIntactUnderTheirFieldName) {
 
   Outcome plain;
   std::vector<int64_t> progress;
-  client().upload("/test/upload.htm", Json{{"kind", "a"}},
-                  {UploadFile::bytes("raw", "r.bin", "application/octet-stream"),
-                   UploadFile::file(file.string(), "p.bin"),
-                   UploadFile::file("file://" + file.string(), "u.bin", "text/plain"),
-                   UploadFile::image(encoder, "i.jpg")},
-                  7, [&](int64_t sent, int64_t) { progress.push_back(sent); }, into(plain));
+  client().upload(
+      "/test/upload.htm", Json{{"kind", "a"}},
+      {UploadFile::bytes("raw", "r.bin", "application/octet-stream"),
+       UploadFile::file(file.string(), "p.bin"),
+       UploadFile::file("file://" + file.string(), "u.bin", "text/plain"),
+       UploadFile::image(encoder, "i.jpg")},
+      7, [&](int64_t sent, int64_t) { progress.push_back(sent); }, into(plain));
   wait(plain);
   auto r = *http().lastRequest("/test/upload.htm");
   ASSERT_EQ(r.parts.size(), 5u);
@@ -303,8 +304,9 @@ TEST_F(HttpRequestTest, DownloadReplacesTheFileOnlyWithAFile) {
 
   Outcome binary;
   int64_t lastRead = 0;
-  client().download("/test/download.bin", Json{{"v", "1"}}, dest,
-                    [&](int64_t read, int64_t) { lastRead = read; }, into(binary));
+  client().download(
+      "/test/download.bin", Json{{"v", "1"}}, dest, [&](int64_t read, int64_t) { lastRead = read; },
+      into(binary));
   wait(binary);
   EXPECT_TRUE(binary.ok);
   EXPECT_EQ(fs::file_size(dest), static_cast<uintmax_t>(peer::kDemoDownloadSize));

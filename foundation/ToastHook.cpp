@@ -31,7 +31,8 @@ void ToastHook::show(const std::string& text, int durationCode) {
 
 void ToastHook::show(const std::string& text, int durationCode, Placement placement) {
   if (!platform::MainLoop::main().isMainThread()) {
-    platform::dispatchMain([text, durationCode, placement] { show(text, durationCode, placement); });
+    platform::dispatchMain(
+        [text, durationCode, placement] { show(text, durationCode, placement); });
     return;
   }
   PlacedHook h;

@@ -243,8 +243,7 @@ void LoginedUser::logout() {
 }
 
 Json LoginedUser::getCityNameMap() {
-  static const char* kDigits[] = {"01", "02", "03", "04", "05", "06",
-                                  "07", "08", "09", "10", "23"};
+  static const char* kDigits[] = {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "23"};
   const std::string province = provinceCode();
   auto names = platform::Config::shared().value("cityNames").value_or(Json::array());
   Json map = Json::object();

@@ -54,9 +54,7 @@ class LoginedUserTest : public test::Fixture {
     u->chargeClass.push_back(Clazz{"g", "c", "n", "k"});
     return u;
   }
-  static Json fileJson() {
-    return Json::parse(*platform::readFile(LoginedUser::recordFile()));
-  }
+  static Json fileJson() { return Json::parse(*platform::readFile(LoginedUser::recordFile())); }
 
   std::shared_ptr<platform::RecordingPushService> push;
   std::vector<std::string> calls;
@@ -130,8 +128,8 @@ TEST_F(LoginedUserTest, FlagAndRoleTestsAreExact) {
   const struct {
     std::optional<std::string> text;
     bool flag;
-  } flags[] = {{"true", true}, {"TRUE", false}, {"True", false}, {"1", false},
-               {"", false},    {std::nullopt, false}};
+  } flags[] = {{"true", true}, {"TRUE", false}, {"True", false},
+               {"1", false},   {"", false},     {std::nullopt, false}};
   for (const auto& c : flags) {
     LoginedUser u;
     u.isSchoolAdmin = u.isZkUser = u.autoLogin = u.isClassChargeTeacher = c.text;
@@ -143,9 +141,9 @@ TEST_F(LoginedUserTest, FlagAndRoleTestsAreExact) {
   const struct {
     std::optional<std::string> ownerType;
     bool student, teacher, parent;
-  } roles[] = {{"1", true, false, false}, {"2", false, true, false}, {"02", false, true, false},
-               {"3", false, false, true}, {"x", false, false, false},
-               {std::nullopt, false, false, false}};
+  } roles[] = {{"1", true, false, false},  {"2", false, true, false},
+               {"02", false, true, false}, {"3", false, false, true},
+               {"x", false, false, false}, {std::nullopt, false, false, false}};
   for (const auto& c : roles) {
     LoginedUser u;
     u.ownerType = c.ownerType;
@@ -154,9 +152,8 @@ TEST_F(LoginedUserTest, FlagAndRoleTestsAreExact) {
     EXPECT_EQ(u.isParent(), c.parent);
   }
   std::vector<std::pair<std::string, ToastHook::Placement>> toasts;
-  ToastHook::install([&](const std::string& t, int, const ToastHook::Placement& p) {
-    toasts.emplace_back(t, p);
-  });
+  ToastHook::install(
+      [&](const std::string& t, int, const ToastHook::Placement& p) { toasts.emplace_back(t, p); });
   LoginedUser exp;
   exp.isExpUser = "true";
   EXPECT_TRUE(exp.isExpUserBOOL());
@@ -170,14 +167,17 @@ TEST_F(LoginedUserTest, FlagAndRoleTestsAreExact) {
 }
 
 TEST_F(LoginedUserTest, PushTagsFollowTheRegionAndRole) {
-  const std::vector<std::string> removed = {"长沙", "株洲", "湘潭", "衡阳", "邵阳", "岳阳", "常德",
-                                            "张家界", "益阳", "郴州", "湘西", "ownerType2",
-                                            "ownerType3", "ownerType1"};
+  const std::vector<std::string> removed = {"长沙", "株洲",       "湘潭",       "衡阳",      "邵阳",
+                                            "岳阳", "常德",       "张家界",     "益阳",      "郴州",
+                                            "湘西", "ownerType2", "ownerType3", "ownerType1"};
   const struct {
     std::optional<std::string> regionId;
     std::string city;
-  } cases[] = {{"430211", "株洲"}, {"4323", "湘西"}, {"430", "长沙"},
-               {std::nullopt, "长沙"}, {"439901", "长沙"}};
+  } cases[] = {{"430211", "株洲"},
+               {"4323", "湘西"},
+               {"430", "长沙"},
+               {std::nullopt, "长沙"},
+               {"439901", "长沙"}};
   for (const auto& c : cases) {
     auto u = std::make_shared<LoginedUser>();
     u->regionId = c.regionId;

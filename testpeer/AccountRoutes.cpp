@@ -68,8 +68,8 @@ void installAccountRoutes(HttpServer& app, const DemoSchool& school) {
   app.route("POST", "/api/validateUserInfo.htm", [self](const Request& r) {
     auto user = self.user(r.param("accountId").value_or(""));
     if (!user) return Reply::failure("账号不存在");
-    const std::string name = user->value("phone", "").empty() ? user->value("username", "")
-                                                               : user->value("phone", "");
+    const std::string name =
+        user->value("phone", "").empty() ? user->value("username", "") : user->value("phone", "");
     const std::string password = self.password(r.param("accountId").value_or(""));
     if (md5Hex(name + password) != r.param("auth").value_or("")) {
       return Reply::success({{"userInfo", Json{{"passwordChanged", "true"}}}});

@@ -1,12 +1,11 @@
 #include "testpeer/DemoSchool.h"
 
-#include "testpeer/AccountRoutes.h"
-
 #include <atomic>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include "testpeer/AccountRoutes.h"
 #include "testpeer/HttpServer.h"
 
 namespace ql::peer {

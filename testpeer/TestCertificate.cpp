@@ -66,9 +66,9 @@ TestCertificate TestCertificate::generate() {
   check(PEM_write_bio_X509(certBio.get(), cert.get()) == 1, "certificate PEM");
   out.certPem = drain(certBio.get());
   Bio keyBio(BIO_new(BIO_s_mem()));
-  check(PEM_write_bio_PrivateKey(keyBio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) ==
-            1,
-        "key PEM");
+  check(
+      PEM_write_bio_PrivateKey(keyBio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) == 1,
+      "key PEM");
   out.keyPem = drain(keyBio.get());
   return out;
 }

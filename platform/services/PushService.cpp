@@ -13,7 +13,8 @@ std::shared_ptr<PushService>& installed() {
 
 void answer(PushService::Completion completion, std::optional<std::string> error) {
   if (!completion) return;
-  dispatchMain([completion = std::move(completion), error = std::move(error)] { completion(error); });
+  dispatchMain(
+      [completion = std::move(completion), error = std::move(error)] { completion(error); });
 }
 
 }  // namespace
