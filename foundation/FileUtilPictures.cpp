@@ -7,6 +7,15 @@
 #include "platform/ui/Image.h"
 
 namespace ql {
+namespace {
+// Writes into an existing folder only: a missing folder is a failure the caller hears of.
+bool writeInto(const std::filesystem::path& path, const std::string& data) {
+  std::error_code ec;
+  auto parent = path.parent_path();
+  if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) return false;
+  return platform::writeFileAtomically(path, data);
+}
+}  // namespace
 
 std::optional<std::string> FileUtil::saveImage(const ui::Image& image, const std::string& path,
                                                double quality) {
@@ -15,7 +24,7 @@ std::optional<std::string> FileUtil::saveImage(const ui::Image& image, const std
     QL_LOGE("saveImage could not encode the picture");
     return std::nullopt;
   }
-  if (!platform::writeFileAtomically(path, *data)) {
+  if (!writeInto(path, *data)) {
     QL_LOGE("saveImage could not write {}", path);
     return std::nullopt;
   }
@@ -33,7 +42,7 @@ std::optional<std::string> FileUtil::saveImage(const ui::Image& image,
   }
   auto data = compressImageQuality(image);
   if (!data) return std::nullopt;
-  if (!platform::writeFileAtomically(*target, *data)) {
+  if (!writeInto(*target, *data)) {
     QL_LOGE("saveImage could not write {}", cachePath);
     return std::nullopt;
   }
