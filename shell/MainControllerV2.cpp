@@ -5,11 +5,17 @@
 namespace ql {
 
 std::shared_ptr<MainControllerV2> MainControllerV2::sharedMainController() {
-  static auto* instance = new std::shared_ptr<MainControllerV2>(std::make_shared<MainControllerV2>());
+  static auto* instance = new std::shared_ptr<MainControllerV2>(make());
   return *instance;
 }
 
-MainControllerV2::MainControllerV2() {
+std::shared_ptr<MainControllerV2> MainControllerV2::make() {
+  auto frame = std::make_shared<MainControllerV2>();
+  frame->buildTabs();
+  return frame;
+}
+
+void MainControllerV2::buildTabs() {
   std::vector<ui::ViewController::Ptr> tabs;
   for (const char* title : kTabTitles) {
     auto tab = std::make_shared<BaseViewController>();

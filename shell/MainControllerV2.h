@@ -13,11 +13,15 @@ class MainControllerV2 : public ui::TabBarController, public MainFrame {
  public:
   static constexpr const char* kTabTitles[] = {"首页", "学习", "活动", "我"};
   static std::shared_ptr<MainControllerV2> sharedMainController();
-  MainControllerV2();
+  // A frame with its four tabs (the app uses the shared one).
+  static std::shared_ptr<MainControllerV2> make();
 
   void selectTabBar(size_t index) override;
   void viewWillAppear(bool animated) override;
   std::string screenName() const override { return "MainControllerV2"; }
+
+ private:
+  void buildTabs();
 };
 
 }  // namespace ql
