@@ -39,4 +39,3 @@ void BM_UnorderedMapBaseline(benchmark::State& state) {
 BENCHMARK(BM_UnorderedMapBaseline);
 
 }  // namespace
-

@@ -85,7 +85,8 @@ TEST_F(AppColorTest, ColourImageIsFilledAtScaleOne) {
     EXPECT_EQ(img->pixelWidth(), 10);
     EXPECT_EQ(img->pixelHeight(), 6);
     for (int y = 0; y < 6; ++y)
-      for (int x = 0; x < 10; ++x) EXPECT_EQ(img->pixel(x, y), (std::array<uint8_t, 4>{0xd9, 0xd9, 0xd9, 255}));
+      for (int x = 0; x < 10; ++x)
+        EXPECT_EQ(img->pixel(x, y), (std::array<uint8_t, 4>{0xd9, 0xd9, 0xd9, 255}));
   }
   auto a = AppColor::sharedAppColor().imageWithString("#d9d9d9", {1, 1});
   auto b = AppColor::sharedAppColor().imageWithString("#d9d9d9", {1, 1});

@@ -112,7 +112,8 @@ void ButtonStyleUtil::setButtonStyle2(const ui::Color& color, const ui::Color& s
 void ButtonStyleUtil::setPressImgToButton(const Buttons& buttons) {
   if (buttons.empty() || !buttons.front()) return;
   auto grey = AppColor::sharedAppColor().imageWithString("#d9d9d9", buttons.front()->frame().size);
-  forEach(buttons, [&](ui::Button& b) { b.setBackgroundImage(grey, ui::ControlState::Highlighted); });
+  forEach(buttons,
+          [&](ui::Button& b) { b.setBackgroundImage(grey, ui::ControlState::Highlighted); });
 }
 
 ui::ImagePtr ButtonStyleUtil::changeImageColor(const ui::ImagePtr& image,

@@ -18,11 +18,11 @@ class ButtonStyleUtilTest : public test::Fixture {
  protected:
   void SetUp() override {
     test::Fixture::SetUp();
-    for (const char* n : {"btn_login_blue01_normal", "btn_login_blue01_sel", "btn_blue02_normal",
-                          "btn_blue02_sel", "btn_red01_normal", "btn_login_white02_normal",
-                          "btn_login_white02_sel", "btn_orange40_normal", "btn_orange40_sel",
-                          "btn_yellow50_normal", "btn_yellow50_sel", "btn_ktqmr", "btn_ktqmr_sel",
-                          "nav_back", "nav_back_sel"})
+    for (const char* n :
+         {"btn_login_blue01_normal", "btn_login_blue01_sel", "btn_blue02_normal", "btn_blue02_sel",
+          "btn_red01_normal", "btn_login_white02_normal", "btn_login_white02_sel",
+          "btn_orange40_normal", "btn_orange40_sel", "btn_yellow50_normal", "btn_yellow50_sel",
+          "btn_ktqmr", "btn_ktqmr_sel", "nav_back", "nav_back_sel"})
       ui::Image::registerNamed(n, {21, 9});
   }
 };
@@ -147,8 +147,8 @@ TEST_F(CompatibilityUtilTest, VersionDependentStyles) {
     std::string version;
     bool v6;
   };
-  for (Case c : {Case{"6.1", true}, Case{"7.1.2", false}, Case{"8.0", false},
-                 Case{"9.0", false}, Case{"5.1", false}}) {
+  for (Case c : {Case{"6.1", true}, Case{"7.1.2", false}, Case{"8.0", false}, Case{"9.0", false},
+                 Case{"5.1", false}}) {
     SCOPED_TRACE(c.version);
     platform::Device::current().systemVersion = c.version;
     EXPECT_EQ(CompatibilityUtil::isVersion6(), c.v6);

@@ -47,7 +47,8 @@ void CompatibilityUtil::setTableViewStyle(ui::TableView& table) {
 }
 
 void CompatibilityUtil::setCustomBackButtonStyle(ui::Button& button) {
-  button.imageEdgeInsets = isVersion6() ? ui::EdgeInsets{0, -4, 0, 0} : ui::EdgeInsets{0, -32, 0, 0};
+  button.imageEdgeInsets =
+      isVersion6() ? ui::EdgeInsets{0, -4, 0, 0} : ui::EdgeInsets{0, -32, 0, 0};
 }
 
 void CompatibilityUtil::setTextViewPlaceholderStyle(ui::Label& label, ui::TextView& textView) {

@@ -66,8 +66,7 @@ class FileUtil {
                                               double quality);
   // The compressed JPEG written atomically to D/<cachePath>; the data, or none when the path is
   // refused (empty, absolute, a ".." component, a NUL, leading out of D) or nothing was written.
-  static std::optional<std::string> saveImage(const ui::Image& image,
-                                              const std::string& cachePath);
+  static std::optional<std::string> saveImage(const ui::Image& image, const std::string& cachePath);
   // JPEG at 0.7, then 0.1 lower while longer than 409600 bytes and the quality is above 0.1.
   static std::optional<std::string> compressImageQuality(const ui::Image& image);
   static constexpr size_t kMaxCompressedBytes = 409600;

@@ -24,8 +24,8 @@ ui::ImagePtr asymmetric(ui::ImageOrientation o, double scale = 1) {
   std::vector<uint8_t> px;
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 3; ++x)
-      px.insert(px.end(), {static_cast<uint8_t>(40 * x + 1), static_cast<uint8_t>(100 * y + 1),
-                           7, 255});
+      px.insert(px.end(),
+                {static_cast<uint8_t>(40 * x + 1), static_cast<uint8_t>(100 * y + 1), 7, 255});
   return ui::Image::fromPixels(3, 2, px, scale, o);
 }
 
@@ -60,13 +60,34 @@ TEST_F(PicturesTest, FixOrientationForAllEight) {
     std::function<std::pair<int, int>(int x, int y)> source;  // W = 3, H = 2
   };
   const Case cases[] = {
-      {O::Down, [](int x, int y) { return std::pair{2 - x, 1 - y}; }},
-      {O::Left, [](int x, int y) { return std::pair{2 - y, x}; }},
-      {O::Right, [](int x, int y) { return std::pair{y, 1 - x}; }},
-      {O::UpMirrored, [](int x, int y) { return std::pair{2 - x, y}; }},
-      {O::DownMirrored, [](int x, int y) { return std::pair{x, 1 - y}; }},
-      {O::LeftMirrored, [](int x, int y) { return std::pair{y, x}; }},
-      {O::RightMirrored, [](int x, int y) { return std::pair{2 - y, 1 - x}; }},
+      {O::Down,
+       [](int x, int y) {
+         return std::pair{2 - x, 1 - y};
+       }},
+      {O::Left,
+       [](int x, int y) {
+         return std::pair{2 - y, x};
+       }},
+      {O::Right,
+       [](int x, int y) {
+         return std::pair{y, 1 - x};
+       }},
+      {O::UpMirrored,
+       [](int x, int y) {
+         return std::pair{2 - x, y};
+       }},
+      {O::DownMirrored,
+       [](int x, int y) {
+         return std::pair{x, 1 - y};
+       }},
+      {O::LeftMirrored,
+       [](int x, int y) {
+         return std::pair{y, x};
+       }},
+      {O::RightMirrored,
+       [](int x, int y) {
+         return std::pair{2 - y, 1 - x};
+       }},
   };
   auto stored = asymmetric(O::Up);
   for (const auto& c : cases) {
@@ -145,8 +166,8 @@ TEST_F(PicturesTest, SavingUnderDocumentsRefusesEscapes) {
   auto data = FileUtil::saveImage(*img, std::string("chat/a_small.jpg"));
   ASSERT_TRUE(data);
   EXPECT_EQ(platform::readFile(docs / "chat/a_small.jpg"), *data);
-  for (const std::string& bad : std::vector<std::string>{"../x.jpg", "chat/../../x.jpg", "/tmp/x.jpg", "",
-                          std::string("a\0b.jpg", 7)}) {
+  for (const std::string& bad : std::vector<std::string>{
+           "../x.jpg", "chat/../../x.jpg", "/tmp/x.jpg", "", std::string("a\0b.jpg", 7)}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(FileUtil::saveImage(*img, bad));
   }

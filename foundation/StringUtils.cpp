@@ -1,7 +1,5 @@
 #include "foundation/StringUtils.h"
 
-#include "platform/http/HttpTransport.h"
-
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
@@ -12,6 +10,7 @@
 #include "foundation/SecurityUtils.h"
 #include "foundation/Utf16.h"
 #include "foundation/Validators.h"
+#include "platform/http/HttpTransport.h"
 #include "platform/log/Log.h"
 #include "platform/ui/TextMeasurer.h"
 

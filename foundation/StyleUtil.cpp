@@ -15,7 +15,9 @@ namespace {
 
 double keep(double value, double current) { return value == StyleUtil::kKeep ? current : value; }
 
-const ui::Color& color(const char* text) { return AppColor::sharedAppColor().colorWithString(text); }
+const ui::Color& color(const char* text) {
+  return AppColor::sharedAppColor().colorWithString(text);
+}
 
 ui::BarButtonItem::Ptr place(const std::shared_ptr<ui::ViewController>& controller,
                              ui::BarButtonItem::Ptr item, int32_t position) {
@@ -39,8 +41,8 @@ void StyleUtil::setViewFrame(const ui::View::Ptr& view, double left, double top,
                              double height) {
   if (!view) return;
   ui::Rect f = view->frame();
-  view->setFrame({keep(left, f.x()), keep(top, f.y()), keep(width, f.width()),
-                  keep(height, f.height())});
+  view->setFrame(
+      {keep(left, f.x()), keep(top, f.y()), keep(width, f.width()), keep(height, f.height())});
 }
 void StyleUtil::setViewLeft(const ui::View::Ptr& view, double left) {
   setViewFrame(view, left, kKeep, kKeep, kKeep);
@@ -73,8 +75,7 @@ void StyleUtil::setContentSizeFrame(const std::shared_ptr<ui::ScrollView>& view,
 void StyleUtil::setContentSizeWidth(const std::shared_ptr<ui::ScrollView>& view, double width) {
   setContentSizeFrame(view, width, kKeep);
 }
-void StyleUtil::setContentSizeHeight(const std::shared_ptr<ui::ScrollView>& view,
-                                     double height) {
+void StyleUtil::setContentSizeHeight(const std::shared_ptr<ui::ScrollView>& view, double height) {
   setContentSizeFrame(view, kKeep, height);
 }
 
@@ -129,8 +130,8 @@ void StyleUtil::setTableViewStyle(const std::shared_ptr<ui::TableView>& table) {
   CompatibilityUtil::setTableViewStyle(*table);
 }
 
-std::shared_ptr<ui::TableViewCell> StyleUtil::getEmptyTableCell(
-    const std::string& text, const std::optional<ui::Color>& c) {
+std::shared_ptr<ui::TableViewCell> StyleUtil::getEmptyTableCell(const std::string& text,
+                                                                const std::optional<ui::Color>& c) {
   auto cell = std::make_shared<ui::TableViewCell>();
   cell->setFrame({0, 0, ui::Screen::bounds().width(), 103});
   cell->selectionStyle = ui::SelectionStyle::None;
@@ -168,8 +169,7 @@ ui::BarButtonItem::Ptr StyleUtil::addSettingButton(
   return iconButton(controller, "btn_nav_set_normal", position);
 }
 
-void StyleUtil::setTextFieldNormalStyle(
-    const std::vector<std::shared_ptr<ui::TextField>>& fields) {
+void StyleUtil::setTextFieldNormalStyle(const std::vector<std::shared_ptr<ui::TextField>>& fields) {
   if (fields.empty() || !fields.front()) return;
   double height = fields.front()->height();
   for (const auto& f : fields) {

@@ -68,9 +68,10 @@ class StyleUtil {
       const std::string& text, const std::optional<ui::Color>& color = std::nullopt);
 
   // Bordered bar buttons on the left (position 0) or right (any other) item, replacing it.
-  static ui::BarButtonItem::Ptr addBarButton(
-      const std::shared_ptr<ui::ViewController>& controller, const std::string& title,
-      std::function<void(ui::ViewController&)> action, int32_t position);
+  static ui::BarButtonItem::Ptr addBarButton(const std::shared_ptr<ui::ViewController>& controller,
+                                             const std::string& title,
+                                             std::function<void(ui::ViewController&)> action,
+                                             int32_t position);
   // Icon buttons; the caller sets their action.
   static ui::BarButtonItem::Ptr addShareButton(
       const std::shared_ptr<ui::ViewController>& controller, int32_t position);

@@ -132,7 +132,8 @@ TEST_F(StyleUtilTest, BarButtonsAndTextFields) {
   EXPECT_EQ(left->image, "btn_nav_refresh_normal");
   EXPECT_FALSE(left->hasAction());
   int taps = 0;
-  auto right = StyleUtil::addBarButton(vc, "完成", [&](ui::ViewController&) { ++taps; }, 7);
+  auto right = StyleUtil::addBarButton(
+      vc, "完成", [&](ui::ViewController&) { ++taps; }, 7);
   EXPECT_EQ(vc->navigationItem().rightBarButtonItem(), right);
   EXPECT_EQ(right->titleAttributes[ui::ControlState::Normal].font, ui::Font::boldSystem(18));
   right->tap();

@@ -14,8 +14,8 @@ namespace {
 class TabMenuViewTest : public test::Fixture {
  protected:
   std::shared_ptr<TabMenuView> make(const Json& menus, size_t index = 0) {
-    auto v = TabMenuView::make({0, 64, 375, 43}, menus, index,
-                               [this](long i) { calls.push_back(i); });
+    auto v =
+        TabMenuView::make({0, 64, 375, 43}, menus, index, [this](long i) { calls.push_back(i); });
     return v;
   }
   std::vector<long> calls;

@@ -102,12 +102,11 @@ void TavuAppUtils::openVideoPicker(const std::shared_ptr<ui::ViewController>& co
   presentPicker(controller, picker);
 }
 
-void TavuAppUtils::pushBrowserController(const std::shared_ptr<ui::NavigationController>& nav,
-                                         const std::string& url,
-                                         const std::optional<std::string>& title,
-                                         const std::optional<std::string>& cpId,
-                                         const std::optional<std::string>& appPage,
-                                         const std::shared_ptr<ui::ViewController>& backController) {
+void TavuAppUtils::pushBrowserController(
+    const std::shared_ptr<ui::NavigationController>& nav, const std::string& url,
+    const std::optional<std::string>& title, const std::optional<std::string>& cpId,
+    const std::optional<std::string>& appPage,
+    const std::shared_ptr<ui::ViewController>& backController) {
   if (!nav) return;
   bool modern = useWkWebView() && platform::Device::current().systemVersionNumber() >= 9.0;
   auto screen = BrowserScreen::make(modern);

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/TavuAppUtils.h"
 #include "foundation/NetworkState.h"
+#include "foundation/TavuAppUtils.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Describe.h"
 #include "platform/ui/TestDriver.h"

@@ -58,7 +58,8 @@ TEST_F(InAppBrowserTest, FactoryPicksTheScreenAndSetsWhatItWasGiven) {
     advance(ui::kTransitionSeconds);
     ASSERT_TRUE(b->webView());
     EXPECT_EQ(b->webView()->loads(), (std::vector<std::string>{url}));  // unchanged
-    EXPECT_EQ(b->webView()->kind(), c.modern ? ui::WebView::Kind::Modern : ui::WebView::Kind::Older);
+    EXPECT_EQ(b->webView()->kind(),
+              c.modern ? ui::WebView::Kind::Modern : ui::WebView::Kind::Older);
     nav->popTo(main, false);
   }
 }
@@ -68,8 +69,8 @@ TEST_F(InAppBrowserTest, BackAndCloseInTheirThreeCases) {
   auto back = std::make_shared<BaseViewController>();
   nav->push(back, false);
   nav->push(std::make_shared<BaseViewController>(), false);
-  TavuAppUtils::pushBrowserController(nav, "http://a/1", std::nullopt, std::nullopt,
-                                      std::nullopt, back);
+  TavuAppUtils::pushBrowserController(nav, "http://a/1", std::nullopt, std::nullopt, std::nullopt,
+                                      back);
   advance(ui::kTransitionSeconds);
   top()->webView()->loadRequest("http://a/2");
   top()->backAction();
