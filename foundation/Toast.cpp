@@ -56,8 +56,13 @@ void Toast::makeText(const ui::View::Ptr& view, const Text& text, ToastDuration 
 }
 
 void Toast::installHook() {
-  ToastHook::install([](const std::string& text, int durationCode) {
-    makeText(text, static_cast<ToastDuration>(durationCode));
+  // Logic below the screens asks for a bottom toast, or a middle one (50 points above the centre,
+  // the only middle placement a toast has).
+  ToastHook::install([](const std::string& text, int durationCode,
+                        const ToastHook::Placement& placement) {
+    makeText(keyWindow(), text, static_cast<ToastDuration>(durationCode),
+             placement.position == ToastHook::Position::Middle ? ToastPositionMiddle
+                                                               : ToastPositionBottom);
   });
 }
 

@@ -4,6 +4,7 @@
 
 #include "foundation/NetworkState.h"
 #include "foundation/TavuAppUtils.h"
+#include "foundation/ToastHook.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Describe.h"
 #include "platform/ui/TestDriver.h"
@@ -170,6 +171,19 @@ TEST_F(ToastTest, NetworkWarningBecomesARealToast) {
   EXPECT_TRUE(hud->isShowing());  // the long duration
   advance(0.2);
   EXPECT_FALSE(hud->isShowing());
+}
+
+TEST_F(ToastTest, HookKeepsWhereLogicAskedTheToastToSit) {
+  Toast::installHook();
+  ToastHook::show("该功能无操作权限", ToastHook::kDurationShort,
+                  {ToastHook::Position::Middle, 50});
+  auto middle = ui::driver::topHud(window);
+  ASSERT_TRUE(middle);
+  EXPECT_EQ(middle->yOffset, -50);
+  ToastHook::show("网络不可用，请检查网络设置", ToastHook::kDurationShort);
+  auto bottom = ui::driver::topHud(window);
+  ASSERT_TRUE(bottom);
+  EXPECT_EQ(bottom->yOffset, 150);
 }
 
 TEST_F(ToastTest, PopsSpringBackAndReplaceEachOther) {
