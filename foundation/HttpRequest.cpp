@@ -1,5 +1,7 @@
 #include "foundation/HttpRequest.h"
 
+#include "platform/ui/Image.h"
+
 #include <algorithm>
 #include <array>
 #include <system_error>
@@ -179,6 +181,15 @@ UploadFile UploadFile::file(const std::string& urlOrPath, std::optional<std::str
   f.name = std::move(name);
   f.type = std::move(type);
   return f;
+}
+
+UploadFile UploadFile::image(std::shared_ptr<const ui::Image> picture,
+                             std::optional<std::string> name, std::optional<std::string> type) {
+  return image(
+      [picture = std::move(picture)](double quality) {
+        return picture ? picture->jpegData(quality).value_or(std::string()) : std::string();
+      },
+      std::move(name), std::move(type));
 }
 
 UploadFile UploadFile::image(std::function<std::string(double)> encodeJpeg,

@@ -18,6 +18,10 @@
 #include "platform/Json.h"
 #include "platform/http/HttpTransport.h"
 
+namespace ql::ui {
+class Image;
+}
+
 namespace ql {
 
 // Why a request failed, by kind: transport kinds and the reply checks of this client.
@@ -58,7 +62,11 @@ struct UploadFile {
   static UploadFile file(const std::string& urlOrPath,
                          std::optional<std::string> name = std::nullopt,
                          std::optional<std::string> type = std::nullopt);
-  // An image with its encoder (the screen kit's `Image::jpegData`).
+  // A picture, JPEG-encoded with the screen kit's encoder at the upload's quality.
+  static UploadFile image(std::shared_ptr<const ui::Image> picture,
+                          std::optional<std::string> name = std::nullopt,
+                          std::optional<std::string> type = std::nullopt);
+  // Any other picture source with its own encoder.
   static UploadFile image(std::function<std::string(double)> encodeJpeg,
                           std::optional<std::string> name = std::nullopt,
                           std::optional<std::string> type = std::nullopt);

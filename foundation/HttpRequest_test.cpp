@@ -9,6 +9,7 @@
 #include "platform/config/Config.h"
 #include "platform/log/Log.h"
 #include "platform/sandbox/Sandbox.h"
+#include "platform/ui/Image.h"
 #include "testing/PeerFixture.h"
 #include "testpeer/AccountRoutes.h"
 #include "testpeer/TestCertificate.h"
@@ -239,7 +240,9 @@ TEST_F(HttpRequestTest, UploadPartsArriveIntactUnderTheirFieldName) {
   std::ofstream(file, std::ios::binary) << content;
   const double quality = HttpRequest::getImageQuality(7);
   EXPECT_EQ(quality, 0);
-  auto encoder = [](double q) { return "JPEG@" + std::to_string(q); };
+  std::vector<uint8_t> rgba(32 * 24 * 4);
+  for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>(i * 37);
+  std::shared_ptr<const ui::Image> picture = ui::Image::fromPixels(32, 24, rgba);
 
   Outcome plain;
   std::vector<int64_t> progress;
@@ -248,7 +251,7 @@ TEST_F(HttpRequestTest, UploadPartsArriveIntactUnderTheirFieldName) {
       {UploadFile::bytes("raw", "r.bin", "application/octet-stream"),
        UploadFile::file(file.string(), "p.bin"),
        UploadFile::file("file://" + file.string(), "u.bin", "text/plain"),
-       UploadFile::image(encoder, "i.jpg")},
+       UploadFile::image(picture, "i.jpg")},
       7, [&](int64_t sent, int64_t) { progress.push_back(sent); }, into(plain));
   wait(plain);
   auto r = *http().lastRequest("/test/upload.htm");
@@ -260,7 +263,7 @@ TEST_F(HttpRequestTest, UploadPartsArriveIntactUnderTheirFieldName) {
   } expected[] = {{"r.bin", "application/octet-stream", "raw"},
                   {"p.bin", "image/jpeg", content},
                   {"u.bin", "text/plain", content},
-                  {"i.jpg", "image/jpeg", encoder(quality)}};
+                  {"i.jpg", "image/jpeg", picture->jpegData(quality).value()}};
   for (size_t i = 0; i < 4; ++i) {
     const auto& p = r.parts[i + 1];
     EXPECT_EQ(p.name, "fileItem");
