@@ -1,4 +1,5 @@
 #pragma once
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -6,4 +7,6 @@ namespace ql::app {
 int runDemo(const std::vector<std::string>& args);
 int runPeer(const std::vector<std::string>& args);
 int runClient(const std::vector<std::string>& args);
+// Demo steps.
+int demoLaunchStatistics(std::ostream& out);
 }  // namespace ql::app

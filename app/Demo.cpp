@@ -10,7 +10,9 @@ namespace ql::app {
 int runDemo(const std::vector<std::string>&) {
   std::cout << "青萝学 demo\n";
   std::cout << "platform: main loop, notifications, settings, keychain and folders are ready\n";
-  std::cout << "not yet here: the local peer and the client's screens; nothing more to walk\n";
+  // Until the welcome screen exists, the launch event goes out at start-up.
+  if (int rc = demoLaunchStatistics(std::cout)) return rc;
+  std::cout << "not yet here: the client's screens; nothing more to walk\n";
   return 0;
 }
 

@@ -110,8 +110,8 @@ void ROVAEEventQueue::add(const Json& event) {
     const size_t drop = list.size() - limit;
     list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(drop));
     if (g_flight.active) g_flight.dropped += drop;
-    ROVAExpressService::log(
-        fmt::format("ROVAExpressSDK ERROR:队列已满（上限 {} 条），丢弃最早的 {} 条事件", limit, drop));
+    ROVAExpressService::log(fmt::format(
+        "ROVAExpressSDK ERROR:队列已满（上限 {} 条），丢弃最早的 {} 条事件", limit, drop));
   }
   save(list);
   if (!g_flight.active) startUpload(list);

@@ -95,13 +95,19 @@ TEST_F(ROVAEEventQueueTest, RepliesDecideLogLineAndQueue) {
   };
   const Case cases[] = {
       {"result 0",
-       [&] { collector().replyOnce(Reply::json(Json{{"result", 0}, {"desc", "ok"}})); },
+       [&] {
+         collector().replyOnce(Reply::json(Json{{"result", 0}, {"desc", "ok"}}));
+       },
        "ROVAExpressSDK SUCCESS:ok ,本次上传数量:1", true},
       {"no result",
-       [&] { collector().replyOnce(Reply::json(Json{{"desc", "收到"}})); },
+       [&] {
+         collector().replyOnce(Reply::json(Json{{"desc", "收到"}}));
+       },
        "ROVAExpressSDK SUCCESS:收到 ,本次上传数量:1", true},
       {"result -1 as text",
-       [&] { collector().replyOnce(Reply::json(Json{{"result", "-1"}, {"desc", "bad"}})); },
+       [&] {
+         collector().replyOnce(Reply::json(Json{{"result", "-1"}, {"desc", "bad"}}));
+       },
        "ROVAExpressSDK ERROR:bad", true},
       {"array", [&] { collector().replyOnce(Reply::json(Json::array())); }, "", false},
       {"text", [&] { collector().replyOnce(Reply::text("ok")); }, "ROVAExpressSDK ERROR:ok", false},
@@ -131,7 +137,9 @@ TEST_F(ROVAEEventQueueTest, RepliesDecideLogLineAndQueue) {
       EXPECT_EQ(lines, std::vector<std::string>{c.line});
     }
     EXPECT_EQ(fs::exists(ROVAEEventQueue::path()), !c.cleared);
-    if (!c.cleared) EXPECT_EQ(field(queued(), "appId"), std::vector<std::string>{c.name});
+    if (!c.cleared) {
+      EXPECT_EQ(field(queued(), "appId"), std::vector<std::string>{c.name});
+    }
   }
 
   // With the switch off nothing is written, and the event still goes out.

@@ -16,7 +16,8 @@ using platform::HttpResponse;
 ROVAEResponseRes unreadable(const HttpResponse& response) {
   ROVAEError error{"", response.status, response.body};
   if (!Utf16::isValidUtf8(response.body)) {
-    error.description = "reply is not UTF-8 text (" + std::to_string(response.body.size()) + " bytes)";
+    error.description =
+        "reply is not UTF-8 text (" + std::to_string(response.body.size()) + " bytes)";
   }
   return ROVAEResponseRes::resWithRespObj(std::nullopt, std::move(error));
 }

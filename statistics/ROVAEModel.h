@@ -19,7 +19,7 @@ class ROVAEValue {
   using Array = std::vector<ROVAEValue>;
   using Dictionary = std::vector<std::pair<std::string, ROVAEValue>>;  // in declaration order
 
-  ROVAEValue() = default;  // no value
+  ROVAEValue() = default;                                                   // no value
   ROVAEValue(ql::Json json) : kind_(Kind::Json), json_(std::move(json)) {}  // NOLINT: implicit
   ROVAEValue(std::shared_ptr<const ROVAEModel> model)                       // NOLINT: implicit
       : kind_(model ? Kind::Model : Kind::None), model_(std::move(model)) {}

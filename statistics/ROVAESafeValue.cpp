@@ -1,8 +1,8 @@
 #include "statistics/ROVAESafeValue.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cfloat>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -19,12 +19,16 @@ const Json* lookUp(const Json& dict, const std::string& key) {
   return &*it;
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool isSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 template <class T>
 T clampTo(long double v) {
-  if (v <= static_cast<long double>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
-  if (v >= static_cast<long double>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
+  if (v <= static_cast<long double>(std::numeric_limits<T>::min()))
+    return std::numeric_limits<T>::min();
+  if (v >= static_cast<long double>(std::numeric_limits<T>::max()))
+    return std::numeric_limits<T>::max();
   return static_cast<T>(v);
 }
 

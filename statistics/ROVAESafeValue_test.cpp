@@ -82,8 +82,8 @@ TEST(ROVAESafeValue, TypedReadsOverNumbersTextsNullsAndWrongKinds) {
 }
 
 TEST(ROVAESafeValue, TextsAndContainersByKey) {
-  const Json dict = {{"n", 12},     {"f", 2.5},   {"whole", 30.0}, {"t", " 12 "},
-                     {"b", true},   {"z", nullptr}, {"arr", {1, 2}}, {"obj", {{"k", 1}}}};
+  const Json dict = {{"n", 12},   {"f", 2.5},     {"whole", 30.0}, {"t", " 12 "},
+                     {"b", true}, {"z", nullptr}, {"arr", {1, 2}}, {"obj", {{"k", 1}}}};
   const std::pair<const char*, const char*> strings[] = {
       {"n", "12"}, {"f", "2.5"}, {"whole", "30"}, {"t", " 12 "},
       {"b", "1"},  {"z", ""},    {"arr", ""},     {"missing", ""}};
@@ -158,8 +158,9 @@ TEST(ROVAEModelToDictionary, OwnPropertiesNestedModelsAndContainers) {
   EXPECT_TRUE(M::rovae_idFromObject(ROVAEValue(std::make_shared<Child>())).is_null());
   EXPECT_TRUE(M::rovae_idFromObject(Json("text")).is_null());
   EXPECT_TRUE(M::rovae_idFromObject(ROVAEValue()).is_null());
-  EXPECT_EQ(M::rovae_idFromObject(ROVAEValue::dictionary({{"m", ROVAEValue(std::make_shared<Child>())}})),
-            Json::parse(R"({"m":{"name":"小明","age":9}})"));
+  EXPECT_EQ(
+      M::rovae_idFromObject(ROVAEValue::dictionary({{"m", ROVAEValue(std::make_shared<Child>())}})),
+      Json::parse(R"({"m":{"name":"小明","age":9}})"));
 }
 
 TEST(ROVAEJsonText, CompactSortedAndPrettyForms) {
@@ -177,7 +178,8 @@ TEST(ROVAEJsonText, CompactSortedAndPrettyForms) {
 
   const Json dict = {{"k", "v"}};
   EXPECT_EQ(Json::parse(ROVAEDictionaryToJson::rovae_JSONString(dict)), dict);
-  EXPECT_EQ(ROVAEDictionaryToJson::rovae_JSONData(dict), ROVAEDictionaryToJson::rovae_JSONString(dict));
+  EXPECT_EQ(ROVAEDictionaryToJson::rovae_JSONData(dict),
+            ROVAEDictionaryToJson::rovae_JSONString(dict));
   EXPECT_EQ(ROVAEDictionaryToJson::rovae_JSONString({{"k", "\xc3"}}), "");
 }
 

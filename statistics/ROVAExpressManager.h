@@ -24,8 +24,8 @@ class ROVAExpressManager {
   using UserSource = std::function<std::optional<ROVAEUser>()>;
   static void setUserSource(UserSource source);
 
-  static constexpr const char* kAppKeyKey = "statisticsAppKey";   // configuration, "pelmox"
-  static constexpr const char* kProvinceKey = "provinceCode";     // configuration, six digits
+  static constexpr const char* kAppKeyKey = "statisticsAppKey";  // configuration, "pelmox"
+  static constexpr const char* kProvinceKey = "provinceCode";    // configuration, six digits
 
   // Launch: appId "113", actionId "113001", the province code; the user's id, type and region
   // with a stored automatic login, else "0" for all three. Turns the log switch on first.

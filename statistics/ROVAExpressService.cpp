@@ -43,8 +43,8 @@ Json ROVAExpressService::eventWithConfigure(const Json& configure) {
 
   event["operTime"] = ROVAEUtils::getTimeFormatter();
   event["userId"] = orDefault("userId", "0");
-  for (const char* key :
-       {"appId", "actionId", "userType", "objectId", "objectName", "objectUrl", "province", "city"}) {
+  for (const char* key : {"appId", "actionId", "userType", "objectId", "objectName", "objectUrl",
+                          "province", "city"}) {
     event[key] = text(key);
   }
   event["operUserIp"] = ROVAEUtils::getCurrentDeviceIPAddress();

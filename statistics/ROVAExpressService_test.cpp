@@ -33,12 +33,15 @@ TEST_F(ROVAExpressServiceTest, EmptyConfigurationGetsEveryFieldAndTheDefaults) {
     const Json event = ROVAExpressService::eventWithConfigure(config);
     std::vector<std::string> keys;
     for (const auto& [k, v] : event.items()) keys.push_back(k);
-    EXPECT_EQ(keys, (std::vector<std::string>{
-                        "operTime", "userId",     "appId",      "actionId",         "userType",
-                        "objectId", "objectName", "objectUrl",  "province",         "city",
-                        "operUserIp", "termType", "termSystem", "cardType", "termManufacturer",
-                        "termBrowser", "longitude", "latitude", "k1", "v1", "k2", "v2", "k3",
-                        "v3", "k4", "v4", "rovaeSendStatus"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"operTime",    "userId",     "appId",
+                                              "actionId",    "userType",   "objectId",
+                                              "objectName",  "objectUrl",  "province",
+                                              "city",        "operUserIp", "termType",
+                                              "termSystem",  "cardType",   "termManufacturer",
+                                              "termBrowser", "longitude",  "latitude",
+                                              "k1",          "v1",         "k2",
+                                              "v2",          "k3",         "v3",
+                                              "k4",          "v4",         "rovaeSendStatus"}));
     EXPECT_EQ(event["operTime"], "2016-03-01 09-05-07");
     EXPECT_EQ(event["userId"], "0");
     EXPECT_EQ(event["k1"], "appversion");
@@ -90,12 +93,15 @@ TEST_F(ROVAExpressServiceTest, ConfigurationValuesAsRead) {
 }
 
 TEST_F(ROVAExpressServiceTest, DeviceFacts) {
-  const std::pair<const char*, const char*> models[] = {
-      {"iPhone3,1", "iPhone 4 (A1332)"},       {"iPhone3,2", "iPhone 4 (A1332)"},
-      {"iPhone7,2", "iPhone 6 (A1549/A1586)"}, {"iPad2,4", "iPad 2 (A1395+New Chip)"},
-      {"iPod5,1", "iPod Touch 5G (A1421/A1509)"}, {"iPhone8,1", "iPhone8,1"},
-      {"x86_64", "iPhone Simulator"},          {"i386", "iPhone Simulator"},
-      {"", ""}};
+  const std::pair<const char*, const char*> models[] = {{"iPhone3,1", "iPhone 4 (A1332)"},
+                                                        {"iPhone3,2", "iPhone 4 (A1332)"},
+                                                        {"iPhone7,2", "iPhone 6 (A1549/A1586)"},
+                                                        {"iPad2,4", "iPad 2 (A1395+New Chip)"},
+                                                        {"iPod5,1", "iPod Touch 5G (A1421/A1509)"},
+                                                        {"iPhone8,1", "iPhone8,1"},
+                                                        {"x86_64", "iPhone Simulator"},
+                                                        {"i386", "iPhone Simulator"},
+                                                        {"", ""}};
   for (auto [id, name] : models) {
     Device::current().modelIdentifier = id;
     EXPECT_EQ(ROVAExpressService::eventWithConfigure({})["termType"], name) << id;
@@ -155,9 +161,9 @@ TEST_F(ROVAExpressServiceTest, DeviceIdentifierIsStableSecretAndItsOwnItem) {
 
 TEST_F(ROVAExpressServiceTest, BlankRule) {
   const std::pair<std::optional<std::string>, bool> cases[] = {
-      {std::nullopt, true}, {"", true},        {" \t", true},  {"&nbsp;&nbsp;", true},
-      {"<br />\r\n", true}, {"\u3000", true},  {"a", false},   {" &nbsp;0 ", false},
-      {"<br/>", false}};
+      {std::nullopt, true},   {"", true},           {" \t", true},
+      {"&nbsp;&nbsp;", true}, {"<br />\r\n", true}, {"\u3000", true},
+      {"a", false},           {" &nbsp;0 ", false}, {"<br/>", false}};
   for (const auto& [text, blank] : cases) {
     EXPECT_EQ(ROVAEUtils::isBlankString(text), blank) << text.value_or("(none)");
   }

@@ -19,6 +19,7 @@ const char* levelName(LogLevel level) {
   }
   return "OFF";
 }
+
 void emit(const std::string& out) {
   std::lock_guard lock(g_mutex);
   FILE* f = g_file ? g_file : stderr;

@@ -1,10 +1,9 @@
 #include "platform/services/PropertyList.h"
 
-#include <pugixml.hpp>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <pugixml.hpp>
 #include <sstream>
 
 #include "platform/sandbox/Sandbox.h"

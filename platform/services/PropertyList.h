@@ -20,7 +20,7 @@ class PropertyList {
   // The XML document of a value. A null, which property lists cannot hold, is written as an empty
   // string.
   static std::string serialize(const Json& value);
-  // Writes atomically (temp file and rename) with `mode`; the folder must exist.
+  // Writes atomically (temp file and rename) with `mode`, creating missing folders.
   static bool write(const std::filesystem::path& file, const Json& value, unsigned mode = 0644);
 };
 
