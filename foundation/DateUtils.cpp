@@ -24,14 +24,16 @@ using std::chrono::seconds;
 enum class Zone { Local, Utc };
 
 UDate toUDate(TimePoint t) {
+  // Floored, so an instant just before a second (or a day) before 1970 stays in it.
   return static_cast<double>(
-             duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count()) /
+             std::chrono::floor<std::chrono::microseconds>(t.time_since_epoch()).count()) /
          1000.0;
 }
 
 TimePoint fromUDate(UDate ms) {
-  return TimePoint(
-      duration_cast<TimePoint::duration>(std::chrono::duration<double, std::milli>(ms)));
+  // Whole milliseconds first: scaling the double itself to nanoseconds loses up to half a
+  // microsecond on dates far from 1970.
+  return TimePoint(milliseconds(std::llround(ms)));
 }
 
 icu::TimeZone* makeZone(Zone zone) {

@@ -104,6 +104,17 @@ TEST_F(DateUtilsTest, UtcDayBoundsOfAnEarlyLocalDate) {
   EXPECT_EQ(DateUtils::toString(d), "2026-09-01 07:00:00");
 }
 
+TEST_F(DateUtilsTest, WholeSecondsAndDayBoundsAreExactFarFromAndBefore1970) {
+  TimePoint late = utc(2200, 1, 9, 8, 49, 55) + nanoseconds(123'456'789);
+  EXPECT_EQ(DateUtils::addUTCTime(late, 0), utc(2200, 1, 9, 8, 49, 55));
+  EXPECT_EQ(DateUtils::addUTCTime(late, 1.5), utc(2200, 1, 9, 8, 49, 56, 500));
+  // A nanosecond before 1970 is still the last second of 1969.
+  TimePoint early = utc(1970, 1, 1) - nanoseconds(1);
+  EXPECT_EQ(DateUtils::addUTCTime(early, 0), utc(1969, 12, 31, 23, 59, 59));
+  EXPECT_EQ(DateUtils::getBeginTimeByDate(early), utc(1969, 12, 31));
+  EXPECT_EQ(DateUtils::getEndTimeByDate(early), utc(1969, 12, 31, 23, 59, 59, 999));
+}
+
 TEST_F(DateUtilsTest, ShiftedNowPrintsLocalWallTimeThroughUtcFormatters) {
   setNow(bj(2026, 9, 1, 7, 30, 15));
   EXPECT_EQ(DateUtils::date2StringBySecond(DateUtils::getNowDate()), "2026-09-01 07:30:15");

@@ -34,9 +34,22 @@ bool isInside(const fs::path& child, const fs::path& folder) {
   return true;
 }
 
-bool removeTree(const fs::path& path) {
+bool removable(fs::file_status status, FileUtil::Entry entry) {
+  if (fs::is_symlink(status)) return true;
+  switch (entry) {
+    case FileUtil::Entry::File:
+      return fs::is_regular_file(status);
+    case FileUtil::Entry::Folder:
+      return fs::is_directory(status);
+    case FileUtil::Entry::Any:
+      break;
+  }
+  return fs::exists(status);
+}
+
+bool removeTree(const fs::path& path, FileUtil::Entry entry) {
   std::error_code ec;
-  if (!fs::exists(fs::symlink_status(path, ec))) return false;
+  if (!removable(fs::symlink_status(path, ec), entry)) return false;
   fs::remove_all(path, ec);  // does not follow links
   if (ec) return false;
   return !fs::exists(fs::symlink_status(path, ec));
@@ -51,9 +64,26 @@ bool FileUtil::isPlainName(const std::string& name) {
          name.find_first_of(std::string("/\0", 2)) == std::string::npos;
 }
 
-std::optional<fs::path> FileUtil::resolveConfinedPath(
-    const fs::path& folder, const std::string& relativePath,
-    const std::vector<std::string>& allowedExtensions) {
+std::optional<std::vector<std::string>> FileUtil::plainComponents(const std::string& relativePath) {
+  if (relativePath.empty() || relativePath.front() == '/') return std::nullopt;
+  if (relativePath.find(':') != std::string::npos) return std::nullopt;
+  std::vector<std::string> names;
+  size_t start = 0;
+  for (;;) {
+    size_t slash = relativePath.find('/', start);
+    std::string name = relativePath.substr(start, slash - start);
+    if (!isPlainName(name)) return std::nullopt;  // also refuses a NUL
+    names.push_back(std::move(name));
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return names;
+}
+
+std::optional<fs::path> FileUtil::resolveConfinedPath(const fs::path& folder,
+                                                      const std::string& relativePath,
+                                                      const Confinement& rules) {
+  const auto& allowedExtensions = rules.allowedExtensions;
   if (relativePath.empty() || relativePath.front() == '/' ||
       relativePath.find('\0') != std::string::npos) {
     return std::nullopt;
@@ -81,6 +111,10 @@ std::optional<fs::path> FileUtil::resolveConfinedPath(
   std::error_code ec;
   fs::path base = fs::weakly_canonical(fs::absolute(folder, ec), ec);
   if (ec) return std::nullopt;
+  if (!rules.root.empty()) {
+    fs::path root = fs::weakly_canonical(fs::absolute(rules.root, ec), ec);
+    if (ec || !isInside(base, root)) return std::nullopt;
+  }
   fs::path parent = base;
   for (size_t i = 0; i + 1 < components.size(); ++i) parent /= components[i];
   // Resolves links in the existing component of the parent chain: one pointing out of the folder
@@ -91,9 +125,9 @@ std::optional<fs::path> FileUtil::resolveConfinedPath(
 }
 
 bool FileUtil::deleteConfinedPath(const fs::path& folder, const std::string& relativePath,
-                                  const std::vector<std::string>& allowedExtensions) {
-  auto path = resolveConfinedPath(folder, relativePath, allowedExtensions);
-  return path && removeTree(*path);
+                                  const Confinement& rules) {
+  auto path = resolveConfinedPath(folder, relativePath, rules);
+  return path && removeTree(*path, rules.entry);
 }
 
 std::string FileUtil::getFullRootDir(const std::string& path) {

@@ -144,6 +144,52 @@ TEST_F(FileUtilTest, ConfinedResolverWithFileKinds) {
   EXPECT_TRUE(FileUtil::deleteConfinedPath(folder, "v.amr", kinds));
 }
 
+TEST_F(FileUtilTest, PlainComponents) {
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(FileUtil::plainComponents("acc/chat/a.jpg"), (Names{"acc", "chat", "a.jpg"}));
+  EXPECT_EQ(FileUtil::plainComponents("a"), (Names{"a"}));
+  for (const std::string& path :
+       {std::string(""), std::string("/acc/a.jpg"), std::string("http://host/a.jpg"),
+        std::string("c:a.jpg"), std::string("acc//a.jpg"), std::string("acc/./a.jpg"),
+        std::string("acc/../a.jpg"), std::string("acc/"), std::string("."),
+        std::string("acc/a\0.jpg", 11)}) {
+    EXPECT_EQ(FileUtil::plainComponents(path), std::nullopt) << path;
+  }
+}
+
+// The rules a caller adds when the folder is built from outside names and only one kind of
+// entry may go.
+TEST_F(FileUtilTest, ConfinedDeletionWithinARootAndOfOneKind) {
+  fs::path outside = sandboxRoot() / "elsewhere";
+  writeBytes(outside / "chat" / "x.jpg", 3);
+  fs::create_directory_symlink(outside, docs() / "linked");
+  EXPECT_TRUE(FileUtil::resolveConfinedPath(docs() / "linked" / "chat", "x.jpg"));
+  EXPECT_FALSE(FileUtil::deleteConfinedPath(docs() / "linked" / "chat", "x.jpg",
+                                            {.root = docs(), .entry = FileUtil::Entry::File}));
+  EXPECT_TRUE(fs::exists(outside / "chat" / "x.jpg"));
+
+  fs::path chat = docs() / "9" / "chat";
+  writeBytes(chat / "sub" / "a.jpg", 3);
+  writeBytes(chat / "b.jpg", 3);
+  fs::create_symlink(outside / "chat" / "x.jpg", chat / "file.link");
+  fs::create_directory_symlink(outside, chat / "folder.link");
+  const FileUtil::Confinement files{.root = docs(), .entry = FileUtil::Entry::File};
+  const FileUtil::Confinement folders{.root = docs(), .entry = FileUtil::Entry::Folder};
+  EXPECT_FALSE(FileUtil::deleteConfinedPath(chat, "sub", files));
+  EXPECT_FALSE(FileUtil::deleteConfinedPath(chat, "b.jpg", folders));
+  EXPECT_TRUE(fs::exists(chat / "sub" / "a.jpg"));
+  EXPECT_TRUE(fs::exists(chat / "b.jpg"));
+  EXPECT_TRUE(FileUtil::deleteConfinedPath(chat, "b.jpg", files));
+  EXPECT_TRUE(FileUtil::deleteConfinedPath(chat, "sub", folders));
+  // Links go themselves under either kind; what they point at stays.
+  EXPECT_TRUE(FileUtil::deleteConfinedPath(chat, "folder.link", files));
+  EXPECT_TRUE(FileUtil::deleteConfinedPath(chat, "file.link", folders));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(chat / "file.link")));
+  EXPECT_TRUE(fs::exists(outside / "chat" / "x.jpg"));
+  EXPECT_FALSE(fs::exists(chat / "sub"));
+  EXPECT_FALSE(fs::exists(chat / "b.jpg"));
+}
+
 TEST_F(FileUtilTest, ImageViewSizes) {
   struct Case {
     std::optional<std::string> text;

@@ -40,7 +40,7 @@ TEST_F(ROVAEEventQueueTest, LaunchEventEndToEnd) {
   device.interfaces = {{"lo0", "127.0.0.1"}};
   platform::Keychain::shared().set(ROVAEUtils::kKeychainService, ROVAEUtils::kKeychainAccount,
                                    kDeviceId);
-  platform::Config::shared().set("provinceCode", "430000");
+  platform::Config::shared().set("provinceRegionCode", "430000");
   collector().holdOnce(Reply::json(Json{{"result", 0}, {"desc", "ok"}}));
 
   ROVAExpressManager::runROVAExpressService();

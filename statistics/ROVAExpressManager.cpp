@@ -3,51 +3,45 @@
 #include "platform/Json.h"
 #include "platform/config/Config.h"
 #include "statistics/ROVAExpressService.h"
+#include "store/LoginedUser.h"
 
 namespace ql {
 namespace {
-
-ROVAExpressManager::UserSource& userSource() {
-  static ROVAExpressManager::UserSource source;
-  return source;
-}
-
-std::optional<ROVAEUser> currentUser() {
-  auto& source = userSource();
-  return source ? source() : std::nullopt;
-}
 
 std::string provinceCode() {
   return platform::Config::shared().string(ROVAExpressManager::kProvinceKey, "430000");
 }
 
-Json userFields(const ROVAEUser& user) {
+Json userFields(const LoginedUser& user) {
   Json config = Json::object();
-  config["userId"] = user.userId;
+  // An absent id is sent blank, and the component makes it "0".
+  config["userId"] = user.userId.value_or("");
   config["userType"] = ROVAExpressManager::getUserType(user);
-  // A missing region leaves "city" out, and the component sends "".
+  // An absent region leaves "city" out, and the component sends "".
   if (user.regionId) config["city"] = *user.regionId;
   return config;
 }
 
 }  // namespace
 
-void ROVAExpressManager::setUserSource(UserSource source) { userSource() = std::move(source); }
-
-std::string ROVAExpressManager::getUserType(const ROVAEUser& user) {
-  if (user.ownerType == "2" && !user.schoolAdmin) return "1";
-  if (user.schoolAdmin) return "6";
-  if (user.ownerType == "3") return "3";
-  if (user.ownerType == "1") return "2";
+std::string ROVAExpressManager::getUserType(const LoginedUser& user) {
+  const std::string owner = user.ownerType.value_or("");
+  const bool admin = user.isSchoolAdminBOOL();
+  if (owner == "2" && !admin) return "1";
+  if (admin) return "6";
+  if (owner == "3") return "3";
+  if (owner == "1") return "2";
   return "";
 }
 
 void ROVAExpressManager::runROVAExpressService() {
-  auto user = currentUser();
+  auto user = LoginedUser::getLoginedUser();
+  // A stored automatic login: a record exists and its automatic login is on.
+  const bool storedAutoLogin = user && user->isAutoLogin();
   Json config = Json::object();
   config["appId"] = "113";
   config["actionId"] = "113001";
-  if (user && user->autoLogin) {
+  if (storedAutoLogin) {
     config.update(userFields(*user));
   } else {
     config["userId"] = "0";
@@ -61,7 +55,7 @@ void ROVAExpressManager::runROVAExpressService() {
 }
 
 void ROVAExpressManager::runROVAExpressServiceLogined() {
-  auto user = currentUser();
+  auto user = LoginedUser::getLoginedUser();
   if (!user) return;
   Json config = Json::object();
   config["appId"] = "108";

@@ -4,6 +4,7 @@
 
 #include "platform/config/Config.h"
 #include "statistics/StatisticsTesting.h"
+#include "store/LoginedUser.h"
 
 namespace ql {
 namespace {
@@ -14,12 +15,10 @@ class ROVAExpressManagerTest : public test::StatisticsPeerFixture {
     StatisticsPeerFixture::SetUp();
     platform::Config::shared().set(ROVAExpressManager::kProvinceKey, "440000");
   }
-  void TearDown() override {
-    ROVAExpressManager::setUserSource(nullptr);
-    StatisticsPeerFixture::TearDown();
-  }
-  void useUser(std::optional<ROVAEUser> user) {
-    ROVAExpressManager::setUserSource([user] { return user; });
+  // A record stored by an earlier run: the triggers find it in the file.
+  void storeUser(const LoginedUser& user) {
+    ASSERT_TRUE(LoginedUser::saveLoginedUserToFile(user));
+    LoginedUser::forgetCurrent();
   }
   // Runs a trigger with the log switch off beforehand and returns the event the collector got.
   Json sent(void (*trigger)()) {
@@ -40,18 +39,35 @@ class ROVAExpressManagerTest : public test::StatisticsPeerFixture {
   }
 };
 
-ROVAEUser user(std::string ownerType, bool admin, bool autoLogin = true) {
-  return ROVAEUser{"u42", std::move(ownerType), "430102", autoLogin, admin};
+LoginedUser user(std::string ownerType, bool admin, bool autoLogin = true) {
+  LoginedUser u;
+  u.accountId = "a42";
+  u.userId = "u42";
+  u.ownerType = std::move(ownerType);
+  u.regionId = "430102";
+  u.autoLogin = autoLogin ? "true" : "false";
+  u.isSchoolAdmin = admin ? "true" : "false";
+  return u;
 }
 
 TEST_F(ROVAExpressManagerTest, UserTypes) {
   const std::tuple<const char*, bool, const char*> cases[] = {
-      {"2", false, "1"}, {"2", true, "6"},  {"3", true, "6"}, {"9", true, "6"},
-      {"3", false, "3"}, {"1", false, "2"}, {"9", false, ""}, {"", false, ""},
+      {"2", false, "1"}, {"2", true, "6"}, {"3", true, "6"}, {"9", true, "6"},  {"3", false, "3"},
+      {"1", false, "2"}, {"9", false, ""}, {"", false, ""},  {"02", false, ""},
   };
   for (auto [owner, admin, want] : cases) {
     EXPECT_EQ(ROVAExpressManager::getUserType(user(owner, admin)), want) << owner << admin;
   }
+}
+
+class ROVAExpressManagerConfig : public test::Fixture {};
+
+TEST_F(ROVAExpressManagerConfig, ProvinceCodeAgreesWithTheUserRecordsCityTable) {
+  auto& config = platform::Config::shared();
+  EXPECT_EQ(config.string(ROVAExpressManager::kProvinceKey),
+            config.string("provinceCode") + "0000");
+  EXPECT_EQ(config.string(ROVAExpressManager::kProvinceKey).size(), 6u);
+  EXPECT_EQ(config.string(ROVAExpressManager::kAppKeyKey), "pelmox");
 }
 
 TEST_F(ROVAExpressManagerTest, LaunchEvent) {
@@ -60,10 +76,10 @@ TEST_F(ROVAExpressManagerTest, LaunchEvent) {
   EXPECT_EQ(pick(sent(&ROVAExpressManager::runROVAExpressService)), anonymous);
   EXPECT_EQ(log().componentLines().at(0), "ROVAExpressSDK SUCCESS:启动成功");
 
-  useUser(user("3", false, /*autoLogin=*/false));
+  storeUser(user("3", false, /*autoLogin=*/false));
   EXPECT_EQ(pick(sent(&ROVAExpressManager::runROVAExpressService)), anonymous);
 
-  useUser(user("3", false));
+  storeUser(user("3", false));
   EXPECT_EQ(pick(sent(&ROVAExpressManager::runROVAExpressService)), Json({{"appId", "113"},
                                                                           {"actionId", "113001"},
                                                                           {"userId", "u42"},
@@ -78,7 +94,7 @@ TEST_F(ROVAExpressManagerTest, LoggedInEvent) {
   EXPECT_FALSE(ROVAEEventQueue::uploading());
   EXPECT_EQ(collector().count(), 0u);
 
-  useUser(user("2", false));
+  storeUser(user("2", false));
   EXPECT_EQ(pick(sent(&ROVAExpressManager::runROVAExpressServiceLogined)),
             Json({{"appId", "108"},
                   {"actionId", "108004"},
@@ -88,7 +104,10 @@ TEST_F(ROVAExpressManagerTest, LoggedInEvent) {
                   {"city", "430102"}}));
 
   // A record without an id or a region: the component sends "0" and "".
-  useUser(ROVAEUser{"", "1", std::nullopt, true, false});
+  LoginedUser bare = user("1", false);
+  bare.userId.reset();
+  bare.regionId.reset();
+  storeUser(bare);
   const Json event = sent(&ROVAExpressManager::runROVAExpressServiceLogined);
   EXPECT_EQ(event["userId"], "0");
   EXPECT_EQ(event["city"], "");

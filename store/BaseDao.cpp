@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "platform/Json.h"
-#include "store/StoreFiles.h"
 
 namespace ql {
 
@@ -18,8 +17,6 @@ BaseDao::TimePoint BaseDao::fromStoreTime(double seconds) {
   return TimePoint(
       std::chrono::duration_cast<TimePoint::duration>(std::chrono::microseconds(micros)));
 }
-
-bool BaseDao::isBlank(const Text& text) { return store_detail::isBlank(text); }
 
 BaseDao::Query::Query(SQLite::Statement& statement) : statement_(statement) {
   statement_.tryReset();

@@ -67,7 +67,6 @@ class BaseDao {
     int index_ = 0;
   };
 
-  static bool isBlank(const Text& text);
   static ObjectStore& store() { return ObjectStore::shared(); }
 
   // Runs a read; any failure is logged and gives `fallback`.

@@ -1,13 +1,14 @@
 #include "store/ClassAlbumDao.h"
 
+#include "foundation/DateUtils.h"
+#include "foundation/FileUtil.h"
+#include "foundation/StringUtils.h"
+#include "foundation/Validators.h"
 #include "platform/loop/MainLoop.h"
-#include "store/StoreFiles.h"
 
 namespace ql {
 
 namespace {
-
-using store_detail::plainComponents;
 
 #define QL_POST_COLUMNS                                                          \
   "\"uuid\", \"class_id\", \"user_id\", \"user_name\", \"pics\", \"pics_tip\", " \
@@ -137,7 +138,7 @@ std::vector<std::string> splitPics(const std::optional<std::string>& pics) {
 // a plain relative path strictly below "<userId>/upload". Links and anything else give none.
 std::optional<std::vector<std::string>> postFolder(const std::string& userId,
                                                    const std::string& entry) {
-  auto names = plainComponents(entry);
+  auto names = FileUtil::plainComponents(entry);
   if (!names || names->size() < 4) return std::nullopt;
   names->pop_back();
   if ((*names)[0] != userId || (*names)[1] != "upload") return std::nullopt;
@@ -152,10 +153,10 @@ bool startsWith(const std::vector<std::string>& path, const std::vector<std::str
 }  // namespace
 
 void ClassAlbumDao::deleteFolders(const Text& userId, const Text& pics, const Text& keepPics) {
-  if (isBlank(userId)) return;
+  if (Validators::isEmpty(userId)) return;
   std::vector<std::vector<std::string>> keep;
   for (const auto& entry : splitPics(keepPics)) {
-    if (auto names = plainComponents(entry)) keep.push_back(std::move(*names));
+    if (auto names = FileUtil::plainComponents(entry)) keep.push_back(std::move(*names));
   }
   for (const auto& entry : splitPics(pics)) {
     auto folder = postFolder(*userId, entry);
@@ -164,21 +165,21 @@ void ClassAlbumDao::deleteFolders(const Text& userId, const Text& pics, const Te
     for (const auto& kept : keep) stillNamed = stillNamed || startsWith(kept, *folder);
     if (stillNamed) continue;
     std::vector<std::string> below(folder->begin() + 2, folder->end());
-    if (auto path = store_detail::resolveConfined({*userId, "upload"}, below)) {
-      store_detail::deleteConfinedFolder(*path);
-    }
+    auto documents = FileUtil::documents();
+    FileUtil::deleteConfinedPath(documents / *userId / "upload", StringUtils::compose(below, "/"),
+                                 {.root = documents, .entry = FileUtil::Entry::Folder});
   }
 }
 
 bool ClassAlbumDao::addClassAlbumItem(const ClassAlbumItem& item) {
   return writing("addClassAlbumItem", false, [&] {
-    if (!isBlank(item.uuid)) {
+    if (!Validators::isEmpty(item.uuid)) {
       if (auto old = findById(item.uuid)) deleteFolders(old->userId, old->pics, item.pics);
     }
     std::optional<TimePoint> outTime;
-    if (item.creationTime) outTime = store_detail::addUTCTime(*item.creationTime, kOutTimeSeconds);
+    if (item.creationTime) outTime = DateUtils::addUTCTime(*item.creationTime, kOutTimeSeconds);
     store().willChange();
-    if (!isBlank(item.uuid)) Query(kDeletePost).bind(item.uuid).run();
+    if (!Validators::isEmpty(item.uuid)) Query(kDeletePost).bind(item.uuid).run();
     Query(kInsertPost)
         .bind(item.uuid)
         .bind(item.classId)
@@ -246,22 +247,22 @@ std::vector<ClassAlbumItem> ClassAlbumDao::findByClassIdAndDate(const Text& clas
                                                                 std::optional<TimePoint> date) {
   if (!classId || !date) return {};
   return posts(kByClassAndDay, {classId},
-               {store_detail::beginTimeByDate(*date), store_detail::endTimeByDate(*date)});
+               {DateUtils::getBeginTimeByDate(*date), DateUtils::getEndTimeByDate(*date)});
 }
 
 std::vector<ClassAlbumItem> ClassAlbumDao::findAll(TimePoint date) {
   return posts(kByDay, {},
-               {store_detail::beginTimeByDate(date), store_detail::endTimeByDate(date)});
+               {DateUtils::getBeginTimeByDate(date), DateUtils::getEndTimeByDate(date)});
 }
 
 std::vector<ClassAlbumItem> ClassAlbumDao::findByClassIdAndBeginDate(
     const Text& classId, std::optional<TimePoint> date) {
   if (!classId || !date) return {};
-  return posts(kByClassBefore, {classId}, {store_detail::beginTimeByDate(*date)});
+  return posts(kByClassBefore, {classId}, {DateUtils::getBeginTimeByDate(*date)});
 }
 
 bool ClassAlbumDao::deleteByUUId(const Text& uuid) {
-  if (isBlank(uuid)) return false;
+  if (Validators::isEmpty(uuid)) return false;
   return writing("deleteByUUId", false, [&] {
     auto post = findById(uuid);
     if (!post) return false;
@@ -317,7 +318,8 @@ void ClassAlbumDao::insertComment(const CommentItem& item) {
 bool ClassAlbumDao::addPraise(const PraiseItem& item) {
   return writing("addPraise", false, [&] {
     store().willChange();
-    if (!isBlank(item.topId)) Query(kDeleteOnePraise).bind(item.replyUserId).bind(item.topId).run();
+    if (!Validators::isEmpty(item.topId))
+      Query(kDeleteOnePraise).bind(item.replyUserId).bind(item.topId).run();
     insertPraise(item);
     store().commit();
     return true;
@@ -325,7 +327,7 @@ bool ClassAlbumDao::addPraise(const PraiseItem& item) {
 }
 
 bool ClassAlbumDao::addPraises(const Text& topId, const std::vector<PraiseItem>& items) {
-  if (isBlank(topId) || items.empty()) return false;
+  if (Validators::isEmpty(topId) || items.empty()) return false;
   return writing("addPraises", false, [&] {
     store().willChange();
     Query(kDeletePraises).bind(topId).run();
@@ -336,7 +338,7 @@ bool ClassAlbumDao::addPraises(const Text& topId, const std::vector<PraiseItem>&
 }
 
 bool ClassAlbumDao::deletePraise(const Text& topId, const Text& replyUserId) {
-  if (isBlank(topId)) return false;
+  if (Validators::isEmpty(topId)) return false;
   return writing("deletePraise", false, [&] {
     store().willChange();
     int changed = Query(kDeleteOnePraise).bind(replyUserId).bind(topId).run();
@@ -346,7 +348,7 @@ bool ClassAlbumDao::deletePraise(const Text& topId, const Text& replyUserId) {
 }
 
 bool ClassAlbumDao::deletePraiseByTopId(const Text& topId) {
-  if (isBlank(topId)) return false;
+  if (Validators::isEmpty(topId)) return false;
   return writing("deletePraiseByTopId", false, [&] {
     store().willChange();
     Query(kDeletePraises).bind(topId).run();
@@ -386,7 +388,7 @@ bool ClassAlbumDao::addComment(const CommentItem& item) {
 }
 
 bool ClassAlbumDao::addComments(const Text& topId, const std::vector<CommentItem>& items) {
-  if (isBlank(topId) || items.empty()) return false;
+  if (Validators::isEmpty(topId) || items.empty()) return false;
   return writing("addComments", false, [&] {
     store().willChange();
     Query(kDeleteComments).bind(topId).run();
@@ -397,7 +399,7 @@ bool ClassAlbumDao::addComments(const Text& topId, const std::vector<CommentItem
 }
 
 bool ClassAlbumDao::deleteCommentByTopId(const Text& topId) {
-  if (isBlank(topId)) return false;
+  if (Validators::isEmpty(topId)) return false;
   return writing("deleteCommentByTopId", false, [&] {
     store().willChange();
     Query(kDeleteComments).bind(topId).run();

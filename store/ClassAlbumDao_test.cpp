@@ -1,6 +1,6 @@
 #include "store/ClassAlbumDao.h"
 
-#include "store/StoreFiles.h"
+#include "foundation/FileUtil.h"
 #include "store/StoreFixture.h"
 
 namespace ql {
@@ -32,7 +32,7 @@ class ClassAlbumDaoTest : public test::StoreFixture {
     fs::path relative = fs::path(userId) / "upload";
     std::string pics;
     for (int i = 0; i < pictures; ++i) {
-      std::string name = store_detail::randomHexName();
+      std::string name = FileUtil::getRandomString();
       relative /= name;
       fs::create_directories(documents() / relative);
       std::string file = (relative / (name + "_small.jpg")).string();

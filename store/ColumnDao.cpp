@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "foundation/Validators.h"
 #include "platform/loop/MainLoop.h"
 #include "platform/services/ImageCache.h"
 #include "store/CurrentAccount.h"
@@ -143,7 +144,7 @@ bool ColumnDao::saveInBackground(const std::vector<ColumnItem>& items) {
   try {
     db->exec("BEGIN IMMEDIATE");
     for (const auto& item : items) {
-      if (isBlank(item.columnId)) continue;
+      if (Validators::isEmpty(item.columnId)) continue;
       Query(objectStore.backgroundStatement(kDeleteOfAccount))
           .bind(item.columnId)
           .bind(item.accountId)
@@ -178,12 +179,12 @@ bool ColumnDao::addColumnItemBatch2(std::vector<ColumnItem> items, std::function
 }
 
 bool ColumnDao::addColumnItem2(const ColumnItem& item, std::function<void(bool)> done) {
-  if (isBlank(item.columnId)) return false;
+  if (Validators::isEmpty(item.columnId)) return false;
   return addColumnItemBatch2({item}, std::move(done));
 }
 
 bool ColumnDao::addColumnItem(const ColumnItem& item) {
-  if (isBlank(item.columnId)) return false;
+  if (Validators::isEmpty(item.columnId)) return false;
   removeColumnItem(false, item.columnId);
   return writing("addColumnItem", false, [&] {
     store().willChange();

@@ -1,6 +1,7 @@
 #include "store/MsgDetailDao.h"
 
-#include "store/StoreFiles.h"
+#include "foundation/FileUtil.h"
+#include "foundation/Validators.h"
 
 namespace ql {
 
@@ -86,14 +87,16 @@ bool ownsMediaFile(int32_t msgType) { return msgType == 2 || msgType == 3 || msg
 
 void deleteMessageFile(const std::string& accountId, int32_t msgType, const std::string& content) {
   if (!ownsMediaFile(msgType)) return;
-  auto names = store_detail::plainComponents(content);
+  auto names = FileUtil::plainComponents(content);
   if (!names || names->size() < 3 || (*names)[0] != accountId) return;
   const std::string& kind = (*names)[1];
   if (kind != "chat" && kind != "files") return;
-  std::vector<std::string> rest(names->begin() + 2, names->end());
-  if (auto path = store_detail::resolveConfined({accountId, kind}, rest)) {
-    store_detail::deleteConfinedFile(*path);
-  }
+  // Confined to "<account>/<kind>", which itself must not lead out of the documents folder; a
+  // folder named by a message is never removed.
+  auto documents = FileUtil::documents();
+  FileUtil::deleteConfinedPath(documents / accountId / kind,
+                               content.substr(accountId.size() + kind.size() + 2),
+                               {.root = documents, .entry = FileUtil::Entry::File});
 }
 
 }  // namespace
@@ -101,7 +104,7 @@ void deleteMessageFile(const std::string& accountId, int32_t msgType, const std:
 bool MsgDetailDao::addOrModifyMsg(const MsgDetailItem& item) {
   return writing("addOrModifyMsg", false, [&] {
     store().willChange();
-    if (!isBlank(item.uuid)) Query(kDeleteByUuid).bind(item.uuid).run();
+    if (!Validators::isEmpty(item.uuid)) Query(kDeleteByUuid).bind(item.uuid).run();
     Query(kInsert)
         .bind(item.uuid)
         .bind(item.accountId)
@@ -125,7 +128,7 @@ bool MsgDetailDao::addOrModifyMsg(const MsgDetailItem& item) {
 }
 
 bool MsgDetailDao::updateMsgDetailContent(const MsgDetailItem& item) {
-  if (isBlank(item.uuid)) return false;
+  if (Validators::isEmpty(item.uuid)) return false;
   return writing("updateMsgDetailContent", false, [&] {
     store().willChange();
     int changed = Query(kUpdateContent).bind(item.content).bind(item.uuid).run();
@@ -135,7 +138,7 @@ bool MsgDetailDao::updateMsgDetailContent(const MsgDetailItem& item) {
 }
 
 bool MsgDetailDao::removeMsgById(const Text& uuid) {
-  if (isBlank(uuid)) return false;
+  if (Validators::isEmpty(uuid)) return false;
   return writing("removeMsgById", false, [&] {
     store().willChange();
     Query(kDeleteByUuid).bind(uuid).run();
@@ -173,7 +176,7 @@ void MsgDetailDao::deleteFiles(const std::string& accountId,
 
 bool MsgDetailDao::removeMsgByAccountId(const Text& accountId, const Text& toId,
                                         bool isDeleteFile) {
-  if (isBlank(accountId) || isBlank(toId)) return false;
+  if (Validators::isEmpty(accountId) || Validators::isEmpty(toId)) return false;
   if (!isDeleteFile) return deleteConversation(accountId, toId);
   // The paths are read first, the rows go, and only then the files: a crash in between leaves
   // stray files rather than messages whose pictures are gone.
@@ -184,12 +187,12 @@ bool MsgDetailDao::removeMsgByAccountId(const Text& accountId, const Text& toId,
 }
 
 bool MsgDetailDao::removeMsgByByAccountId(const Text& accountId, const Text& toId) {
-  if (isBlank(accountId) || isBlank(toId)) return false;
+  if (Validators::isEmpty(accountId) || Validators::isEmpty(toId)) return false;
   return deleteConversation(accountId, toId);
 }
 
 bool MsgDetailDao::clearMsgsByAccountId(const Text& accountId, const Text& toId) {
-  if (isBlank(accountId) || isBlank(toId)) return false;
+  if (Validators::isEmpty(accountId) || Validators::isEmpty(toId)) return false;
   deleteFiles(*accountId, conversationFiles(accountId, toId));
   return deleteConversation(accountId, toId);
 }
@@ -199,7 +202,7 @@ const char* MsgDetailDao::olderPageSql() { return kPageBeforeMessage; }
 bool MsgDetailDao::hasMsgById(const Text& uuid) { return getMsgById(uuid).has_value(); }
 
 std::optional<MsgDetailItem> MsgDetailDao::getMsgById(const Text& uuid) {
-  if (isBlank(uuid)) return std::nullopt;
+  if (Validators::isEmpty(uuid)) return std::nullopt;
   return reading("getMsgById", std::optional<MsgDetailItem>(),
                  [&]() -> std::optional<MsgDetailItem> {
                    Query q(kGetById);
@@ -212,7 +215,7 @@ std::optional<MsgDetailItem> MsgDetailDao::getMsgById(const Text& uuid) {
 Page MsgDetailDao::page(const Text& accountId, const Text& toId, std::optional<TimePoint> before,
                         const Text& beforeUuid) {
   Page page;
-  if (isBlank(accountId) || isBlank(toId)) return page;
+  if (Validators::isEmpty(accountId) || Validators::isEmpty(toId)) return page;
   auto items = reading("getMsgListByByAccountId", std::vector<MsgDetailItem>(), [&] {
     const char* sql = !before ? kPageFirst : beforeUuid ? kPageBeforeMessage : kPageBeforeTime;
     Query q(sql);
@@ -241,7 +244,7 @@ Page MsgDetailDao::getMsgListByByAccountId(const Text& accountId, const Text& to
 
 std::optional<MsgDetailItem> MsgDetailDao::getLastMsgByAccountId(const Text& accountId,
                                                                  const Text& toId) {
-  if (isBlank(accountId) || isBlank(toId)) return std::nullopt;
+  if (Validators::isEmpty(accountId) || Validators::isEmpty(toId)) return std::nullopt;
   return reading("getLastMsgByAccountId", std::optional<MsgDetailItem>(),
                  [&]() -> std::optional<MsgDetailItem> {
                    Query q(kPageFirst);
@@ -252,7 +255,7 @@ std::optional<MsgDetailItem> MsgDetailDao::getLastMsgByAccountId(const Text& acc
 }
 
 bool MsgDetailDao::modifySentStatus(int32_t status, const Text& msgId) {
-  if (isBlank(msgId)) return false;
+  if (Validators::isEmpty(msgId)) return false;
   return writing("modifySentStatus", false, [&] {
     store().willChange();
     int changed = Query(kUpdateSentStatus).bind(status).bind(msgId).run();
@@ -262,7 +265,7 @@ bool MsgDetailDao::modifySentStatus(int32_t status, const Text& msgId) {
 }
 
 int MsgDetailDao::getUnreadNumByAccountId(const Text& accountId, const Text& toId) {
-  if (isBlank(accountId) || isBlank(toId)) return 0;
+  if (Validators::isEmpty(accountId) || Validators::isEmpty(toId)) return 0;
   return reading("getUnreadNumByAccountId", 0, [&] {
     Query q(kUnreadCount);
     q.bind(accountId).bind(toId);
@@ -271,7 +274,7 @@ int MsgDetailDao::getUnreadNumByAccountId(const Text& accountId, const Text& toI
 }
 
 int MsgDetailDao::clearUnreadNumByAccountId(const Text& accountId, const Text& toId) {
-  if (isBlank(accountId) || isBlank(toId)) return 0;
+  if (Validators::isEmpty(accountId) || Validators::isEmpty(toId)) return 0;
   return writing("clearUnreadNumByAccountId", 0, [&] {
     std::vector<int64_t> keys;
     int counted = 0;
@@ -282,7 +285,7 @@ int MsgDetailDao::clearUnreadNumByAccountId(const Text& accountId, const Text& t
         if (q.int32(2) == kVoice) continue;
         ++counted;
         // A message without an id is counted but cannot be marked, as marking goes by id.
-        if (!isBlank(q.text(1))) keys.push_back(*q.integer(0));
+        if (!Validators::isEmpty(q.text(1))) keys.push_back(*q.integer(0));
       }
     }
     store().willChange();
@@ -293,7 +296,7 @@ int MsgDetailDao::clearUnreadNumByAccountId(const Text& accountId, const Text& t
 }
 
 void MsgDetailDao::clearUnreadNumById(const Text& uuid, const Text& accountId) {
-  if (isBlank(uuid) || isBlank(accountId)) return;
+  if (Validators::isEmpty(uuid) || Validators::isEmpty(accountId)) return;
   writing("clearUnreadNumById", 0, [&] {
     store().willChange();
     Query(kMarkReadById).bind(uuid).bind(accountId).run();

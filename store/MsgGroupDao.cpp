@@ -1,5 +1,7 @@
 #include "store/MsgGroupDao.h"
 
+#include "foundation/Validators.h"
+
 namespace ql {
 
 namespace {
@@ -55,7 +57,7 @@ std::optional<MsgGroupItem> findGroup(const char* sql, const BaseDao::Text& key)
 
 bool MsgGroupDao::addOrModifyGroup(const MsgGroupItem& item) {
   return writing("addOrModifyGroup", false, [&] {
-    auto key = isBlank(item.uuid) ? std::nullopt : findKey(kFindById, item.uuid);
+    auto key = Validators::isEmpty(item.uuid) ? std::nullopt : findKey(kFindById, item.uuid);
     store().willChange();
     if (key) {
       Query(kUpdateNames).bind(item.uuid).bind(item.memberHash).bind(item.name).bind(*key).run();
@@ -74,7 +76,7 @@ bool MsgGroupDao::addOrModifyGroup(const MsgGroupItem& item) {
 }
 
 bool MsgGroupDao::modifyGroupType(const MsgGroupItem& item) {
-  if (isBlank(item.uuid)) return false;
+  if (Validators::isEmpty(item.uuid)) return false;
   return writing("modifyGroupType", false, [&] {
     auto key = findKey(kFindById, item.uuid);
     if (!key) return false;
@@ -86,7 +88,7 @@ bool MsgGroupDao::modifyGroupType(const MsgGroupItem& item) {
 }
 
 bool MsgGroupDao::modifyGroupModel(const MsgGroupItem& item) {
-  if (isBlank(item.uuid)) return false;
+  if (Validators::isEmpty(item.uuid)) return false;
   return writing("modifyGroupModel", false, [&] {
     auto key = findKey(kFindById, item.uuid);
     if (!key) return false;
@@ -98,13 +100,13 @@ bool MsgGroupDao::modifyGroupModel(const MsgGroupItem& item) {
 }
 
 std::optional<MsgGroupItem> MsgGroupDao::getGroupById(const Text& uuid) {
-  if (isBlank(uuid)) return std::nullopt;
+  if (Validators::isEmpty(uuid)) return std::nullopt;
   return reading("getGroupById", std::optional<MsgGroupItem>(),
                  [&] { return findGroup(kFindById, uuid); });
 }
 
 std::optional<MsgGroupItem> MsgGroupDao::getGroupByMemberHash(const Text& hash) {
-  if (isBlank(hash)) return std::nullopt;
+  if (Validators::isEmpty(hash)) return std::nullopt;
   return reading("getGroupByMemberHash", std::optional<MsgGroupItem>(),
                  [&] { return findGroup(kFindByHash, hash); });
 }
@@ -116,7 +118,7 @@ bool MsgGroupDao::hasGroupByMemberHash(const Text& hash) {
 }
 
 std::vector<MsgGroupItem> MsgGroupDao::getClassGroupsByAccountId(const Text& accountId) {
-  if (isBlank(accountId)) return {};
+  if (Validators::isEmpty(accountId)) return {};
   return reading("getClassGroupsByAccountId", std::vector<MsgGroupItem>(), [&] {
     std::vector<MsgGroupItem> groups;
     Query q(kClassGroups);
@@ -127,7 +129,7 @@ std::vector<MsgGroupItem> MsgGroupDao::getClassGroupsByAccountId(const Text& acc
 }
 
 bool MsgGroupDao::removeGeoupById(const Text& uuid) {
-  if (isBlank(uuid)) return false;
+  if (Validators::isEmpty(uuid)) return false;
   return writing("removeGeoupById", false, [&] {
     store().willChange();
     Query(kDeleteById).bind(uuid).run();

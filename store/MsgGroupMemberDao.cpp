@@ -1,5 +1,7 @@
 #include "store/MsgGroupMemberDao.h"
 
+#include "foundation/Validators.h"
+
 namespace ql {
 
 namespace {
@@ -15,7 +17,7 @@ constexpr const char* kGroupIds =
 }  // namespace
 
 void MsgGroupMemberDao::replace(const MsgGroupMemberItem& item) {
-  if (!isBlank(item.groupId) && !isBlank(item.accountId)) {
+  if (!Validators::isEmpty(item.groupId) && !Validators::isEmpty(item.accountId)) {
     Query(kDeletePair).bind(item.groupId).bind(item.accountId).run();
   }
   Query(kInsert).bind(item.groupId).bind(item.accountId).run();
@@ -41,7 +43,7 @@ bool MsgGroupMemberDao::addOrModifyGroupMember(const MsgGroupMemberItem& item) {
 }
 
 bool MsgGroupMemberDao::removeGroupMember(const Text& groupId, const Text& accountId) {
-  if (isBlank(groupId) || isBlank(accountId)) return false;
+  if (Validators::isEmpty(groupId) || Validators::isEmpty(accountId)) return false;
   return writing("removeGroupMember", false, [&] {
     store().willChange();
     Query(kDeletePair).bind(groupId).bind(accountId).run();
@@ -50,7 +52,7 @@ bool MsgGroupMemberDao::removeGroupMember(const Text& groupId, const Text& accou
 }
 
 bool MsgGroupMemberDao::removeGroupMemberByGroupId(const Text& groupId) {
-  if (isBlank(groupId)) return false;
+  if (Validators::isEmpty(groupId)) return false;
   return writing("removeGroupMemberByGroupId", false, [&] {
     store().willChange();
     Query(kDeleteGroup).bind(groupId).run();
@@ -59,7 +61,7 @@ bool MsgGroupMemberDao::removeGroupMemberByGroupId(const Text& groupId) {
 }
 
 std::vector<std::string> MsgGroupMemberDao::getGroupIdsByAccountId(const Text& accountId) {
-  if (isBlank(accountId)) return {};
+  if (Validators::isEmpty(accountId)) return {};
   return reading("getGroupIdsByAccountId", std::vector<std::string>(), [&] {
     std::vector<std::string> ids;
     Query q(kGroupIds);

@@ -1,5 +1,6 @@
 #include "store/MsgListDao.h"
 
+#include "foundation/Validators.h"
 #include "platform/loop/MainLoop.h"
 #include "store/MsgDetailDao.h"
 #include "store/MsgGroupDao.h"
@@ -70,7 +71,7 @@ std::string MsgListDao::summaryOf(const std::optional<MsgDetailItem>& message) {
 bool MsgListDao::addOrModifyMsgList(const MsgListItem& item) {
   return writing("addOrModifyMsgList", false, [&] {
     store().willChange();
-    if (!isBlank(item.accountId) && !isBlank(item.toId)) {
+    if (!Validators::isEmpty(item.accountId) && !Validators::isEmpty(item.toId)) {
       Query(kDelete).bind(item.accountId).bind(item.toId).run();
     }
     Query(kInsert)
@@ -99,7 +100,7 @@ bool MsgListDao::updateMsgListModifyTime(const MsgListItem& item) {
 }
 
 bool MsgListDao::removeMsgListByAccountId(const Text& accountId, const Text& toId) {
-  if (isBlank(accountId) || isBlank(toId)) return false;
+  if (Validators::isEmpty(accountId) || Validators::isEmpty(toId)) return false;
   return writing("removeMsgListByAccountId", false, [&] {
     store().willChange();
     Query(kDelete).bind(accountId).bind(toId).run();
@@ -109,7 +110,7 @@ bool MsgListDao::removeMsgListByAccountId(const Text& accountId, const Text& toI
 }
 
 std::vector<MsgListItem> MsgListDao::getMsgListsByAccountId(const Text& accountId) {
-  if (isBlank(accountId)) return {};
+  if (Validators::isEmpty(accountId)) return {};
   auto items = reading("getMsgListsByAccountId", std::vector<MsgListItem>(),
                        [&] { return storedRows(accountId); });
   for (auto& item : items) {
@@ -131,7 +132,7 @@ std::vector<MsgListItem> MsgListDao::getMsgListsByAccountId(const Text& accountI
 }
 
 void MsgListDao::clearMsgByAccountId(const Text& accountId) {
-  if (isBlank(accountId)) return;
+  if (Validators::isEmpty(accountId)) return;
   auto rows = reading("clearMsgByAccountId", std::vector<MsgListItem>(),
                       [&] { return storedRows(accountId); });
   for (const auto& row : rows) {

@@ -1,5 +1,7 @@
 #include "store/UserDao.h"
 
+#include "foundation/Validators.h"
+
 namespace ql {
 
 namespace {
@@ -38,7 +40,7 @@ UserItem readUser(const BaseDao::Query& q) {
 }  // namespace
 
 void UserDao::replace(const UserItem& item) {
-  if (!isBlank(item.accountId)) Query(kDelete).bind(item.accountId).run();
+  if (!Validators::isEmpty(item.accountId)) Query(kDelete).bind(item.accountId).run();
   Query(kInsert)
       .bind(item.accountId)
       .bind(item.userId)
@@ -71,7 +73,7 @@ bool UserDao::addOrModifyUser(const UserItem& item) {
 }
 
 bool UserDao::removeUserByAccountId(const Text& accountId) {
-  if (isBlank(accountId)) return false;
+  if (Validators::isEmpty(accountId)) return false;
   return writing("removeUserByAccountId", false, [&] {
     store().willChange();
     Query(kDelete).bind(accountId).run();
@@ -80,7 +82,7 @@ bool UserDao::removeUserByAccountId(const Text& accountId) {
 }
 
 std::optional<UserItem> UserDao::getUserByAccountId(const Text& accountId) {
-  if (isBlank(accountId)) return std::nullopt;
+  if (Validators::isEmpty(accountId)) return std::nullopt;
   return reading("getUserByAccountId", std::optional<UserItem>(), [&]() -> std::optional<UserItem> {
     Query q(kFind);
     q.bind(accountId);

@@ -1,6 +1,6 @@
 #include "store/ZelDao.h"
 
-#include "store/StoreFiles.h"
+#include "foundation/DateUtils.h"
 
 namespace ql {
 
@@ -28,7 +28,7 @@ ZelItem ZelDao::findByCreationTime(const Text& userId, TimePoint day) {
   return reading("findByCreationTime", ZelItem(), [&] {
     ZelItem item;
     Query q(kOfDay);
-    q.bind(userId).bind(store_detail::beginTimeByDate(day)).bind(store_detail::endTimeByDate(day));
+    q.bind(userId).bind(DateUtils::getBeginTimeByDate(day)).bind(DateUtils::getEndTimeByDate(day));
     if (q.next()) {
       item.uuid = q.text(0);
       item.userId = q.text(1);

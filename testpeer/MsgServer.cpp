@@ -39,6 +39,9 @@ struct MsgServer::Impl {
          closedByClient = 0;
   std::optional<LoginInfo> lastLogin;
   std::vector<Received> log;
+  size_t fragments = 0, reassembled = 0;
+  std::vector<std::string> reassemblyFailures;
+  ChatService chat;  // locks itself
 
   // Server thread only.
   std::map<uint64_t, std::shared_ptr<Session>> sessions;
@@ -53,7 +56,7 @@ struct MsgServer::Impl {
   }
   void accept();
   void openAcceptor();
-  void onFrame(Session& s, const Frame& f);
+  void onFrame(Session& s, const Frame& f, bool reassembled = false);
   std::shared_ptr<Session> find(uint64_t id);
   // Runs `fn` with the session on the server thread.
   void withSession(uint64_t id, std::function<void(Session&)> fn);
@@ -91,6 +94,7 @@ class Session : public MsgConnection, public std::enable_shared_from_this<Sessio
   void start() { read(); }
 
   void setLogin(LoginInfo l) { login_ = std::move(l); }
+  FragmentAssembler& assembler() { return assembler_; }
   bool isOpen() const { return open_; }
 
  private:
@@ -171,6 +175,7 @@ class Session : public MsgConnection, public std::enable_shared_from_this<Sessio
   bool open_ = true;
   std::array<char, 16384> buf_{};
   FrameSplitter splitter_;
+  FragmentAssembler assembler_;
   std::deque<Outgoing> outbox_;
   std::optional<LoginInfo> login_;
 };
@@ -240,13 +245,14 @@ void MsgServer::Impl::runAndWait(const std::function<void()>& fn) {
   done.get_future().wait();
 }
 
-void MsgServer::Impl::onFrame(Session& s, const Frame& f) {
+void MsgServer::Impl::onFrame(Session& s, const Frame& f, bool rebuilt) {
   Handler handler;
   bool quiet;
   std::optional<uint8_t> result;
+  std::optional<Frame> whole;  // a PDU this fragment completed
   {
     std::lock_guard lock(mutex);
-    log.push_back(Received{s.id(), f});
+    log.push_back(Received{s.id(), f, rebuilt});
     quiet = silent || mode == AcceptMode::Silent;
     result = loginResult;
     auto h = handlers.find(f.header.command);
@@ -262,6 +268,23 @@ void MsgServer::Impl::onFrame(Session& s, const Frame& f) {
       case cmd::kReady:
         ++readies;
         break;
+      case cmd::kSplit: {
+        ++fragments;
+        auto fragment = parseFragment(f.bytes);
+        if (!fragment) {
+          reassemblyFailures.push_back("malformed fragment of " + std::to_string(f.bytes.size()) +
+                                       " bytes");
+          break;
+        }
+        auto r = s.assembler().add(*fragment);
+        if (r.status == FragmentAssembler::Status::Complete) {
+          ++reassembled;
+          whole = Frame{readHeader(r.whole), std::move(r.whole)};
+        } else if (r.status != FragmentAssembler::Status::Pending) {
+          reassemblyFailures.push_back(r.reason);
+        }
+        break;
+      }
       case cmd::kActResp:
         if (f.bytes.size() == kHeaderSize && actsSent.erase(f.header.sequence) == 1) {
           ++actOk;
@@ -273,11 +296,16 @@ void MsgServer::Impl::onFrame(Session& s, const Frame& f) {
         break;
     }
   }
-  if (quiet) return;
-  if (handler) {
-    handler(s, f);
+  if (whole) {
+    onFrame(s, *whole, true);
     return;
   }
+  if (handler) {
+    if (!quiet) handler(s, f);
+    return;
+  }
+  if (chat.handle(s, f, !quiet)) return;
+  if (quiet) return;
   if (f.header.command == cmd::kLogin && result) {
     s.send(PduWriter(cmd::kLoginResp, f.header.sequence).u8(*result).finish());
   }
@@ -392,6 +420,18 @@ void MsgServer::send(std::string bytes, uint64_t connection) {
   impl_->withSession(connection, [bytes = std::move(bytes)](Session& s) { s.send(bytes); });
 }
 
+void MsgServer::sendPdu(std::string whole, const SplitPlan& plan, uint64_t connection) {
+  for (auto& frag : splitForSend(whole, plan)) send(std::move(frag), connection);
+}
+
+Sequence MsgServer::push(const PushedMessage& message, uint64_t connection, const SplitPlan& plan) {
+  const Sequence seq = randomSequence();
+  sendPdu(buildPush(message, seq), plan, connection);
+  return seq;
+}
+
+ChatService& MsgServer::chat() { return impl_->chat; }
+
 void MsgServer::sendChunks(std::vector<std::string> chunks, std::chrono::milliseconds gap,
                            uint64_t connection) {
   impl_->withSession(connection, [chunks = std::move(chunks), gap](Session& s) mutable {
@@ -422,6 +462,9 @@ QL_PEER_QUERY(std::vector<Received>, received, impl_->log)
 QL_PEER_QUERY(size_t, bytesReceived, impl_->bytesIn)
 QL_PEER_QUERY(size_t, noiseBytesDropped, impl_->dropped)
 QL_PEER_QUERY(size_t, closedByClientCount, impl_->closedByClient)
+QL_PEER_QUERY(size_t, fragmentsReceived, impl_->fragments)
+QL_PEER_QUERY(size_t, reassembledCount, impl_->reassembled)
+QL_PEER_QUERY(std::vector<std::string>, reassemblyFailures, impl_->reassemblyFailures)
 #undef QL_PEER_QUERY
 
 size_t MsgServer::openCount() const {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "testpeer/ChatService.h"
+#include "testpeer/Fragments.h"
 #include "testpeer/Wire.h"
 
 namespace ql::peer {
@@ -25,12 +27,17 @@ class MsgConnection {
   virtual void send(std::string bytes) = 0;
   virtual void close() = 0;
   virtual std::optional<LoginInfo> login() const = 0;
+  // Sends a whole PDU, as fragments when its body is 10240 bytes or more (shaped by the plan).
+  void sendPdu(std::string whole, const SplitPlan& plan = {}) {
+    for (auto& frag : splitForSend(whole, plan)) send(std::move(frag));
+  }
 };
 
 // A PDU received from a client.
 struct Received {
   uint64_t connection = 0;
   Frame frame;
+  bool reassembled = false;  // rebuilt from fragments (each fragment is logged too)
 };
 
 class MsgServer {
@@ -58,7 +65,9 @@ class MsgServer {
   void setAcceptMode(AcceptMode mode);
   // The login result byte sent for each login; nullopt: the login is never answered.
   void setLoginResult(std::optional<uint8_t> code);
-  // Handles a command instead of the built-in behaviour (login, Act reply, ready are built in).
+  // The built-in chat and group behaviour (answers, pictures, group table, what clients sent).
+  ChatService& chat();
+  // Handles a command instead of the built-in behaviour (login, Act reply, ready, chat and groups).
   // Runs on the server's thread; the PDU is logged either way.
   void setHandler(uint32_t command, Handler handler);
   void removeHandler(uint32_t command);
@@ -69,6 +78,11 @@ class MsgServer {
   Sequence sendAct(uint64_t connection = 0);
   void sendQuit(uint8_t reason, uint64_t connection = 0);
   void send(std::string bytes, uint64_t connection = 0);
+  // A whole PDU, split when its body is 10240 bytes or more; a plan forces its fragments' order,
+  // duplicates, digest or announced length.
+  void sendPdu(std::string whole, const SplitPlan& plan = {}, uint64_t connection = 0);
+  // Pushes a message (0x1200) with every field as given; returns its sequence.
+  Sequence push(const PushedMessage& message, uint64_t connection = 0, const SplitPlan& plan = {});
   // Each chunk is written on its own, `gap` apart, so the client reads them as separate chunks.
   void sendChunks(std::vector<std::string> chunks,
                   std::chrono::milliseconds gap = std::chrono::milliseconds(20),
@@ -91,6 +105,10 @@ class MsgServer {
   size_t bytesReceived() const;      // raw bytes read from all clients
   size_t noiseBytesDropped() const;  // bytes skipped while framing client input
   size_t closedByClientCount() const;
+  // Fragments: how many arrived, how many PDUs they rebuilt, and why others were dropped.
+  size_t fragmentsReceived() const;
+  size_t reassembledCount() const;
+  std::vector<std::string> reassemblyFailures() const;
 
   // Blocks until the predicate holds (checked after every server event) or the limit passes. Not
   // for the main loop while the client must run: there, use runUntil with the queries above.

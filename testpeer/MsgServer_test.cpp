@@ -72,7 +72,10 @@ TEST_F(MsgServerTest, ReadsALoginSplitOverChunksAndPdusCoalescedInOneChunk) {
   }
   EXPECT_EQ(client.read(27).size(), 27u);
 
-  const std::string ready = headerOnly(cmd::kReady);
+  // A sequence ending in a non-zero byte: after a zero, 00 00 A0 00 would read as a length of 160.
+  Sequence seq = randomSequence();
+  seq[15] = 0x5A;
+  const std::string ready = headerOnly(cmd::kReady, seq);
   const std::string other = PduWriter(cmd::kGroupDetail).fixed("g1", 32).finish();
   client.send(noise::coalesce({ready, noise::overLongLength(), other}));
   ASSERT_TRUE(server.waitUntil([&] { return server.receivedCount() == 3; }));

@@ -1,0 +1,106 @@
+#pragma once
+// The platform's own screens and bars that screens use as they are: the image picker (its result
+// delivered by a test hook), the photo browser (recorded), and the search bar.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Image.h"
+#include "platform/ui/ViewController.h"
+
+namespace ql::ui {
+
+enum class ImageSource { PhotoLibrary, Camera, SavedPhotosAlbum };
+inline constexpr const char* kMediaTypeImage = "public.image";
+inline constexpr const char* kMediaTypeMovie = "public.movie";
+
+// What the picker hands its delegate.
+struct PickedMedia {
+  std::string mediaType = kMediaTypeImage;
+  ImagePtr originalImage, editedImage;
+  std::string movieURL;
+  ImageSource source = ImageSource::PhotoLibrary;
+};
+
+class ImagePickerController;
+
+class ImagePickerDelegate {
+ public:
+  virtual ~ImagePickerDelegate() = default;
+  virtual void imagePickerDidFinish(ImagePickerController&, const PickedMedia&) {}
+  virtual void imagePickerDidCancel(ImagePickerController&) {}
+};
+
+class ImagePickerController : public ViewController {
+ public:
+  // Sources the device offers (all three unless a test says otherwise).
+  static bool isSourceTypeAvailable(ImageSource s);
+  static void setAvailableSources(std::vector<ImageSource> sources);
+
+  ImageSource sourceType = ImageSource::PhotoLibrary;
+  bool allowsEditing = false;
+  std::vector<std::string> mediaTypes{kMediaTypeImage};
+  double videoMaximumDuration = 600;
+  void setDelegate(const std::shared_ptr<ImagePickerDelegate>& d) { delegate_ = d; }
+
+  // Test hooks: what the user picked, or a cancel.
+  void deliver(PickedMedia media);
+  void cancel();
+  std::string screenName() const override { return "ImagePickerController"; }
+
+ private:
+  std::weak_ptr<ImagePickerDelegate> delegate_;
+};
+
+// A photo shown by the browser: an address, a local path or a picture.
+struct BrowserPhoto {
+  std::string url, path;
+  ImagePtr image;
+};
+
+class PhotoBrowser : public ViewController {
+ public:
+  std::vector<BrowserPhoto> photos;
+  std::weak_ptr<View> sourceView;
+  size_t startIndex = 0;
+  size_t currentIndex = 0;
+  // Shown over a screen (presented without animation, as the platform's browser zooms itself).
+  void showFrom(const ViewController::Ptr& over);
+  void close();
+  bool shown = false;
+  static std::vector<std::weak_ptr<PhotoBrowser>>& shownBrowsers();
+  std::string screenName() const override { return "PhotoBrowser"; }
+};
+
+class SearchBar;
+
+class SearchBarDelegate {
+ public:
+  virtual ~SearchBarDelegate() = default;
+  virtual void searchBarTextDidChange(SearchBar&, const std::string&) {}
+  virtual void searchBarSearchButtonClicked(SearchBar&) {}
+  virtual void searchBarCancelButtonClicked(SearchBar&) {}
+};
+
+class SearchBar : public View {
+ public:
+  using View::View;
+  std::string text, placeholder;
+  std::optional<Color> tintColor;
+  std::string cancelTitle = "取消";
+  bool showsCancelButton = false;
+  void setDelegate(const std::shared_ptr<SearchBarDelegate>& d) { delegate_ = d; }
+  // A user's edits and buttons.
+  void userType(const std::string& t);
+  void userSearch();
+  void userCancel();
+  std::string className() const override { return "SearchBar"; }
+  void describeProperties(std::vector<std::string>& out) const override;
+
+ private:
+  std::weak_ptr<SearchBarDelegate> delegate_;
+};
+
+}  // namespace ql::ui
