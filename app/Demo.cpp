@@ -67,7 +67,9 @@ int runDemo(const std::vector<std::string>&) {
       std::cout << "the store cannot be opened\n";
       status = 1;
     } else {
-      status = demoLogin(service) ? 0 : 1;
+      // Until the welcome screen exists, its launch event goes out at start-up.
+      status = demoLaunchStatistics(service, std::cout);
+      if (status == 0) status = demoLogin(service) ? 0 : 1;
       ObjectStore::shared().close();
     }
   }

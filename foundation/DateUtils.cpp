@@ -145,6 +145,9 @@ std::string DateUtils::date2StringBySecond(TimePoint date) {
 std::string DateUtils::date2StringByFormat(TimePoint date, const std::string& pattern) {
   return format(date, pattern, Zone::Utc);
 }
+std::string DateUtils::date2StringByLocalFormat(TimePoint date, const std::string& pattern) {
+  return format(date, pattern, Zone::Local);
+}
 std::string DateUtils::toString(TimePoint date) {
   return format(date, "yyyy-MM-dd HH:mm:ss", Zone::Local);
 }

@@ -19,6 +19,13 @@ const char* levelName(LogLevel level) {
   }
   return "OFF";
 }
+
+void emit(const std::string& out) {
+  std::lock_guard lock(g_mutex);
+  FILE* f = g_file ? g_file : stderr;
+  std::fwrite(out.data(), 1, out.size(), f);
+  std::fflush(f);
+}
 }  // namespace
 
 void Logger::setLevel(LogLevel level) { g_level = level; }
@@ -43,10 +50,14 @@ std::string Logger::formatLine(std::string_view function, int line, LogLevel lev
 void Logger::write(std::string_view function, int line, LogLevel level, std::string_view text) {
   std::string out = formatLine(function, line, level, text);
   out.push_back('\n');
-  std::lock_guard lock(g_mutex);
-  FILE* f = g_file ? g_file : stderr;
-  std::fwrite(out.data(), 1, out.size(), f);
-  std::fflush(f);
+  emit(out);
+}
+
+void Logger::writeRaw(std::string_view text) {
+  if (level() == LogLevel::Off) return;
+  std::string out(text);
+  out.push_back('\n');
+  emit(out);
 }
 
 }  // namespace ql::platform

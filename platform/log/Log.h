@@ -19,6 +19,9 @@ class Logger {
   static std::string formatLine(std::string_view function, int line, LogLevel level,
                                 std::string_view text);
   static void write(std::string_view function, int line, LogLevel level, std::string_view text);
+  // A bare line without the `function[line]` prefix, for components whose lines are fixed texts.
+  // Written unless the level is Off.
+  static void writeRaw(std::string_view text);
 };
 
 }  // namespace ql::platform
