@@ -17,7 +17,7 @@ class GroupTest : public test::MsgClientTest {
   static std::string id(char c) { return std::string(32, c); }
   int members(const std::string& groupId) {
     SQLite::Database peek(ObjectStore::shared().path().string(), SQLite::OPEN_READONLY);
-    SQLite::Statement q(peek, "SELECT count(*) FROM Msg_group_member WHERE groupId = ?");
+    SQLite::Statement q(peek, "SELECT count(*) FROM Msg_group_member WHERE group_id = ?");
     q.bind(1, groupId);
     q.executeStep();
     return q.getColumn(0).getInt();
@@ -91,6 +91,7 @@ TEST_F(GroupTest, ExitSuccessAndFailure) {
   EXPECT_EQ(MsgListDao::getMsgListsByAccountId(std::string(kMe)).size(), 1u);
 
   msgServer().chat().setGroupExitSuccess(std::nullopt);
+  msgServer().chat().putGroup(group);  // the forced failure still took the member out there
   ASSERT_TRUE(ChatMng::sendExitGroup(kGroup, kMe, std::string("exit")));
   ASSERT_TRUE(runUntil([&] { return count("GroupExitRespPDU_NOTICE") == 2; }));
   EXPECT_EQ(notices("GroupExitRespPDU_NOTICE")[1].payload.text("success"), "1");

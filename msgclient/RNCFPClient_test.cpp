@@ -37,13 +37,13 @@ TEST_F(ProtocolClientTest, LoginResultsTable) {
     std::optional<std::string> quitMessage;
   };
   const std::vector<std::pair<std::string, Case>> cases = {
-      {"\x00", {std::nullopt, true, "login success", std::nullopt}},
-      {"\x01", {std::nullopt, false, "用户名或密码错误", std::nullopt}},
-      {"\x02", {std::nullopt, false, "本地时间错误", std::nullopt}},
-      {"\x04", {std::nullopt, false, "令牌错误", std::nullopt}},
-      {"\x05", {std::nullopt, false, "未知错误", std::nullopt}},
-      {"\x08", {std::nullopt, false, std::nullopt, "other client login"}},
-      {"\x09", {std::nullopt, false, std::nullopt, std::nullopt}},
+      {std::string(1, char(0)), {std::nullopt, true, "login success", std::nullopt}},
+      {std::string(1, char(1)), {std::nullopt, false, "用户名或密码错误", std::nullopt}},
+      {std::string(1, char(2)), {std::nullopt, false, "本地时间错误", std::nullopt}},
+      {std::string(1, char(4)), {std::nullopt, false, "令牌错误", std::nullopt}},
+      {std::string(1, char(5)), {std::nullopt, false, "未知错误", std::nullopt}},
+      {std::string(1, char(8)), {std::nullopt, false, std::nullopt, "other client login"}},
+      {std::string(1, char(9)), {std::nullopt, false, std::nullopt, std::nullopt}},
       {std::string("\x00\x00", 2), {std::nullopt, false, std::nullopt, std::nullopt}},
   };
   msgServer().setLoginResult(std::nullopt);
@@ -200,7 +200,7 @@ TEST(LoginPDUTest, TimestampTakesExactly14BytesAndLongFieldsFail) {
   p.m_Token = std::string(256, 't');
   Bytes out;
   EXPECT_FALSE(p.encode(out));
-  EXPECT_EQ(p.lastError().find('t'), std::string::npos);  // sizes only, never the token
+  EXPECT_EQ(p.lastError().find("tttt"), std::string::npos);  // sizes only, never the token
   p.m_Token = "tok";
   p.setExtInfo(std::string(256, 'x'));
   EXPECT_FALSE(p.encode(out));
