@@ -117,7 +117,7 @@ TEST_F(ChatSendTest, SpringGreetingAckOpensThePortalPageWithEncodedValues) {
   EXPECT_EQ(browserOpened[0].first, root);
   EXPECT_EQ(browserOpened[0].second,
             platform::Config::shared().string("portal") +
-                "/app/getRedPacket.htm?userId=&source=1&backMain=1&content=" +
+                "/app/getRedPacket.htm?userId=U1&source=1&backMain=1&content=" +
                 StringUtils::urlEncode("新年快乐&x=1#好"));
   EXPECT_NE(browserOpened[0].second.find("%26x%3D1%23"), std::string::npos);
 }

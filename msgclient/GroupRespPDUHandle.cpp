@@ -5,7 +5,7 @@
 #include "foundation/SecurityUtils.h"
 #include "foundation/StringUtils.h"
 #include "msgclient/MsgAccount.h"
-#include "msgclient/MsgClientHooks.h"
+#include "store/AppHooks.h"
 #include "msgclient/proto/GroupCreatePDU.h"
 #include "msgclient/proto/GroupCreateRespPDU.h"
 #include "msgclient/proto/GroupDetailRespPDU.h"
@@ -26,7 +26,7 @@ void storeMembers(const std::string& groupId, const std::vector<std::string>& id
 }
 
 void fillUserCache(const std::vector<std::string>& ids) {
-  MsgClientHooks::shared().cacheIfNotExistUser(StringUtils::compose(ids, ","), [] {});
+  AppHooks::shared().cacheIfNotExistUser(StringUtils::compose(ids, ","), [] {});
 }
 
 }  // namespace

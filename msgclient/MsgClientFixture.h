@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "foundation/SecurityUtils.h"
-#include "msgclient/MsgClientHooks.h"
+#include "store/AppHooks.h"
 #include "msgclient/MsgClientMng.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/services/Application.h"
-#include "store/CurrentAccount.h"
+#include "store/LoginedUser.h"
 #include "store/ObjectStore.h"
 #include "testing/PeerFixture.h"
 
@@ -31,8 +31,12 @@ class MsgClientTest : public PeerFixture {
   void SetUp() override {
     PeerFixture::SetUp();
     ASSERT_TRUE(ObjectStore::shared().open());
-    CurrentAccount::setHook([] { return std::optional<std::string>(kMe); });
-    auto& hooks = MsgClientHooks::shared();
+    auto me = std::make_shared<LoginedUser>();
+    me->accountId = kMe;
+    me->userId = "U1";
+    me->autoLogin = "true";
+    LoginedUser::setLoginedUser(me);
+    auto& hooks = AppHooks::shared();
     hooks.cacheIfNotExistUser = [this](const std::string& ids, std::function<void()> cb) {
       cacheRequests.push_back(ids);
       pendingCallbacks.push_back(std::move(cb));

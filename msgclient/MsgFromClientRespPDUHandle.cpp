@@ -4,7 +4,7 @@
 #include "foundation/StringUtils.h"
 #include "msgclient/ChatMedia.h"
 #include "msgclient/MsgAccount.h"
-#include "msgclient/MsgClientHooks.h"
+#include "store/AppHooks.h"
 #include "msgclient/proto/ImageRespPDU.h"
 #include "msgclient/proto/MsgFromClientRespPDU.h"
 #include "msgclient/proto/MsgKinds.h"
@@ -49,13 +49,13 @@ void MsgFromClientRespPDUHandle::onHandle(BasePDU& base) {
   post("MsgFromClientRespPDU_NOTICE", n);
   if (!record || record->msgType != MsgType::kSpringGreeting) return;
 
-  auto host = firstChild(MsgClientHooks::shared().currentViewController());
+  auto host = firstChild(AppHooks::shared().currentViewController());
   std::string url = greetingPageUrl(MsgAccount::userId(), record->realContentData.value_or(""));
   if (!host) {
     QL_LOGI("greeting page not opened: no screen to host it");
     return;
   }
-  MsgClientHooks::shared().pushBrowserController(host, url);
+  AppHooks::shared().pushBrowserController(host, url);
 }
 
 void VideoMsgFormClientRespPDUHandle::onHandle(BasePDU&) {

@@ -4,7 +4,7 @@
 #include "msgclient/ChatMedia.h"
 #include "msgclient/ChatMng.h"
 #include "msgclient/MsgAccount.h"
-#include "msgclient/MsgClientHooks.h"
+#include "store/AppHooks.h"
 #include "msgclient/proto/MsgKinds.h"
 #include "msgclient/proto/MsgToClientPDU.h"
 #include "platform/log/Log.h"
@@ -180,7 +180,7 @@ void MsgToClientPDUHandle::onHandle(BasePDU& base) {
   acknowledge();
 
   if (toType == kToPerson) {
-    MsgClientHooks::shared().cacheIfNotExistUser(record->toId.value_or(""),
+    AppHooks::shared().cacheIfNotExistUser(record->toId.value_or(""),
                                                  [record] { announce(record); });
   } else {
     announce(record);
