@@ -11,11 +11,11 @@
 namespace ql {
 namespace {
 
-constexpr const char* kNames[] = {
-    "[呲牙]", "[调皮]", "[流汗]", "[偷笑]", "[再见]", "[大哭]", "[嘘]",   "[酷]",
-    "[抓狂]", "[委屈]", "[得意]", "[吐]",   "[微笑]", "[猪]",   "[玫瑰]", "[便便]",
-    "[炸弹]", "[菜刀]", "[爱心]", "[强]",   "[弱]",   "[握手]", "[胜利]", "[抱拳]",
-    "[凋谢]", "[瓢虫]", "[勾引]", "[OK]",   "[爱你]", "[咖啡]"};
+constexpr const char* kNames[] = {"[呲牙]", "[调皮]", "[流汗]", "[偷笑]", "[再见]", "[大哭]",
+                                  "[嘘]",   "[酷]",   "[抓狂]", "[委屈]", "[得意]", "[吐]",
+                                  "[微笑]", "[猪]",   "[玫瑰]", "[便便]", "[炸弹]", "[菜刀]",
+                                  "[爱心]", "[强]",   "[弱]",   "[握手]", "[胜利]", "[抱拳]",
+                                  "[凋谢]", "[瓢虫]", "[勾引]", "[OK]",   "[爱你]", "[咖啡]"};
 
 std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -58,7 +58,8 @@ std::optional<std::string> FaceFactory::replaceFaceMsg(
   std::string out = *text;
   for (const auto& m : matches) {
     auto it = std::find(faceMsgList_.begin(), faceMsgList_.end(), m);
-    if (it != faceMsgList_.end()) out = replaceAll(out, m, faceNameList_[it - faceMsgList_.begin()]);
+    if (it != faceMsgList_.end())
+      out = replaceAll(out, m, faceNameList_[it - faceMsgList_.begin()]);
   }
   return out;
 }

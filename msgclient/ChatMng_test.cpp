@@ -1,8 +1,9 @@
 // Sending chat messages through the manager to the peer, and the acknowledgements coming back.
+#include "msgclient/ChatMng.h"
+
 #include <gtest/gtest.h>
 
 #include "foundation/StringUtils.h"
-#include "msgclient/ChatMng.h"
 #include "msgclient/MsgClientFixture.h"
 #include "msgclient/proto/MsgKinds.h"
 #include "platform/config/Config.h"
@@ -44,7 +45,9 @@ TEST_F(ChatSendTest, TextIsStoredSendingThenMarkedSentByTheAck) {
   ASSERT_TRUE(runUntil([&] { return acks() == 1; }));
   EXPECT_EQ(status(kU1), SentStatus::kSent);
   auto v = notices("MsgFromClientRespPDU_NOTICE")[0].payload.values;
-  EXPECT_EQ(v, (Json{{"success", "1"}, {"key_retmatchid", kU1}, {"msgType", "1"},
+  EXPECT_EQ(v, (Json{{"success", "1"},
+                     {"key_retmatchid", kU1},
+                     {"msgType", "1"},
                      {"reponseContent", "已送达"}}));
   auto sent = msgServer().chat().messages();
   ASSERT_EQ(sent.size(), 1u);
@@ -110,8 +113,8 @@ TEST_F(ChatSendTest, SpringGreetingAckOpensThePortalPageWithEncodedValues) {
   nav->setViewControllers({root}, false);
   currentScreen = nav;
   login();
-  ASSERT_TRUE(ChatMng::sendMsg(record(kU1, MsgType::kSpringGreeting, "新年快乐&x=1#好"),
-                               std::string(kU1)));
+  ASSERT_TRUE(
+      ChatMng::sendMsg(record(kU1, MsgType::kSpringGreeting, "新年快乐&x=1#好"), std::string(kU1)));
   ASSERT_TRUE(runUntil([&] { return acks() == 1; }));
   ASSERT_EQ(browserOpened.size(), 1u);
   EXPECT_EQ(browserOpened[0].first, root);

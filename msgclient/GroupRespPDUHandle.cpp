@@ -5,12 +5,12 @@
 #include "foundation/SecurityUtils.h"
 #include "foundation/StringUtils.h"
 #include "msgclient/MsgAccount.h"
-#include "store/AppHooks.h"
 #include "msgclient/proto/GroupCreatePDU.h"
 #include "msgclient/proto/GroupCreateRespPDU.h"
 #include "msgclient/proto/GroupDetailRespPDU.h"
 #include "msgclient/proto/GroupExitRespPDU.h"
 #include "platform/loop/MainLoop.h"
+#include "store/AppHooks.h"
 #include "store/MsgGroupDao.h"
 #include "store/MsgGroupMemberDao.h"
 #include "store/MsgListDao.h"
@@ -44,8 +44,8 @@ void GroupCreateRespPDUHandle::onHandle(BasePDU& base) {
     return;
   }
   const std::string groupId = r->getGroupId();
-  auto* q = pDUHistoryItem() ? dynamic_cast<GroupCreatePDU*>(pDUHistoryItem()->m_PDU.get())
-                             : nullptr;
+  auto* q =
+      pDUHistoryItem() ? dynamic_cast<GroupCreatePDU*>(pDUHistoryItem()->m_PDU.get()) : nullptr;
   // Without the request there is no name and no member list to store: announce only.
   if (q) {
     MsgGroupItem group;

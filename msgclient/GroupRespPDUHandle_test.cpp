@@ -1,9 +1,10 @@
 // Group requests against the peer's group table: create, add, exit, detail, and the member hash.
+#include "msgclient/GroupRespPDUHandle.h"
+
 #include <gtest/gtest.h>
 
 #include "foundation/SecurityUtils.h"
 #include "msgclient/ChatMng.h"
-#include "msgclient/GroupRespPDUHandle.h"
 #include "msgclient/MsgClientFixture.h"
 #include "store/MsgGroupDao.h"
 #include "store/MsgGroupMemberDao.h"
@@ -65,8 +66,7 @@ TEST_F(GroupTest, CreateNewThenAddMembers) {
   ASSERT_TRUE(ChatMng::sendCreateGroup(existing, {id('c')}, false, groupId));
   ASSERT_TRUE(runUntil([&] { return count("GroupCreateRespPDU_NOTICE") == 2; }));
   EXPECT_EQ(notices("GroupCreateRespPDU_NOTICE")[1].payload.text("success"), "1");
-  EXPECT_EQ(MsgGroupDao::getGroupById(groupId)->memberHash,
-            groupMemberHash({kMe, kPeer, id('c')}));
+  EXPECT_EQ(MsgGroupDao::getGroupById(groupId)->memberHash, groupMemberHash({kMe, kPeer, id('c')}));
   EXPECT_EQ(members(groupId), 3);
 }
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "foundation/SecurityUtils.h"
-#include "store/AppHooks.h"
 #include "msgclient/MsgClientMng.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/services/Application.h"
+#include "store/AppHooks.h"
 #include "store/LoginedUser.h"
 #include "store/ObjectStore.h"
 #include "testing/PeerFixture.h"
@@ -69,9 +69,8 @@ class MsgClientTest : public PeerFixture {
   void login() {
     msgServer().setLoginResult(0);
     ASSERT_TRUE(mng().initByUserName(kMe, SecurityUtils::md5HexDigest(std::string(kMe))));
-    ASSERT_TRUE(runUntil([&] {
-      return mng().rncfclient().isLoginAccepted() && msgServer().readyCount() == 1;
-    }));
+    ASSERT_TRUE(runUntil(
+        [&] { return mng().rncfclient().isLoginAccepted() && msgServer().readyCount() == 1; }));
   }
 
   std::vector<Posted> notices(const std::string& name) const {

@@ -22,8 +22,7 @@
 
 namespace ql {
 
-class MsgClientMng : public RNCFPClientDelegate,
-                     public std::enable_shared_from_this<MsgClientMng> {
+class MsgClientMng : public RNCFPClientDelegate, public std::enable_shared_from_this<MsgClientMng> {
  public:
   // How the PDUs of one command are handled.
   struct DispatchRow {

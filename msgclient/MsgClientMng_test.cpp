@@ -4,10 +4,10 @@
 
 #include "foundation/FileUtil.h"
 #include "msgclient/ChatMng.h"
-#include "platform/sandbox/Sandbox.h"
 #include "msgclient/MsgClientFixture.h"
 #include "msgclient/proto/GroupDetailPDU.h"
 #include "msgclient/proto/MsgKinds.h"
+#include "platform/sandbox/Sandbox.h"
 #include "platform/settings/Settings.h"
 #include "store/MsgDetailDao.h"
 #include "testpeer/ChatWire.h"

@@ -4,7 +4,6 @@
 #include "foundation/StringUtils.h"
 #include "msgclient/ChatMedia.h"
 #include "msgclient/MsgAccount.h"
-#include "store/AppHooks.h"
 #include "msgclient/proto/ImageRespPDU.h"
 #include "msgclient/proto/MsgFromClientRespPDU.h"
 #include "msgclient/proto/MsgKinds.h"
@@ -12,6 +11,7 @@
 #include "platform/log/Log.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
+#include "store/AppHooks.h"
 #include "store/MsgDetailDao.h"
 
 namespace ql {
@@ -70,8 +70,8 @@ void ImageRespPDUHandle::onHandle(BasePDU& base) {
   if (!pdu) return;
   // The id the request named; without a recorded request, the answer's own id.
   std::string msgId;
-  if (const auto* ctx = context<Json>(); ctx && ctx->contains("msgId") &&
-                                         (*ctx)["msgId"].is_string()) {
+  if (const auto* ctx = context<Json>();
+      ctx && ctx->contains("msgId") && (*ctx)["msgId"].is_string()) {
     msgId = (*ctx)["msgId"].get<std::string>();
   } else {
     msgId = pdu->getMsgID();

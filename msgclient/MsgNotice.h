@@ -15,8 +15,8 @@ namespace ql {
 
 struct MsgNotice {
   Json values = Json::object();
-  std::shared_ptr<const MsgDetailItem> data;          // "data" of "MsgToClientPDU_NOTICE"
-  std::shared_ptr<const MsgGroupItem> msgGroupItem;   // of "GroupDetailRespPDU_NOTICE"
+  std::shared_ptr<const MsgDetailItem> data;         // "data" of "MsgToClientPDU_NOTICE"
+  std::shared_ptr<const MsgGroupItem> msgGroupItem;  // of "GroupDetailRespPDU_NOTICE"
 
   // A text value, or none when absent or not a text.
   std::optional<std::string> text(const std::string& key) const {

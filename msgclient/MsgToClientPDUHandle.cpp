@@ -4,13 +4,13 @@
 #include "msgclient/ChatMedia.h"
 #include "msgclient/ChatMng.h"
 #include "msgclient/MsgAccount.h"
-#include "store/AppHooks.h"
 #include "msgclient/proto/MsgKinds.h"
 #include "msgclient/proto/MsgToClientPDU.h"
 #include "platform/log/Log.h"
 #include "platform/loop/MainLoop.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/services/Application.h"
+#include "store/AppHooks.h"
 #include "store/MsgDetailDao.h"
 #include "store/MsgGroupDao.h"
 #include "store/MsgListDao.h"
@@ -141,7 +141,8 @@ void MsgToClientPDUHandle::onHandle(BasePDU& base) {
   switch (p->m_MsgType) {
     case MsgType::kImage:
     case MsgType::kVoice: {
-      auto kind = p->m_MsgType == MsgType::kImage ? ChatMedia::Kind::Picture : ChatMedia::Kind::Voice;
+      auto kind =
+          p->m_MsgType == MsgType::kImage ? ChatMedia::Kind::Picture : ChatMedia::Kind::Voice;
       if (auto path = saveMedia(*account, *p, kind)) {
         record->content = *path;
       } else {
@@ -181,7 +182,7 @@ void MsgToClientPDUHandle::onHandle(BasePDU& base) {
 
   if (toType == kToPerson) {
     AppHooks::shared().cacheIfNotExistUser(record->toId.value_or(""),
-                                                 [record] { announce(record); });
+                                           [record] { announce(record); });
   } else {
     announce(record);
   }

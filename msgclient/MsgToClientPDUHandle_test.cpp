@@ -72,7 +72,8 @@ TEST_F(IncomingTest, GroupMessageIsStoredAcknowledgedAndAnnounced) {
   EXPECT_EQ(data.content, "大家好");
   EXPECT_FALSE(data.isOut);
   EXPECT_FALSE(data.isReaded);
-  EXPECT_EQ(data.receiveTime, std::chrono::system_clock::time_point(std::chrono::seconds(1773100800)));
+  EXPECT_EQ(data.receiveTime,
+            std::chrono::system_clock::time_point(std::chrono::seconds(1773100800)));
   auto ack = msgServer().chat().acks()[0];
   EXPECT_EQ(ack.toType, 2);
   EXPECT_EQ(ack.msgId, id('m'));
@@ -93,10 +94,34 @@ TEST_F(IncomingTest, OneToOneIsAnnouncedOnlyWhenTheUserCacheAnswers) {
 
 TEST_F(IncomingTest, MediaFilesAndPlaceholders) {
   login();
-  deliver([&] { auto m = push(id('p'), MsgType::kImage, "JPEG"); m.fileFormat = "jpg"; return m; }(), 1);
-  deliver([&] { auto m = push(id('v'), MsgType::kVoice, "AMR"); m.fileFormat = "amr"; return m; }(), 2);
-  deliver([&] { auto m = push(id('x'), MsgType::kVideo, "COVER"); m.fileFormat = "mp4"; return m; }(), 3);
-  deliver([&] { auto m = push(id('f'), MsgType::kFile, "DOC"); m.fileFormat = "doc"; return m; }(), 4);
+  deliver(
+      [&] {
+        auto m = push(id('p'), MsgType::kImage, "JPEG");
+        m.fileFormat = "jpg";
+        return m;
+      }(),
+      1);
+  deliver(
+      [&] {
+        auto m = push(id('v'), MsgType::kVoice, "AMR");
+        m.fileFormat = "amr";
+        return m;
+      }(),
+      2);
+  deliver(
+      [&] {
+        auto m = push(id('x'), MsgType::kVideo, "COVER");
+        m.fileFormat = "mp4";
+        return m;
+      }(),
+      3);
+  deliver(
+      [&] {
+        auto m = push(id('f'), MsgType::kFile, "DOC");
+        m.fileFormat = "doc";
+        return m;
+      }(),
+      4);
   const std::string picture = std::string(kMe) + "/chat/" + id('p') + "/" + id('p') + "_small.jpg";
   const std::string voice = std::string(kMe) + "/chat/" + id('v') + "/" + id('v') + ".amr";
   EXPECT_EQ(MsgDetailDao::getMsgById(id('p'))->content, picture);
@@ -132,7 +157,8 @@ TEST_F(IncomingTest, HostileIdsAndFormatsWriteNothingOutsideTheChatFolder) {
     EXPECT_EQ(stored->content, "暂不支持文件");
   }
   size_t files = 0;
-  for (auto& e : fs::recursive_directory_iterator(platform::Sandbox::current().documents().parent_path()))
+  for (auto& e :
+       fs::recursive_directory_iterator(platform::Sandbox::current().documents().parent_path()))
     if (e.is_regular_file() && platform::readFile(e.path()) == "EVIL") ++files;
   EXPECT_EQ(files, 0u);
 }

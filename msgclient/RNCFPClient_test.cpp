@@ -48,8 +48,8 @@ TEST_F(ProtocolClientTest, LoginResultsTable) {
   };
   msgServer().setLoginResult(std::nullopt);
   for (const auto& [body, c] : cases) {
-    SCOPED_TRACE(testing::Message() << "body of " << body.size() << " bytes, first "
-                                    << int(uint8_t(body[0])));
+    SCOPED_TRACE(testing::Message()
+                 << "body of " << body.size() << " bytes, first " << int(uint8_t(body[0])));
     posted.clear();
     size_t readies = msgServer().readyCount();
     size_t logins = msgServer().loginCount();
@@ -139,7 +139,8 @@ TEST_F(ProtocolClientTest, UnreachableHostIsCheckedEveryTick) {
   mng().initByUserName(kMe, "tok");
   ASSERT_TRUE(runUntil([&] { return msgServer().loginCount() == 1; }));
   msgServer().close();
-  ASSERT_TRUE(runUntil([&] { return !mng().rncfclient().isLoginOK() && msgServer().openCount() == 0; }));
+  ASSERT_TRUE(
+      runUntil([&] { return !mng().rncfclient().isLoginOK() && msgServer().openCount() == 0; }));
   advance(30);
   loop().poll();
   EXPECT_EQ(msgServer().acceptedCount(), 1u);
@@ -177,8 +178,8 @@ TEST_F(ProtocolClientTest, KickEndsTheLoginForGood) {
 
 TEST_F(ProtocolClientTest, QuitReasonsTable) {
   login();
-  for (auto [reason, message] : std::vector<std::pair<int, std::string>>{
-           {0, "normal quit"}, {7, "local success"}}) {
+  for (auto [reason, message] :
+       std::vector<std::pair<int, std::string>>{{0, "normal quit"}, {7, "local success"}}) {
     posted.clear();
     msgServer().sendQuit(static_cast<uint8_t>(reason));
     ASSERT_TRUE(runUntil([&] { return notices(kQuitNotification).size() == 1; }));

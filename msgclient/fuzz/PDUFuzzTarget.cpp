@@ -91,10 +91,15 @@ size_t decodeAs(uint32_t command, std::span<const uint8_t> pdu) {
   return n;
 }
 
-constexpr uint32_t kAllCommands[] = {
-    kCmdMsgFromClientResp, kCmdVideoMsgFromClientResp, kCmdMsgToClient,     kCmdImageResp,
-    kCmdGroupCreateResp,   kCmdGroupExitResp,          kCmdGroupDetailResp, kCmdSplited,
-    kCmdLogin};
+constexpr uint32_t kAllCommands[] = {kCmdMsgFromClientResp,
+                                     kCmdVideoMsgFromClientResp,
+                                     kCmdMsgToClient,
+                                     kCmdImageResp,
+                                     kCmdGroupCreateResp,
+                                     kCmdGroupExitResp,
+                                     kCmdGroupDetailResp,
+                                     kCmdSplited,
+                                     kCmdLogin};
 
 }  // namespace
 
