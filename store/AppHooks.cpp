@@ -11,6 +11,17 @@ AppHooks defaults() {
   h.unBindPushInfo = [] { QL_LOGD("unBindPushInfo: not wired"); };
   h.disConnect = [] { QL_LOGD("disConnect: not wired"); };
   h.setKickSelf = [](bool kick) { QL_LOGD("setKickSelf({}): not wired", kick); };
+  h.currentViewController = []() -> ui::ViewController::Ptr {
+    QL_LOGD("currentViewController: not wired");
+    return nullptr;
+  };
+  h.pushBrowserController = [](const ui::ViewController::Ptr&, const std::string&) {
+    QL_LOGD("pushBrowserController: not wired");
+  };
+  h.cacheIfNotExistUser = [](const std::string&, std::function<void()> callback) {
+    QL_LOGD("cacheIfNotExistUser: not wired");
+    if (callback) callback();
+  };
   h.perform = [](int job) { QL_LOGD("perform({}): not wired", job); };
   h.showLoginAfterPasswordChange = [] { QL_LOGD("showLoginAfterPasswordChange: not wired"); };
   return h;

@@ -3,6 +3,9 @@
 // navigator. The shell wires them at start-up; tests replace them with recording fakes. Until
 // wired, each writes one DEBUG line and does nothing else. Main loop only.
 #include <functional>
+#include <string>
+
+#include "platform/ui/ViewController.h"
 
 namespace ql {
 
@@ -12,6 +15,13 @@ struct AppHooks {
   std::function<void()> unBindPushInfo;
   std::function<void()> disConnect;
   std::function<void(bool)> setKickSelf;
+  // Up from the message client: the screen shown now (a greeting page is pushed on its first
+  // child), the in-app browser pushed with an address on a host screen, and the user-cache fill
+  // for ids joined with "," whose callback comes exactly once, possibly later, even on failure.
+  std::function<ui::ViewController::Ptr()> currentViewController;
+  std::function<void(const ui::ViewController::Ptr& host, const std::string& url)>
+      pushBrowserController;
+  std::function<void(const std::string& ids, std::function<void()> callback)> cacheIfNotExistUser;
   // The portal's background job runner (job 4: the column refresh).
   std::function<void(int job)> perform;
   // The shell's navigator: back to the root, the main frame, then a new login screen told that

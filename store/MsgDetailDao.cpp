@@ -122,8 +122,7 @@ bool MsgDetailDao::addOrModifyMsg(const MsgDetailItem& item) {
         .bind(item.fileName)
         .bind(item.num)
         .run();
-    store().commit();
-    return true;
+    return store().commit();
   });
 }
 

@@ -81,8 +81,7 @@ bool MsgListDao::addOrModifyMsgList(const MsgListItem& item) {
         .bind(item.modifyTime)
         .bind(item.contactModifyTime)
         .run();
-    store().commit();
-    return true;
+    return store().commit();
   });
 }
 

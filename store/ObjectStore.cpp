@@ -193,13 +193,15 @@ void ObjectStore::flushPending() {
   commit();
 }
 
-void ObjectStore::commit() {
-  if (!hasPendingChanges()) return;
+bool ObjectStore::commit() {
+  if (!hasPendingChanges()) return true;
   try {
     db_->exec("COMMIT");
+    return true;
   } catch (const std::exception& e) {
     QL_LOGE("saving the object store failed: {}", e.what());
     rollback();
+    return false;
   }
 }
 

@@ -44,8 +44,8 @@ class ObjectStore {
   // Called before any change: opens the pending transaction when none is open and makes sure it
   // reaches the file at the end of the current main-loop task at the latest.
   void willChange();
-  // Writes the pending transaction, if any.
-  void commit();
+  // Writes the pending transaction, if any; false when writing it failed (it is then dropped).
+  bool commit();
   // Drops the pending transaction after a failed change.
   void rollback();
   bool hasPendingChanges() const;

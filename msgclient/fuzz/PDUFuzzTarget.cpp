@@ -11,6 +11,7 @@
 #include "msgclient/proto/GroupDetailRespPDU.h"
 #include "msgclient/proto/GroupExitRespPDU.h"
 #include "msgclient/proto/ImageRespPDU.h"
+#include "msgclient/proto/LoginPDU.h"
 #include "msgclient/proto/MsgFromClientRespPDU.h"
 #include "msgclient/proto/MsgToClientPDU.h"
 #include "msgclient/proto/PDUFramer.h"
@@ -70,6 +71,12 @@ size_t decodeAs(uint32_t command, std::span<const uint8_t> pdu) {
       }
       break;
     }
+    case kCmdLogin: {
+      LoginPDU p;
+      if (p.decode(pdu)) n += touch(p.m_Token) + touch(p.m_Name) + touch(p.timestampText());
+      n += p.m_ExtInfo.size();
+      break;
+    }
     case kCmdSplited: {
       SplitedPDU p;
       if (p.decode(pdu)) n += p.m_Body.size();
@@ -84,9 +91,15 @@ size_t decodeAs(uint32_t command, std::span<const uint8_t> pdu) {
   return n;
 }
 
-constexpr uint32_t kAllCommands[] = {
-    kCmdMsgFromClientResp, kCmdVideoMsgFromClientResp, kCmdMsgToClient,     kCmdImageResp,
-    kCmdGroupCreateResp,   kCmdGroupExitResp,          kCmdGroupDetailResp, kCmdSplited};
+constexpr uint32_t kAllCommands[] = {kCmdMsgFromClientResp,
+                                     kCmdVideoMsgFromClientResp,
+                                     kCmdMsgToClient,
+                                     kCmdImageResp,
+                                     kCmdGroupCreateResp,
+                                     kCmdGroupExitResp,
+                                     kCmdGroupDetailResp,
+                                     kCmdSplited,
+                                     kCmdLogin};
 
 }  // namespace
 

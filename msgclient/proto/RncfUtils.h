@@ -30,6 +30,10 @@ class RncfUtils {
   // The match key of a sequence: standard Base64 with padding (24 characters). It pairs a sent
   // request with its response and the fragments of one PDU with each other.
   static std::string sequenceKey(const PDUSequence& sequence);
+
+  // Whether the device has a route to the host (the platform's reachability). Defined with the
+  // running client, outside this IO-free core: only the client calls it.
+  static bool canReachable(const std::string& host);
 };
 
 }  // namespace ql

@@ -35,6 +35,49 @@ void PushService::delTags(const std::vector<std::string>& tags, Completion compl
   answer(std::move(completion), std::nullopt);
 }
 
+void PushService::bindChannel(Completion completion) {
+  QL_LOGD("push channel: none on this platform");
+  answer(std::move(completion), std::string("no push channel"));
+}
+
+void RecordingPushService::setIds(std::string userId, std::string channelId) {
+  std::lock_guard lock(mutex_);
+  userId_ = std::move(userId);
+  channelId_ = std::move(channelId);
+}
+
+void RecordingPushService::setBindChannelResult(std::string userId, std::string channelId,
+                                                std::optional<std::string> error) {
+  std::lock_guard lock(mutex_);
+  boundUserId_ = std::move(userId);
+  boundChannelId_ = std::move(channelId);
+  bindError_ = std::move(error);
+}
+
+std::string RecordingPushService::userId() const {
+  std::lock_guard lock(mutex_);
+  return userId_;
+}
+
+std::string RecordingPushService::channelId() const {
+  std::lock_guard lock(mutex_);
+  return channelId_;
+}
+
+void RecordingPushService::bindChannel(Completion completion) {
+  record("bindChannel", {});
+  std::optional<std::string> error;
+  {
+    std::lock_guard lock(mutex_);
+    error = bindError_;
+    if (!error) {
+      userId_ = boundUserId_;
+      channelId_ = boundChannelId_;
+    }
+  }
+  answer(std::move(completion), error);
+}
+
 void RecordingPushService::record(const std::string& operation,
                                   const std::vector<std::string>& tags) {
   std::lock_guard lock(mutex_);

@@ -22,25 +22,40 @@ class PushService {
 
   virtual void setTags(const std::vector<std::string>& tags, Completion completion);
   virtual void delTags(const std::vector<std::string>& tags, Completion completion);
+  // This installation's ids at the push service; empty until the channel is bound.
+  virtual std::string userId() const { return {}; }
+  virtual std::string channelId() const { return {}; }
+  // Binds the channel (which gives the ids). Linux has none: the default answers an error.
+  virtual void bindChannel(Completion completion);
 };
 
 // Records every call in order and answers with the error set for its kind, if any.
 class RecordingPushService : public PushService {
  public:
   struct Call {
-    std::string operation;  // "setTags" or "delTags"
+    std::string operation;  // "setTags", "delTags" or "bindChannel"
     std::vector<std::string> tags;
   };
   void setTags(const std::vector<std::string>& tags, Completion completion) override;
   void delTags(const std::vector<std::string>& tags, Completion completion) override;
   std::vector<Call> calls() const;
   void failSetTags(std::optional<std::string> error) { setTagsError_ = std::move(error); }
+  // The ids the service holds, and what binding the channel does: give these ids or fail.
+  void setIds(std::string userId, std::string channelId);
+  void setBindChannelResult(std::string userId, std::string channelId,
+                            std::optional<std::string> error);
+  std::string userId() const override;
+  std::string channelId() const override;
+  void bindChannel(Completion completion) override;
 
  private:
   void record(const std::string& operation, const std::vector<std::string>& tags);
   mutable std::mutex mutex_;
   std::vector<Call> calls_;
   std::optional<std::string> setTagsError_;
+  std::string userId_, channelId_;
+  std::string boundUserId_, boundChannelId_;
+  std::optional<std::string> bindError_;
 };
 
 }  // namespace ql::platform

@@ -1,0 +1,10 @@
+#include "platform/services/Application.h"
+
+namespace ql::platform {
+
+Application& Application::shared() {
+  static Application* app = new Application();
+  return *app;
+}
+
+}  // namespace ql::platform
