@@ -33,6 +33,7 @@ void Peer::pointConfig() const {
   config.set(platform::Config::kMsgServerHost, msgHost());
   config.set(platform::Config::kMsgServerPort, msgPort());
   config.set(platform::Config::kStatisticsCollector, collectorUrl());
+  config.set("partnerChanceSite", appServerUrl());  // the learning-partner site
 }
 
 void Peer::stop() {
