@@ -99,7 +99,7 @@ size_t MainLoop::fireDueTimers(TimePoint upTo, bool advanceClock) {
 
 void MainLoop::block(double seconds) {
   if (seconds <= 0) return;
-  auto d = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  auto d = std::chrono::round<Clock::duration>(std::chrono::duration<double>(seconds));
   if (impl_->manual)
     impl_->manualNow += d;
   else
