@@ -1,17 +1,79 @@
+#include <unistd.h>
+
+#include <chrono>
 #include <iostream>
 
+#include "account/LoginTask.h"
 #include "app/Commands.h"
 #include "platform/config/Config.h"
 #include "platform/loop/MainLoop.h"
 #include "platform/sandbox/Sandbox.h"
+#include "store/ObjectStore.h"
+#include "testpeer/Peer.h"
 
 namespace ql::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A demo-school teacher logs in by password through LoginTask against the in-process peer; the
+// record is stored and the login reported, then the record file is printed (no secrets in it).
+bool demoLogin(peer::Peer& service) {
+  const std::string teacher = "a1000000000000000000000000000001";
+  const std::string username = service.school().user(teacher)->value("username", "");
+  auto& loop = platform::MainLoop::main();
+  std::cout << "\n== login: " << username << " (password) ==\n";
+  std::optional<LoginTask::Users> users;
+  bool answered = false;
+  std::make_shared<LoginTask>()->doLoginByUsername(
+      username, service.school().password(teacher),
+      [&](bool ok, std::optional<LoginTask::Users> found) {
+        answered = true;
+        if (ok) users = std::move(found);
+      });
+  if (!loop.runUntil([&] { return answered; }, std::chrono::seconds(10)) || !users) {
+    std::cout << "login failed\n";
+    return false;
+  }
+  std::cout << "accounts offered: " << users->size() << "\n";
+  for (const auto& u : *users) {
+    std::cout << "  " << u->accountId.value_or("") << " " << u->name.value_or("") << " ownerType "
+              << u->ownerType.value_or("") << "\n";
+  }
+  LoginedUser::setLoginedUserAndSaveToFile(users->front());
+  std::cout << "stored; logged in: " << (LoginedUser::isLogined() ? "yes" : "no") << "\n";
+
+  bool reported = false;
+  std::make_shared<LoginTask>()->doLoginLog([&](bool, std::optional<Json>) { reported = true; });
+  loop.runUntil([&] { return reported; }, std::chrono::seconds(10));
+  std::cout << "login report: logId " << LoginedUser::getLoginedUser()->logId.value_or("-") << "\n";
+  std::cout << "\n== " << LoginedUser::kRecordFileName << " ==\n"
+            << platform::readFile(LoginedUser::recordFile()).value_or("(missing)\n");
+  return true;
+}
+
+}  // namespace
 
 int runDemo(const std::vector<std::string>&) {
   std::cout << "青萝学 demo\n";
-  std::cout << "platform: main loop, notifications, settings, keychain and folders are ready\n";
-  std::cout << "not yet here: the local peer and the client's screens; nothing more to walk\n";
-  return 0;
+  const fs::path root = fs::temp_directory_path() / ("qingluo-demo-" + std::to_string(::getpid()));
+  platform::Sandbox::current().setRoot(root);
+  platform::Config::shared().load();
+  int status = 0;
+  {
+    peer::Peer service;
+    service.pointConfig();
+    if (!ObjectStore::shared().open()) {
+      std::cout << "the store cannot be opened\n";
+      status = 1;
+    } else {
+      status = demoLogin(service) ? 0 : 1;
+      ObjectStore::shared().close();
+    }
+  }
+  std::error_code ec;
+  fs::remove_all(root, ec);
+  return status;
 }
 
 int runClient(const std::vector<std::string>& args) {

@@ -1,13 +1,17 @@
 #pragma once
 // The app's media files under the documents folder D: per-account folders, random names, sizes,
 // deletion and the confined-path resolver that every deletion or path built from outside text
-// goes through. (The picture-saving operations join this class with the visual foundation.)
+// goes through; and saving pictures as JPEG with a size-bounded compression.
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace ql {
+
+namespace ui {
+class Image;
+}
 
 class FileUtil {
  public:
@@ -81,6 +85,18 @@ class FileUtil {
   static std::optional<std::vector<std::string>> plainComponents(const std::string& relativePath);
 
   static std::filesystem::path documents();
+
+  // Pictures (FileUtilPictures.cpp).
+  // JPEG at the quality (0-1), written atomically to the path exactly as passed; the path, or
+  // none when the encoding or the write failed.
+  static std::optional<std::string> saveImage(const ui::Image& image, const std::string& path,
+                                              double quality);
+  // The compressed JPEG written atomically to D/<cachePath>; the data, or none when the path is
+  // refused (empty, absolute, a ".." component, a NUL, leading out of D) or nothing was written.
+  static std::optional<std::string> saveImage(const ui::Image& image, const std::string& cachePath);
+  // JPEG at 0.7, then 0.1 lower while longer than 409600 bytes and the quality is above 0.1.
+  static std::optional<std::string> compressImageQuality(const ui::Image& image);
+  static constexpr size_t kMaxCompressedBytes = 409600;
 };
 
 }  // namespace ql

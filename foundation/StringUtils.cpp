@@ -1,7 +1,5 @@
 #include "foundation/StringUtils.h"
 
-#include "platform/http/HttpTransport.h"
-
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
@@ -12,7 +10,9 @@
 #include "foundation/SecurityUtils.h"
 #include "foundation/Utf16.h"
 #include "foundation/Validators.h"
+#include "platform/http/HttpTransport.h"
 #include "platform/log/Log.h"
+#include "platform/ui/TextMeasurer.h"
 
 namespace ql {
 namespace {
@@ -258,6 +258,16 @@ std::string StringUtils::encodeByBase64(const std::optional<std::string>& text) 
 
 std::string StringUtils::urlEncode(const std::string& text) {
   return platform::percentEncode(text);
+}
+
+ui::Size StringUtils::getTextSize(const std::string& text, const std::optional<ui::Font>& font,
+                                  ui::Size maxSize) {
+  if (maxSize.isZero()) {
+    ui::Rect screen = ui::Screen::bounds();
+    maxSize = {screen.width(), screen.height() - 64};
+  }
+  return ui::TextMeasurer::measure(text, font.value_or(ui::Font::system(17)), maxSize,
+                                   ui::LineBreakMode::WordWrap);
 }
 
 }  // namespace ql

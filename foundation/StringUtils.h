@@ -1,13 +1,16 @@
 #pragma once
 // Text utilities every subsystem calls: splitting and joining, trimming, text forms of values,
 // display widths and cut-offs, query parsing, JSON and Base64. Lengths count UTF-16 units.
-// Stateless and thread safe. (Text measuring lives with the screen kit's one text measurer.)
+// Stateless and thread safe. Text measuring is a thin word-wrapping wrapper over the screen kit's
+// one text measurer.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/Json.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Geometry.h"
 
 namespace ql {
 
@@ -52,6 +55,11 @@ class StringUtils {
 
   // Percent-encodes everything but the RFC 3986 unreserved characters.
   static std::string urlEncode(const std::string& text);
+  // The size the text takes wrapped by words. No font: system 17; a zero size: the screen width
+  // by the screen height - 64.
+  static ui::Size getTextSize(const std::string& text, const std::optional<ui::Font>& font,
+                              ui::Size maxSize = {});
+
   // Unicode white space and line breaks as trim() strips them.
   static bool isWhitespaceOrNewline(char32_t c);
 };

@@ -21,18 +21,38 @@ std::optional<Json> TavuApiHttpUrlString::createParamsPOST(const Json& params) {
   return out;
 }
 
+std::string TavuApiHttpUrlString::queryString(const QueryPairs& pairs) {
+  std::string out;
+  for (const auto& [key, value] : pairs) {
+    if (!out.empty()) out += '&';
+    out += StringUtils::urlEncode(key);
+    out += '=';
+    out += StringUtils::urlEncode(value);
+  }
+  return out;
+}
+
+std::string TavuApiHttpUrlString::urlWithQuery(const std::string& url, const QueryPairs& pairs) {
+  if (pairs.empty()) return url;
+  return url + "?" + queryString(pairs);
+}
+
+TavuApiHttpUrlString::QueryPairs TavuApiHttpUrlString::pairsOf(const Json& params) {
+  QueryPairs out;
+  if (!params.is_object()) return out;
+  for (const auto& item : params.items()) {
+    out.emplace_back(item.key(), StringUtils::toString(item.value()));
+  }
+  return out;
+}
+
 std::optional<std::string> TavuApiHttpUrlString::createHttpUrlGET(const std::string& path,
                                                                   const Json& params) {
   auto completed = createParamsPOST(params);
   if (!completed) return std::nullopt;
-  std::string url = platform::Config::shared().string(platform::Config::kAppServer) + path + "?";
-  for (const auto& item : completed->items()) {
-    url += StringUtils::urlEncode(item.key());
-    url += '=';
-    url += StringUtils::urlEncode(StringUtils::toString(item.value()));
-    url += '&';
-  }
-  return url;
+  // This link keeps its trailing "&", as the service has always received it.
+  return platform::Config::shared().string(platform::Config::kAppServer) + path + "?" +
+         queryString(pairsOf(*completed)) + "&";
 }
 
 }  // namespace ql

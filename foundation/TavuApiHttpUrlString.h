@@ -2,6 +2,8 @@
 // Builders of a signed GET link and of a signed POST parameter set for the application server.
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/Json.h"
 
@@ -9,6 +11,17 @@ namespace ql {
 
 class TavuApiHttpUrlString {
  public:
+  // Ordered name-value pairs of a hand-built query, raw (not yet encoded).
+  using QueryPairs = std::vector<std::pair<std::string, std::string>>;
+  // "k=v&k=v": each key and each value percent-encoded on its own (RFC 3986 unreserved kept), so
+  // "&", "=", "#" or a space in a value reach the server as typed. Every hand-built query of the
+  // client goes through here; signatures are computed over the raw values before.
+  static std::string queryString(const QueryPairs& pairs);
+  // `url` + "?" + queryString(pairs); just `url` for no pairs.
+  static std::string urlWithQuery(const std::string& url, const QueryPairs& pairs);
+  // The text forms of an object's members, in its own order.
+  static QueryPairs pairsOf(const Json& params);
+
   // The parameters completed with "platformType", "deviceNumber", "appVersion" and "securyKey"
   // (the signature over the other pairs). None when they cannot be signed (no "accountId").
   static std::optional<Json> createParamsPOST(const Json& params);

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "testpeer/AccountRoutes.h"
 #include "testpeer/HttpServer.h"
 
 namespace ql::peer {
@@ -152,6 +153,8 @@ void DemoSchool::install(HttpServer& app) const {
   for (const auto* list : {&data["columns"]["banners"], &data["columns"]["blocks"]}) {
     for (const auto& c : *list) file(prefix + c.value("picUrl", ""), "sample.png", "image/png");
   }
+  installAccountRoutes(app, *this);
+
   // A download that is not there: the server answers a JSON text or an HTML page instead.
   app.setSignature("GET", "/res/missing.jpg", SignatureRule::none());
   app.reply("GET", "/res/missing.jpg", Reply::failure("文件不存在"));

@@ -121,6 +121,11 @@ const Part* Request::part(const std::string& name) const {
 struct HttpServer::Impl {
   httplib::Server server;
   std::thread thread;
+  // The TLS listener, answering the same routes.
+  std::unique_ptr<httplib::SSLServer> tls;
+  std::thread tlsThread;
+  std::atomic<bool> tlsLoopEnded{false};
+  uint16_t tlsPort = 0;
   std::atomic<bool> loopEnded{false};
   uint16_t port = 0;
   std::string host;
@@ -141,6 +146,7 @@ struct HttpServer::Impl {
   Reply answer(Request& req, Fault& fault);
   bool checkSignature(const Request& req, const SignatureRule& rule) const;
   void sleepFor(std::chrono::milliseconds delay);
+  void registerHandlers(httplib::Server& s);
 };
 
 bool HttpServer::Impl::checkSignature(const Request& req, const SignatureRule& rule) const {
@@ -304,12 +310,12 @@ void HttpServer::Impl::handle(const httplib::Request& raw, httplib::Response& re
   res.set_content(reply.body, reply.contentType);
 }
 
-HttpServer::HttpServer() : impl_(std::make_unique<Impl>()) {
-  auto& s = impl_->server;
+void HttpServer::Impl::registerHandlers(httplib::Server& s) {
   // One request per connection: nothing lingers in keep-alive waits when the server stops.
   s.set_keep_alive_max_count(1);
-  s.set_payload_max_length(64 * 1024 * 1024);
-  Impl* impl = impl_.get();
+  // Room for the 64 MiB bodies of the transfer benchmarks and their multipart framing.
+  s.set_payload_max_length(80 * 1024 * 1024);
+  Impl* impl = this;
   auto plain = [impl](const httplib::Request& req, httplib::Response& res) {
     impl->handle(req, res, nullptr);
   };
@@ -321,6 +327,10 @@ HttpServer::HttpServer() : impl_(std::make_unique<Impl>()) {
   s.Delete(".*", withBody);
   s.Options(".*", plain);
   s.Patch(".*", withBody);
+}
+
+HttpServer::HttpServer() : impl_(std::make_unique<Impl>()) {
+  impl_->registerHandlers(impl_->server);
 }
 
 HttpServer::~HttpServer() { stop(); }
@@ -342,12 +352,40 @@ uint16_t HttpServer::start(uint16_t port, const std::string& host) {
   return impl_->port;
 }
 
+uint16_t HttpServer::startTls(const std::string& certFile, const std::string& keyFile,
+                              uint16_t port, const std::string& host) {
+  impl_->tls = std::make_unique<httplib::SSLServer>(certFile.c_str(), keyFile.c_str());
+  if (!impl_->tls->is_valid()) throw std::runtime_error("peer: the TLS certificate is not usable");
+  impl_->registerHandlers(*impl_->tls);
+  int bound = port == 0 ? impl_->tls->bind_to_any_port(host)
+                        : (impl_->tls->bind_to_port(host, port) ? port : -1);
+  if (bound <= 0) throw std::runtime_error("peer: cannot listen for TLS on " + host);
+  impl_->tlsPort = static_cast<uint16_t>(bound);
+  if (impl_->host.empty()) impl_->host = host;
+  impl_->tlsThread = std::thread([impl = impl_.get()] {
+    impl->tls->listen_after_bind();
+    impl->tlsLoopEnded = true;
+  });
+  while (!impl_->tls->is_running() && !impl_->tlsLoopEnded) std::this_thread::yield();
+  return impl_->tlsPort;
+}
+
+uint16_t HttpServer::tlsPort() const { return impl_->tlsPort; }
+
+std::string HttpServer::tlsBaseUrl() const {
+  return "https://" + impl_->host + ":" + std::to_string(impl_->tlsPort);
+}
+
 void HttpServer::stop() {
   {
     std::lock_guard lock(impl_->mutex);
     impl_->stopping = true;
   }
   impl_->changed.notify_all();
+  if (impl_->tlsThread.joinable()) {
+    impl_->tls->stop();
+    impl_->tlsThread.join();
+  }
   if (impl_->thread.joinable()) {
     impl_->server.stop();
     impl_->thread.join();

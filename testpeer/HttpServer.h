@@ -109,6 +109,12 @@ class HttpServer {
   // Starts listening (port 0: an ephemeral one) and returns the port; throws std::runtime_error
   // when the port cannot be bound.
   uint16_t start(uint16_t port = 0, const std::string& host = "127.0.0.1");
+  // A second listener speaking TLS with the given PEM files, answering the same routes; returns
+  // its port. Throws std::runtime_error when the files are unusable or the port cannot be bound.
+  uint16_t startTls(const std::string& certFile, const std::string& keyFile, uint16_t port = 0,
+                    const std::string& host = "127.0.0.1");
+  uint16_t tlsPort() const;
+  std::string tlsBaseUrl() const;  // "https://127.0.0.1:PORT"
   void stop();
   uint16_t port() const;
   std::string baseUrl() const;  // "http://127.0.0.1:PORT"

@@ -135,6 +135,8 @@ struct TabBarItem {
   int tag = 0;
   std::string image, selectedImage;
   RenderingMode renderingMode = RenderingMode::Automatic;
+  // The selected picture's own mode (a tinted image beside a selected one in its own colours).
+  RenderingMode selectedRenderingMode = RenderingMode::Automatic;
   std::map<int, TextAttributes> titleAttributes;  // per control state
   EdgeInsets imageInsets;
   Point titleOffset;

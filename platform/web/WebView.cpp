@@ -1,0 +1,42 @@
+#include "platform/web/WebView.h"
+
+namespace ql::ui {
+
+void WebView::loadRequest(const std::string& url) {
+  if (!history_.empty()) history_.resize(index_ + 1);
+  history_.push_back(url);
+  index_ = history_.size() - 1;
+  loads_.push_back(url);
+}
+
+const std::string& WebView::currentURL() const {
+  static const std::string none;
+  return history_.empty() ? none : history_[index_];
+}
+
+bool WebView::goBack() {
+  if (!canGoBack()) return false;
+  --index_;
+  loads_.push_back(history_[index_]);
+  return true;
+}
+
+bool WebView::goForward() {
+  if (!canGoForward()) return false;
+  ++index_;
+  loads_.push_back(history_[index_]);
+  return true;
+}
+
+void WebView::reload() {
+  if (!history_.empty()) loads_.push_back(history_[index_]);
+}
+
+void WebView::describeProperties(std::vector<std::string>& out) const {
+  // The page's path only: addresses may carry one-time tickets in their query.
+  const std::string& url = currentURL();
+  out.push_back("page=\"" + url.substr(0, url.find('?')) + "\"");
+  View::describeProperties(out);
+}
+
+}  // namespace ql::ui

@@ -1,0 +1,58 @@
+#include "web/InAppBrowser.h"
+
+#include "foundation/ButtonStyleUtil.h"
+#include "foundation/TavuAppUtils.h"
+#include "platform/log/Log.h"
+#include "platform/ui/NavigationController.h"
+#include "web/BrowserController.h"
+#include "web/BrowserControllerV2.h"
+
+namespace ql {
+
+void InAppBrowser::registerWithFactory() {
+  BrowserScreen::setMaker([](bool modern) -> std::shared_ptr<BrowserScreen> {
+    if (modern) return std::make_shared<BrowserControllerV2>();
+    return std::make_shared<BrowserController>();
+  });
+}
+
+void InAppBrowser::viewDidLoad() {
+  BrowserScreen::viewDidLoad();
+  webView_ = std::make_shared<ui::WebView>(view()->bounds(), webViewKind());
+  view()->addSubview(webView_);
+  auto items = ButtonStyleUtil::addBackAndCloseButton(self<ui::ViewController>());
+  auto hook = [this](const ui::BarButtonItem::Ptr& item, void (InAppBrowser::*fn)()) {
+    if (auto b = std::dynamic_pointer_cast<ui::Button>(item->customView))
+      b->addTarget<InAppBrowser>(self<InAppBrowser>(), ui::ControlEvent::TouchUpInside,
+                                 [fn](InAppBrowser& s, ui::Control&) { (s.*fn)(); });
+  };
+  hook(items[0], &InAppBrowser::backAction);
+  hook(items[1], &InAppBrowser::closeAction);
+  QL_LOGD("load {}", BrowserScreen::loggableUrl(url));
+  webView_->loadRequest(url);
+}
+
+void InAppBrowser::viewWillLayoutSubviews() {
+  if (webView_) webView_->setFrame(view()->bounds());
+}
+
+void InAppBrowser::backAction() {
+  auto nav = navigationController();
+  if (auto back = backController.lock()) {
+    if (nav) nav->popTo(back, true);
+    return;
+  }
+  if (webView_ && webView_->goBack()) return;
+  TavuAppUtils::goHome(nav);
+}
+
+void InAppBrowser::closeAction() {
+  auto nav = navigationController();
+  if (auto back = backController.lock()) {
+    if (nav) nav->popTo(back, true);
+    return;
+  }
+  TavuAppUtils::goHome(nav);
+}
+
+}  // namespace ql

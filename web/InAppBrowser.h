@@ -1,0 +1,32 @@
+#pragma once
+// What the two in-app browser screens share: a web view filling the screen that loads `url`
+// unchanged when the screen loads, and the back and close buttons of the navigation bar. Back:
+// to the return screen, else back in the page history, else home; close: to the return screen,
+// else home. The partner usage records, page bridge and progress come with the web pages.
+#include <memory>
+
+#include "foundation/BrowserScreen.h"
+#include "platform/web/WebView.h"
+
+namespace ql {
+
+class InAppBrowser : public BrowserScreen {
+ public:
+  // Makes the browser factory build these screens.
+  static void registerWithFactory();
+
+  void viewDidLoad() override;
+  void viewWillLayoutSubviews() override;
+  std::shared_ptr<ui::WebView> webView() const { return webView_; }
+  // The navigation bar's back and close buttons (the second of the two left items).
+  void backAction();
+  void closeAction();
+
+ protected:
+  virtual ui::WebView::Kind webViewKind() const = 0;
+
+ private:
+  std::shared_ptr<ui::WebView> webView_;
+};
+
+}  // namespace ql
