@@ -6,7 +6,7 @@
 
 #include "foundation/FileUtil.h"
 #include "foundation/ToastHook.h"
-#include "media/MediaAccount.h"
+#include "store/LoginedUser.h"
 #include "media/MediaTestSupport.h"
 #include "media/VoiceConverter.h"
 #include "platform/media/AudioSession.h"
@@ -40,7 +40,9 @@ class AmrRecorderTest : public test::Fixture {
  protected:
   void SetUp() override {
     Fixture::SetUp();
-    MediaAccount::setProvider([] { return std::optional<std::string>("acc1"); });
+    auto user = std::make_shared<LoginedUser>();
+    user->accountId = "acc1";
+    LoginedUser::setLoginedUser(user);
     ToastHook::install([this](const std::string& t, int) { toasts.push_back(t); });
     platform::AudioRecorder::setInputSource(platform::PcmSource::tone(440));
     stopPlaying = platform::NotificationCenter::defaultCenter().addObserver(

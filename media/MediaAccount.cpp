@@ -1,25 +1,19 @@
 #include "media/MediaAccount.h"
 
 #include "foundation/FileUtil.h"
+#include "platform/log/Log.h"
+#include "store/LoginedUser.h"
 
 namespace ql {
 
-namespace {
-std::function<std::optional<std::string>()>& provider() {
-  static std::function<std::optional<std::string>()> p;
-  return p;
-}
-}  // namespace
-
-void MediaAccount::setProvider(std::function<std::optional<std::string>()> p) {
-  provider() = std::move(p);
-}
-
 std::optional<std::string> MediaAccount::accountId() {
-  if (!provider()) return std::nullopt;
-  auto id = provider()();
-  if (!id || !FileUtil::isPlainName(*id)) return std::nullopt;
-  return id;
+  auto user = LoginedUser::getLoginedUser();
+  if (!user || !user->accountId) return std::nullopt;
+  if (!FileUtil::isPlainName(*user->accountId)) {
+    QL_LOGE("the account id cannot name a folder");
+    return std::nullopt;
+  }
+  return user->accountId;
 }
 
 }  // namespace ql

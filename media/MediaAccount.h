@@ -1,7 +1,6 @@
 #pragma once
 // The account whose folders hold the voice files: the logged-in user's account id, accepted only
 // as one plain path component (no separators, not "." or "..").
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -11,8 +10,6 @@ class MediaAccount {
  public:
   // None when nobody is logged in or the id cannot name a folder.
   static std::optional<std::string> accountId();
-  // Until the user record is wired in, the id comes from here (tests set it).
-  static void setProvider(std::function<std::optional<std::string>()> provider);
 };
 
 }  // namespace ql
