@@ -142,7 +142,8 @@ void AmrPlayer::resolve(const std::string& path, const std::shared_ptr<ui::Butto
   }
   QL_LOGI("download voice {}", withoutQuery(path));
   if (button) {
-    auto spinner = std::dynamic_pointer_cast<ui::ActivityIndicator>(button->viewWithTag(kIndicatorTag));
+    auto spinner =
+        std::dynamic_pointer_cast<ui::ActivityIndicator>(button->viewWithTag(kIndicatorTag));
     if (!spinner) {
       spinner = std::make_shared<ui::ActivityIndicator>(ui::ActivityIndicator::Style::Gray);
       spinner->setFrame({10, 1.5, 27, 27});
@@ -157,7 +158,8 @@ void AmrPlayer::resolve(const std::string& path, const std::shared_ptr<ui::Butto
       path, std::nullopt, cache,
       [weakButton, cache, complete, failed, path](bool ok, const std::optional<Json>&) {
         if (auto b = weakButton.lock())
-          if (auto s = std::dynamic_pointer_cast<ui::ActivityIndicator>(b->viewWithTag(kIndicatorTag)))
+          if (auto s =
+                  std::dynamic_pointer_cast<ui::ActivityIndicator>(b->viewWithTag(kIndicatorTag)))
             s->stopAnimating();
         if (ok && fileExists(cache)) {
           complete(cache);

@@ -50,12 +50,14 @@ class AmrPlayerTest : public test::PeerFixture {
   std::optional<bool> play(const std::shared_ptr<ui::Button>& b, const std::string& path) {
     auto said = std::make_shared<std::optional<bool>>();
     player->startPlay(b, path, [said](bool p) { *said = p; });
-    if (AmrPlayer::isRemote(path)) runUntil([&] { return said->has_value(); }, std::chrono::seconds(5));
+    if (AmrPlayer::isRemote(path))
+      runUntil([&] { return said->has_value(); }, std::chrono::seconds(5));
     return *said;
   }
   std::string absolute(const std::string& rel) { return (FileUtil::documents() / rel).string(); }
 
-  std::shared_ptr<platform::RecordingPcmSink> speaker = std::make_shared<platform::RecordingPcmSink>();
+  std::shared_ptr<platform::RecordingPcmSink> speaker =
+      std::make_shared<platform::RecordingPcmSink>();
   std::shared_ptr<AmrPlayer> player;
   std::shared_ptr<FinishLog> log = std::make_shared<FinishLog>();
   std::vector<std::string> toasts;
@@ -154,13 +156,14 @@ TEST_F(AmrPlayerTest, DownloadsARemoteClipOnceWithASpinner) {
 
   // Cache names come from the whole URL, never from its path.
   auto files = FileUtil::documents() / "acc1" / "files";
-  auto a = AmrPlayer::cachePathFor("http://h/x/clip.amr"), b = AmrPlayer::cachePathFor("http://h/y/clip.amr");
+  auto a = AmrPlayer::cachePathFor("http://h/x/clip.amr"),
+       b = AmrPlayer::cachePathFor("http://h/y/clip.amr");
   EXPECT_NE(a, b);
   for (const auto& p : {a, b, AmrPlayer::cachePathFor("http://h/x/.."),
                         AmrPlayer::cachePathFor("https://h/%2e%2e/v.wav?x=/../")}) {
     EXPECT_EQ(fs::path(p).parent_path(), files) << p;
-    EXPECT_TRUE(std::regex_match(fs::path(p).filename().string(),
-                                 std::regex("[0-9a-f]{32}\\.(amr|wav)")));
+    EXPECT_TRUE(
+        std::regex_match(fs::path(p).filename().string(), std::regex("[0-9a-f]{32}\\.(amr|wav)")));
   }
 }
 

@@ -137,9 +137,9 @@ void AmrRecorder::startRecord() {
   }
   recordFolder_.clear();
   auto account = MediaAccount::accountId();
-  auto cacheDir =
-      account ? FileUtil::getCacheDir(*account, currentRecordType_ == 1 ? "chat" : "files")
-              : std::nullopt;
+  auto cacheDir = account
+                      ? FileUtil::getCacheDir(*account, currentRecordType_ == 1 ? "chat" : "files")
+                      : std::nullopt;
   if (!cacheDir) {
     QL_LOGE("no account folder for the recording");
     failStart();
@@ -260,7 +260,8 @@ void AmrRecorder::audioRecorderDidFinishRecording(platform::AudioRecorder&, bool
     removeRecordingFolder();
   } else {
     recordTime_ = recordTime_ < 1 ? 1 : std::round(recordTime_);
-    if (auto d = delegate_.lock()) d->amrRecorderRecordFinish(amrFilePath_, recordFileName_, recordTime_);
+    if (auto d = delegate_.lock())
+      d->amrRecorderRecordFinish(amrFilePath_, recordFileName_, recordTime_);
   }
   recording_ = false;
   removeQuietly(recordFilePath_);

@@ -6,7 +6,6 @@
 
 #include "foundation/FileUtil.h"
 #include "foundation/ToastHook.h"
-#include "store/LoginedUser.h"
 #include "media/MediaTestSupport.h"
 #include "media/VoiceConverter.h"
 #include "platform/media/AudioSession.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/Alert.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/Window.h"
+#include "store/LoginedUser.h"
 #include "testing/Fixture.h"
 
 namespace ql {
@@ -137,7 +137,8 @@ TEST_F(AmrRecorderTest, RecordsAToneIntoAnAmrFileEndToEnd) {
   EXPECT_EQ(test::get16(decoded, 22), 1);
   EXPECT_NEAR(test::dominantFrequency(test::samplesOf(decoded, 48)), 440, 10);
   EXPECT_EQ(test::run("ffprobe -v error -show_entries stream=codec_name,sample_rate,channels "
-                      "-of csv=p=0 " + test::shellQuoted(amr)),
+                      "-of csv=p=0 " +
+                      test::shellQuoted(amr)),
             "amr_nb,8000,1\n");
   EXPECT_EQ(test::ffmpegDecode(amr).size(), 140u * 160);
 }
@@ -149,8 +150,8 @@ TEST_F(AmrRecorderTest, JudgesTheLengthByTickCounts) {
     int ticks;
     int duration;
     std::optional<double> reported;
-  } cases[] = {{1, 0, {}},  {9, 0, {}},  {10, 1, 1},  {11, 1, 1}, {30, 2, 2},
-               {48, 2, 2},  {50, 3, 2},  {52, 3, 3},  {70, 4, 3}, {90, 5, 4}};
+  } cases[] = {{1, 0, {}}, {9, 0, {}}, {10, 1, 1}, {11, 1, 1}, {30, 2, 2},
+               {48, 2, 2}, {50, 3, 2}, {52, 3, 3}, {70, 4, 3}, {90, 5, 4}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ticks);
     delegate->reports.clear();
@@ -314,9 +315,9 @@ TEST_F(AmrRecorderTest, RecordTypesGiveTheirTextsAndFolders) {
 }
 
 TEST_F(AmrRecorderTest, StartAndConversionFailuresReturnToRest) {
-  for (auto failure : {platform::AudioRecorder::Failure::Create,
-                       platform::AudioRecorder::Failure::Prepare,
-                       platform::AudioRecorder::Failure::Record}) {
+  for (auto failure :
+       {platform::AudioRecorder::Failure::Create, platform::AudioRecorder::Failure::Prepare,
+        platform::AudioRecorder::Failure::Record}) {
     toasts.clear();
     platform::AudioRecorder::failNext(failure);
     ASSERT_TRUE(ui::driver::press(button));

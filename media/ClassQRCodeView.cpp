@@ -61,9 +61,8 @@ void ClassQRCodeView::initRightButton() {
   saveButton->setTitle("保存", ui::ControlState::Normal);
   saveButton->setTitle("保存", ui::ControlState::Highlighted);
   saveButton->titleLabel().font = ui::Font::system(16);
-  saveButton->addTarget<ClassQRCodeView>(
-      self<ClassQRCodeView>(), ui::ControlEvent::TouchUpInside,
-      [](ClassQRCodeView& s, ui::Control&) { s.showSheet(); });
+  saveButton->addTarget<ClassQRCodeView>(self<ClassQRCodeView>(), ui::ControlEvent::TouchUpInside,
+                                         [](ClassQRCodeView& s, ui::Control&) { s.showSheet(); });
   navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(saveButton));
 }
 

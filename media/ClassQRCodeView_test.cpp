@@ -70,7 +70,8 @@ TEST_F(ClassQRCodeViewTest, LaysOutTheCardForTheScreenWidth) {
     double SW = width, SH = platform::Device::current().screenHeight;
     open();
     EXPECT_EQ(page->title(), "班级二维码");
-    EXPECT_EQ(page->view()->backgroundColor(), AppColor::sharedAppColor().colorWithString("#232736"));
+    EXPECT_EQ(page->view()->backgroundColor(),
+              AppColor::sharedAppColor().colorWithString("#232736"));
     EXPECT_EQ(page->root->frame(), (ui::Rect{15, 50, SW - 30, SH - 200}));
     EXPECT_EQ(page->root->backgroundColor(), ui::Color::white());
     EXPECT_EQ(page->nameLabel->frame(), (ui::Rect{0, 30, SW - 30, 18}));
@@ -131,7 +132,8 @@ TEST_F(ClassQRCodeViewTest, IdsAreEncodedAndAnEmptyTextGivesNoCode) {
   open("c 3=4#");
   save();
   EXPECT_EQ(scanSaved(),
-            "https://portal.example.cn/qmr/openNewUserByQRCode.htm?schoolId=s%261%2F2&classId=c%203%3D4%23\n");
+            "https://portal.example.cn/qmr/"
+            "openNewUserByQRCode.htm?schoolId=s%261%2F2&classId=c%203%3D4%23\n");
 
   EXPECT_EQ(QRRenderer::render("", 200), nullptr);
   auto code = QRRenderer::render("x", 200);

@@ -43,7 +43,8 @@ ui::ImagePtr cropOf(const ui::ImagePtr& image, int x, int y, int w, int h) {
 
 ui::ImagePtr ImageUtil::drawInRect(const ui::ImagePtr& image, int width, int height) {
   if (!image || width <= 0 || height <= 0) return image;
-  if (!image->hasPixels()) return ui::Image::withColor(ui::Color::clear(), {double(width), double(height)});
+  if (!image->hasPixels())
+    return ui::Image::withColor(ui::Color::clear(), {double(width), double(height)});
   auto upright = image->fixedOrientation();
   return upright->resampled(width, height);
 }

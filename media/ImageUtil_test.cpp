@@ -109,8 +109,8 @@ TEST_F(ImageUtilTest, CropsKeepTheTopTheLeftOrTheCentre) {
 
 TEST_F(ImageUtilTest, KeptPicturesThatAreTurnedOrAtScaleTwoAreCroppedUpright) {
   // A bitmap 1000 x 100 shown turned right: 100 x 1000 points, the bitmap's left end on top.
-  auto turned = make(1000, 100, [](int x, int) { return x < 500 ? kRed : kBlue; }, 1,
-                     ImageOrientation::Right);
+  auto turned = make(
+      1000, 100, [](int x, int) { return x < 500 ? kRed : kBlue; }, 1, ImageOrientation::Right);
   auto out = ImageUtil::compress(turned, 600, 800);
   ASSERT_EQ(out->pixelWidth(), 100);
   ASSERT_EQ(out->pixelHeight(), 800);
@@ -118,7 +118,8 @@ TEST_F(ImageUtilTest, KeptPicturesThatAreTurnedOrAtScaleTwoAreCroppedUpright) {
   EXPECT_EQ(out->pixel(50, 700), kBlue);
 
   // 200 x 2000 pixels at scale 2 is 100 x 1000 points: the top 800 points, not 800 pixels.
-  auto retina = make(200, 2000, [](int, int y) { return y < 800 ? kRed : kBlue; }, 2);
+  auto retina = make(
+      200, 2000, [](int, int y) { return y < 800 ? kRed : kBlue; }, 2);
   out = ImageUtil::compress(retina, 600, 800);
   ASSERT_EQ(out->pixelWidth(), 100);
   ASSERT_EQ(out->pixelHeight(), 800);
@@ -130,7 +131,8 @@ TEST_F(ImageUtilTest, KeptPicturesThatAreTurnedOrAtScaleTwoAreCroppedUpright) {
 TEST_F(ImageUtilTest, DrawingResamplesAndTheKitServesColourAndOrientation) {
   // Shrinking averages: black and white columns become grey, not one or the other.
   auto stripes = make(4, 1, [](int x, int) {
-    return x % 2 ? std::array<uint8_t, 4>{255, 255, 255, 255} : std::array<uint8_t, 4>{0, 0, 0, 255};
+    return x % 2 ? std::array<uint8_t, 4>{255, 255, 255, 255}
+                 : std::array<uint8_t, 4>{0, 0, 0, 255};
   });
   auto grey = ImageUtil::drawInRect(stripes, 2, 3);
   ASSERT_EQ(grey->pixelWidth(), 2);
@@ -152,7 +154,8 @@ TEST_F(ImageUtilTest, DrawingResamplesAndTheKitServesColourAndOrientation) {
 
   auto up = plain(4, 2);
   EXPECT_EQ(ImageUtil::fixImageOrientation(up), up);
-  auto right = make(4, 2, [](int x, int) { return x ? kBlue : kRed; }, 2, ImageOrientation::Right);
+  auto right = make(
+      4, 2, [](int x, int) { return x ? kBlue : kRed; }, 2, ImageOrientation::Right);
   auto fixed = ImageUtil::fixImageOrientation(right);
   EXPECT_EQ(fixed->orientation(), ImageOrientation::Up);
   EXPECT_EQ(fixed->scale(), 1);

@@ -52,7 +52,8 @@ inline std::vector<int16_t> toneSamples(size_t n, double freq = 440, double amp 
 
 inline std::vector<int16_t> samplesOf(const std::string& bytes, size_t from) {
   std::vector<int16_t> v;
-  for (size_t i = from; i + 1 < bytes.size(); i += 2) v.push_back(static_cast<int16_t>(get16(bytes, i)));
+  for (size_t i = from; i + 1 < bytes.size(); i += 2)
+    v.push_back(static_cast<int16_t>(get16(bytes, i)));
   return v;
 }
 
@@ -127,8 +128,8 @@ inline std::string shellQuoted(const std::filesystem::path& p) { return "'" + p.
 // Samples that Debian's ffmpeg decodes from a file, as 16-bit mono at 8 kHz.
 inline std::vector<int16_t> ffmpegDecode(const std::filesystem::path& in) {
   auto raw = in.string() + ".ffmpeg.raw";
-  run("ffmpeg -nostdin -v error -y -i " + shellQuoted(in) + " -f s16le -acodec pcm_s16le -ar 8000 -ac 1 " +
-      shellQuoted(raw));
+  run("ffmpeg -nostdin -v error -y -i " + shellQuoted(in) +
+      " -f s16le -acodec pcm_s16le -ar 8000 -ac 1 " + shellQuoted(raw));
   return samplesOf(readBytes(raw), 0);
 }
 

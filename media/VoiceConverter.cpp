@@ -124,7 +124,8 @@ int VoiceConverter::wavToAmr(const std::string& wavPath, const std::string& amrS
     for (int i = 0; i < kSamplesPerFrame; ++i)
       speech[i] = static_cast<short>(le16(raw.data() + 2 * i));
     int n = Encoder_Interface_Encode(encoder, MR122, speech, frame, 0);
-    ok = n > 0 && std::fwrite(frame, 1, static_cast<size_t>(n), out.get()) == static_cast<size_t>(n);
+    ok =
+        n > 0 && std::fwrite(frame, 1, static_cast<size_t>(n), out.get()) == static_cast<size_t>(n);
   }
   Encoder_Interface_exit(encoder);
   ok = ok && written > 0 && std::fflush(out.get()) == 0;

@@ -69,8 +69,10 @@ TEST_F(VoiceConverterTest, FfmpegDecodesOurFileAndWeDecodeItBackWithTheToneKept)
   writeBytes(file("in.wav"), makeWav(tone));
   ASSERT_EQ(VoiceConverter::wavToAmr(path("in.wav"), path("out.amr")), 0);
 
-  auto probe = test::run("ffprobe -v error -show_entries stream=codec_name,sample_rate,channels "
-                         "-of csv=p=0 " + test::shellQuoted(file("out.amr")));
+  auto probe = test::run(
+      "ffprobe -v error -show_entries stream=codec_name,sample_rate,channels "
+      "-of csv=p=0 " +
+      test::shellQuoted(file("out.amr")));
   EXPECT_EQ(probe, "amr_nb,8000,1\n");
   auto decoded = test::ffmpegDecode(file("out.amr"));
   EXPECT_EQ(decoded.size(), 50u * 160);
@@ -101,7 +103,8 @@ TEST_F(VoiceConverterTest, DecodesFfmpegFilesAtEveryRateAndStopsAtBadFrames) {
     auto amr = file(std::string("ff") + rate + ".amr");
     int status = -1;
     test::run("ffmpeg -nostdin -v error -y -i " + test::shellQuoted(file("tone.wav")) +
-                  " -c:a libopencore_amrnb -ar 8000 -ac 1 -b:a " + rate + " " + test::shellQuoted(amr),
+                  " -c:a libopencore_amrnb -ar 8000 -ac 1 -b:a " + rate + " " +
+                  test::shellQuoted(amr),
               &status);
     ASSERT_EQ(status, 0) << "ffmpeg with libopencore_amrnb (libavcodec-extra) is needed";
     auto bytes = readBytes(amr);

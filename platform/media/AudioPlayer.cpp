@@ -45,9 +45,7 @@ double AudioPlayer::duration() const {
   return static_cast<double>(samples_.size()) / channels_ / rate_;
 }
 
-double AudioPlayer::currentTime() const {
-  return static_cast<double>(played_) / channels_ / rate_;
-}
+double AudioPlayer::currentTime() const { return static_cast<double>(played_) / channels_ / rate_; }
 
 bool AudioPlayer::play() {
   if (fake().failPlay) {
@@ -56,8 +54,8 @@ bool AudioPlayer::play() {
   }
   if (playing_) return true;
   playing_ = true;
-  start_ = MainLoop::main().now() -
-           std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(currentTime()));
+  start_ = MainLoop::main().now() - std::chrono::duration_cast<Clock::duration>(
+                                        std::chrono::duration<double>(currentTime()));
   std::weak_ptr<AudioPlayer> weak = shared_from_this();
   tick_ = MainLoop::main().schedule(kDrainInterval, true, [weak](Timer&) {
     if (auto self = weak.lock()) self->drain();

@@ -16,8 +16,9 @@ class ToneSource : public PcmSource {
   ToneSource(double f, double a) : f_(f), a_(std::clamp(a, 0.0, 1.0)) {}
   void read(int16_t* out, size_t count, int sampleRate) override {
     for (size_t i = 0; i < count; ++i, ++n_)
-      out[i] = static_cast<int16_t>(std::lround(
-          32767.0 * a_ * std::sin(2 * std::numbers::pi * f_ * static_cast<double>(n_) / sampleRate)));
+      out[i] = static_cast<int16_t>(
+          std::lround(32767.0 * a_ *
+                      std::sin(2 * std::numbers::pi * f_ * static_cast<double>(n_) / sampleRate)));
   }
 
  private:
@@ -37,7 +38,9 @@ class SampleSource : public PcmSource {
   size_t n_ = 0;
 };
 
-uint32_t le32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+uint32_t le32(const unsigned char* p) {
+  return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
+}
 uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 void put32(std::string& s, uint32_t v) {

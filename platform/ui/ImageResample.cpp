@@ -75,8 +75,9 @@ ImagePtr Image::resampled(int width, int height) const {
       float a = std::clamp(acc[3], 0.0f, 255.0f);
       d[3] = static_cast<uint8_t>(std::lround(a));
       for (int c = 0; c < 3; ++c)
-        d[c] = a > 0 ? static_cast<uint8_t>(std::clamp(std::lround(acc[c] / (a / 255.0f)), 0L, 255L))
-                     : 0;
+        d[c] = a > 0
+                   ? static_cast<uint8_t>(std::clamp(std::lround(acc[c] / (a / 255.0f)), 0L, 255L))
+                   : 0;
     }
   return fromPixels(width, height, std::move(out), 1, orientation_);
 }
