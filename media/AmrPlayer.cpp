@@ -42,7 +42,7 @@ std::string AmrPlayer::cachePathFor(const std::string& url) {
   if (!account) return {};
   auto folder = FileUtil::getCacheDir(*account, "files");
   if (!folder) return {};
-  // No part of the URL becomes a path component.
+  // Nothing of the URL becomes a path component.
   std::string path = withoutQuery(url);
   std::string ext = endsWith(path, ".wav") ? "wav" : "amr";
   return FileUtil::getFullRootDir(*folder + "/" + SecurityUtils::md5HexDigest(url) + "." + ext);

@@ -12,8 +12,8 @@ class ImageUtil {
   // Scaled down to width W, aspect kept; the same picture when it is not wider than W.
   static ui::ImagePtr compress(const ui::ImagePtr& image, int newWidth);
   // Fitted into W x H: ordinary aspects (1/3 <= h/w <= 3) are scaled (a picture wider than W
-  // takes width W whatever its height); very tall ones keep their top part, very wide ones their
-  // left part. The same picture when it already fits.
+  // takes width W whatever its height); very tall ones keep their top, very wide ones their left
+  // side. The same picture when it already fits.
   static ui::ImagePtr compress(const ui::ImagePtr& image, int newWidth, int newHeight);
   // Exactly width x height at scale 1, upright, the aspect not kept.
   static ui::ImagePtr drawInRect(const ui::ImagePtr& image, int width, int height);

@@ -80,7 +80,7 @@ inline double dominantFrequency(const std::vector<int16_t>& s) {
 }
 
 // A WAV with the given fmt chunk size and extra chunks before "data".
-struct WavSpec {
+struct WavShape {
   int rate = 8000;
   int channels = 1;
   int bits = 16;
@@ -88,19 +88,19 @@ struct WavSpec {
   std::string extraChunks;  // raw bytes placed between fmt and data
   bool withData = true;
 };
-inline std::string makeWav(const std::vector<int16_t>& samples, const WavSpec& spec = {}) {
+inline std::string makeWav(const std::vector<int16_t>& samples, const WavShape& shape = {}) {
   std::string body;
   body += "WAVEfmt ";
-  put32(body, spec.fmtSize);
+  put32(body, shape.fmtSize);
   put16(body, 1);
-  put16(body, static_cast<uint16_t>(spec.channels));
-  put32(body, static_cast<uint32_t>(spec.rate));
-  put32(body, static_cast<uint32_t>(spec.rate * spec.channels * spec.bits / 8));
-  put16(body, static_cast<uint16_t>(spec.channels * spec.bits / 8));
-  put16(body, static_cast<uint16_t>(spec.bits));
-  for (uint32_t i = 16; i < spec.fmtSize; ++i) body.push_back(0);
-  body += spec.extraChunks;
-  if (spec.withData) {
+  put16(body, static_cast<uint16_t>(shape.channels));
+  put32(body, static_cast<uint32_t>(shape.rate));
+  put32(body, static_cast<uint32_t>(shape.rate * shape.channels * shape.bits / 8));
+  put16(body, static_cast<uint16_t>(shape.channels * shape.bits / 8));
+  put16(body, static_cast<uint16_t>(shape.bits));
+  for (uint32_t i = 16; i < shape.fmtSize; ++i) body.push_back(0);
+  body += shape.extraChunks;
+  if (shape.withData) {
     body += "data";
     put32(body, static_cast<uint32_t>(samples.size() * 2));
     for (int16_t s : samples) put16(body, static_cast<uint16_t>(s));

@@ -11,7 +11,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::makeWav;
 using test::readBytes;
-using test::WavSpec;
+using test::WavShape;
 using test::writeBytes;
 
 class VoiceConverterTest : public test::Fixture {
@@ -40,11 +40,11 @@ TEST_F(VoiceConverterTest, EncodesWavFilesByTheirChunksAndRefusesWhatItCannotRea
     size_t frames;
   } cases[] = {
       {"plain", makeWav(tone), 0, 25},
-      {"fmt18-list", makeWav(tone, WavSpec{.fmtSize = 18, .extraChunks = list}), 0, 25},
-      {"no-data", makeWav(tone, WavSpec{.withData = false}), 1, 0},
-      {"stereo", makeWav(tone, WavSpec{.channels = 2}), 1, 0},
-      {"44k", makeWav(tone, WavSpec{.rate = 44100}), 1, 0},
-      {"8bit", makeWav(tone, WavSpec{.bits = 8}), 1, 0},
+      {"fmt18-list", makeWav(tone, WavShape{.fmtSize = 18, .extraChunks = list}), 0, 25},
+      {"no-data", makeWav(tone, WavShape{.withData = false}), 1, 0},
+      {"stereo", makeWav(tone, WavShape{.channels = 2}), 1, 0},
+      {"44k", makeWav(tone, WavShape{.rate = 44100}), 1, 0},
+      {"8bit", makeWav(tone, WavShape{.bits = 8}), 1, 0},
       {"short", makeWav(test::toneSamples(159)), 1, 0},
       {"not-riff", "hello, this is not a wav file at all", 1, 0},
   };
