@@ -90,6 +90,11 @@ class LoginScreenFixture : public PeerFixture {
     if (t.empty() || !t.back().hiddenAt) return -1;
     return std::chrono::duration<double>(*t.back().hiddenAt - t.back().shownAt).count();
   }
+  // The navigation controller presented over the app's stack, if any.
+  static std::shared_ptr<ui::NavigationController> presentedNav() {
+    return std::dynamic_pointer_cast<ui::NavigationController>(
+        AppDelegate::getDeckController()->presentedViewController());
+  }
   bool waitForRequests(const std::string& path, size_t count) {
     return runUntil([&] { return http().requestCount(path) >= count; });
   }

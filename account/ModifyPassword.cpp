@@ -55,13 +55,14 @@ void ModifyPassword::viewDidLoad() {
   oldPasswordView = makeRow(0);
   passwordView = makeRow(1);
   confirmView = makeRow(2);
-  setInnerLayout(1, "当前密码：", "请输入当前密码", oldPasswordView);
-  setInnerLayout(2, "新密码：", "请输入新密码", passwordView);
-  setInnerLayout(3, "确认密码：", "请确认新密码", confirmView);
   StyleUtil::drawLine(oldPasswordView, {0, 0, W, 0.5});
   StyleUtil::drawLine(oldPasswordView, {15, 42.5, W - 10, 0.5});
   StyleUtil::drawLine(passwordView, {15, 42.5, W - 10, 0.5});
   StyleUtil::drawLine(confirmView, {0, 42.5, W, 0.5});
+  // The hairlines go first: each row's text field stays its last subview.
+  setInnerLayout(1, "当前密码：", "请输入当前密码", oldPasswordView);
+  setInnerLayout(2, "新密码：", "请输入新密码", passwordView);
+  setInnerLayout(3, "确认密码：", "请确认新密码", confirmView);
 
   confirmBtn = ui::Button::make({15, kTop + 3 * kRowHeight + 10, W - 30, kRowHeight});
   confirmBtn->setTitle("确认");

@@ -24,10 +24,9 @@ void RegisterViewController::viewDidLoad() {
   webView_->setBackgroundColor(ui::Color::white());
   webView_->setDelegate(progressProxy_);
   view()->addSubview(webView_);
-  webView_->loadRequest(pageAddress(), kTimeoutSeconds);
-
   progressView_ = std::make_shared<ui::ProgressBar>(ui::Rect{0, 0, screen.width(), 2});
   view()->addSubview(progressView_);
+  webView_->loadRequest(pageAddress(), kTimeoutSeconds);
 }
 
 void RegisterViewController::initNavigationBar() {
