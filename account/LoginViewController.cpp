@@ -44,10 +44,9 @@ void LoginViewController::viewDidLoad() {
   view()->addSubview(layout_->m_InitView(self<LoginViewController>()));
   // A touch outside the fields ends editing.
   auto tap = std::make_shared<ui::TapGestureRecognizer>();
-  tap->addTarget<LoginViewController>(self<LoginViewController>(),
-                                      [](LoginViewController& s, ui::GestureRecognizer&) {
-                                        s.view()->endEditing(true);
-                                      });
+  tap->addTarget<LoginViewController>(
+      self<LoginViewController>(),
+      [](LoginViewController& s, ui::GestureRecognizer&) { s.view()->endEditing(true); });
   view()->addGestureRecognizer(tap);
 
   if (isAutoLogin) {
@@ -146,7 +145,8 @@ void LoginViewController::forgetPassword(ui::View*) {
     Toast::makeText(std::string("请输入您的用户名"));
     return;
   }
-  std::make_shared<PasswordTask>()->getBackPasswordByUsername(name, [](bool, std::optional<Json>) {});
+  std::make_shared<PasswordTask>()->getBackPasswordByUsername(name,
+                                                              [](bool, std::optional<Json>) {});
 }
 
 void LoginViewController::youkeIndex(ui::View*) {

@@ -15,7 +15,9 @@ namespace {
 
 using Action = void (LoginViewController::*)(ui::View*);
 
-const ui::Color& color(const char* text) { return AppColor::sharedAppColor().colorWithString(text); }
+const ui::Color& color(const char* text) {
+  return AppColor::sharedAppColor().colorWithString(text);
+}
 
 std::shared_ptr<ui::Label> makeLabel(ui::Rect frame, const std::string& text, double size,
                                      const char* textColor, ui::TextAlignment alignment) {
@@ -40,9 +42,8 @@ void onTap(const ui::View::Ptr& view, const std::shared_ptr<LoginViewController>
   auto tap = std::make_shared<ui::TapGestureRecognizer>();
   ui::View* sender = view.get();
   tap->addTarget<LoginViewController>(
-      screen, [action, sender](LoginViewController& s, ui::GestureRecognizer&) {
-        (s.*action)(sender);
-      });
+      screen,
+      [action, sender](LoginViewController& s, ui::GestureRecognizer&) { (s.*action)(sender); });
   view->addGestureRecognizer(tap);
 }
 
@@ -132,8 +133,8 @@ void LoginViewControllerLayout::buildTabs(const std::shared_ptr<LoginViewControl
   onTap(passworddl, screen, &LoginViewController::normalLogin);
   underline2 = makeColoured({B + 29, 34, B - 58, 3}, "#00a3ef");
   underline2->setHidden(smsMode);
-  for (const auto& v : {ui::View::Ptr(yzmdl), underline1, tabSeparator, ui::View::Ptr(passworddl),
-                        underline2}) {
+  for (const auto& v :
+       {ui::View::Ptr(yzmdl), underline1, tabSeparator, ui::View::Ptr(passworddl), underline2}) {
     loginTypeLayout->addSubview(v);
   }
   containerView->addSubview(loginTypeLayout);
@@ -197,14 +198,14 @@ void LoginViewControllerLayout::buildLinks(const std::shared_ptr<LoginViewContro
   containerView->addSubview(forgetPasswordLabel);
   bottomDivider = makeImage({W / 2 - 0.5, H - 50, 1, 30}, "bg_line_shu");
   containerView->addSubview(bottomDivider);
-  zhuceLabel =
-      makeLabel({W / 2 - 112, H - 45, 100, 20}, "注册新用户", 14, "#00a3ef", ui::TextAlignment::Right);
+  zhuceLabel = makeLabel({W / 2 - 112, H - 45, 100, 20}, "注册新用户", 14, "#00a3ef",
+                         ui::TextAlignment::Right);
   onTap(zhuceLabel, screen, &LoginViewController::zhuceQmr);
   containerView->addSubview(zhuceLabel);
   zhuceUnderline = makeColoured({W / 2 - 84, H - 25, 72, 1}, "#00a3ef");
   containerView->addSubview(zhuceUnderline);
-  openLabel =
-      makeLabel({W / 2 + 12, H - 45, 100, 20}, "开通青萝学", 14, "#00a3ef", ui::TextAlignment::Left);
+  openLabel = makeLabel({W / 2 + 12, H - 45, 100, 20}, "开通青萝学", 14, "#00a3ef",
+                        ui::TextAlignment::Left);
   onTap(openLabel, screen, &LoginViewController::openBtnClick);
   containerView->addSubview(openLabel);
   openUnderline = makeColoured({W / 2 + 11, H - 25, 72, 1}, "#00a3ef");

@@ -172,12 +172,14 @@ TEST_F(LoginScreenTest, ForgottenPassword) {
 
   peer().stop();
   ASSERT_TRUE(ui::driver::tap(l.forgetPasswordLabel));
-  ASSERT_TRUE(runUntil([&] { return lastToastText() != std::string(PasswordTask::kSmsNoticeText); }));
+  ASSERT_TRUE(
+      runUntil([&] { return lastToastText() != std::string(PasswordTask::kSmsNoticeText); }));
   EXPECT_EQ(lastToastText(), "网络异常，请重试");
 }
 
 TEST_F(LoginScreenTest, ForcedReloginAfterAPasswordChange) {
-  AppHooks::shared().showLoginAfterPasswordChange = LoginViewController::showLoginAfterPasswordChange;
+  AppHooks::shared().showLoginAfterPasswordChange =
+      LoginViewController::showLoginAfterPasswordChange;
   auto user = std::make_shared<LoginedUser>();
   user->accountId = test::kLiId;
   user->username = "13800000002";

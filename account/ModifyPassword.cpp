@@ -74,10 +74,9 @@ void ModifyPassword::viewDidLoad() {
 
   // A touch ends editing.
   auto tap = std::make_shared<ui::TapGestureRecognizer>();
-  tap->addTarget<ModifyPassword>(self<ModifyPassword>(), [](ModifyPassword& s,
-                                                            ui::GestureRecognizer&) {
-    s.view()->endEditing(true);
-  });
+  tap->addTarget<ModifyPassword>(
+      self<ModifyPassword>(),
+      [](ModifyPassword& s, ui::GestureRecognizer&) { s.view()->endEditing(true); });
   view()->addGestureRecognizer(tap);
 }
 

@@ -85,8 +85,9 @@ TEST_F(ModifyPasswordTest, ChecksStopAtTheFirstFailure) {
 
 TEST_F(ModifyPasswordTest, TheSignedRequestAndItsOutcomes) {
   const std::string fresh = "n&w= pass";
-  http().route("POST", "/android/modifyPasswordV2.htm",
-               [](const peer::Request&) { return Reply::success({{"message", "已修改"}}); });
+  http().route("POST", "/android/modifyPasswordV2.htm", [](const peer::Request&) {
+    return Reply::success({{"message", "已修改"}});
+  });
   fill("li123456", fresh, fresh);
   ASSERT_TRUE(ui::driver::tap(screen->confirmBtn));
   ASSERT_TRUE(waitForRequests("/android/modifyPasswordV2.htm", 1));

@@ -67,7 +67,7 @@ TEST_F(RegisterPageTest, TheFinishNotificationClosesItOnceAndNeverReachesAReleas
   EXPECT_TRUE(page->isObserving());
   page->webView()->loadRequest(peer().appServerUrl() + peer::kRegisterStep2Path);
   platform::NotificationCenter::defaultCenter().post(RegisterViewController::kFinishNotification,
-                                                      {}, Json::object());
+                                                     {}, Json::object());
   advance(ui::kTransitionSeconds);
   EXPECT_FALSE(presentedNav());
   EXPECT_FALSE(page->isObserving());
@@ -78,7 +78,7 @@ TEST_F(RegisterPageTest, TheFinishNotificationClosesItOnceAndNeverReachesAReleas
   EXPECT_TRUE(weak.expired());
   // Posting again reaches nothing and presents or dismisses nothing.
   platform::NotificationCenter::defaultCenter().post(RegisterViewController::kFinishNotification,
-                                                      {}, Json::object());
+                                                     {}, Json::object());
   advance(ui::kTransitionSeconds);
   EXPECT_EQ(nav->topViewController(), login);
 }

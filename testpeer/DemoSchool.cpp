@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "testpeer/AccountRoutes.h"
-#include "testpeer/LoginFlowRoutes.h"
 #include "testpeer/HttpServer.h"
+#include "testpeer/LoginFlowRoutes.h"
 
 namespace ql::peer {
 namespace {

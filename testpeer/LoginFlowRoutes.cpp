@@ -35,9 +35,10 @@ void installLoginFlowRoutes(HttpServer& app, const DemoSchool& school) {
     return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
            "</title></head><body>" + body + "</body></html>";
   };
-  app.serveFile(kRegisterPagePath,
-                page("注册新用户", std::string("<a href=\"") + kRegisterStep2Path + "\">下一步</a>"),
-                "text/html;charset=UTF-8");
+  app.serveFile(
+      kRegisterPagePath,
+      page("注册新用户", std::string("<a href=\"") + kRegisterStep2Path + "\">下一步</a>"),
+      "text/html;charset=UTF-8");
   app.serveFile(kRegisterStep2Path,
                 page("完成注册", "<a href=\"qingluo://app?module=closeRegister\">完成</a>"),
                 "text/html;charset=UTF-8");

@@ -21,7 +21,9 @@ class WebViewProgress : public WebViewDelegate {
  public:
   static constexpr double kInitialProgress = 0.1;
   void setWebViewProxyDelegate(const std::shared_ptr<WebViewDelegate>& d) { proxy_ = d; }
-  void setProgressDelegate(const std::shared_ptr<WebViewProgressDelegate>& d) { progressDelegate_ = d; }
+  void setProgressDelegate(const std::shared_ptr<WebViewProgressDelegate>& d) {
+    progressDelegate_ = d;
+  }
   double progress() const { return progress_; }
 
   void webViewDidStartLoad(WebView& web) override;
