@@ -7,6 +7,7 @@
 
 #include "testpeer/AccountRoutes.h"
 #include "testpeer/HttpServer.h"
+#include "testpeer/LoginFlowRoutes.h"
 
 namespace ql::peer {
 namespace {
@@ -154,6 +155,7 @@ void DemoSchool::install(HttpServer& app) const {
     for (const auto& c : *list) file(prefix + c.value("picUrl", ""), "sample.png", "image/png");
   }
   installAccountRoutes(app, *this);
+  installLoginFlowRoutes(app, *this);
 
   // A download that is not there: the server answers a JSON text or an HTML page instead.
   app.setSignature("GET", "/res/missing.jpg", SignatureRule::none());
