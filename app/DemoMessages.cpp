@@ -1,7 +1,8 @@
 // The demo's long-connection step, started as the home page starts it once the user is logged in:
 // the app's hooks wired, the message client logged in to the peer's message server, a class-group
 // message pushed by the peer (stored, acknowledged, the group refreshed), and one text sent and
-// acknowledged. Each step waits on the real connection and fails with a line saying what is missing.
+// acknowledged. Each step waits on the real connection and fails with a line saying what is
+// missing.
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -107,7 +108,8 @@ bool run(peer::Peer& service, std::ostream& out) {
   if (!wait([&] { return !incoming.empty() && service.msg().chat().acks().size() == 1; }))
     return fail(out, "the pushed message was not announced and acknowledged");
   auto stored = MsgDetailDao::getMsgById(kPushedId);
-  if (!stored || stored->content != kPushedText) return fail(out, "the pushed message is not stored");
+  if (!stored || stored->content != kPushedText)
+    return fail(out, "the pushed message is not stored");
   out << "pushed to " << group.value("groupName", "") << ": stored \"" << *stored->content
       << "\" from " << stored->fromAccountId.value_or("-") << "\n";
   const auto ack = service.msg().chat().acks().front();
@@ -129,8 +131,8 @@ bool run(peer::Peer& service, std::ostream& out) {
   mine.isOut = true;
   mine.sentStatus = SentStatus::kSending;
   if (!ChatMng::sendMsg(mine, mine.uuid)) return fail(out, "the text could not be sent");
-  out << "sent \"" << kSentText << "\": sentStatus " << MsgDetailDao::getMsgById(mine.uuid)->sentStatus
-      << "\n";
+  out << "sent \"" << kSentText << "\": sentStatus "
+      << MsgDetailDao::getMsgById(mine.uuid)->sentStatus << "\n";
   if (!wait([&] { return !acks.empty(); })) return fail(out, "no acknowledgement notice");
   out << "acknowledgement notice: success=" << value(acks.first(), "success")
       << " matches=" << (value(acks.first(), "key_retmatchid") == *mine.uuid ? "yes" : "no")

@@ -1,9 +1,8 @@
 // `qingluo demo` run end to end as a separate process, in a sandbox and home of the test's own:
 // every step against its in-process peer, its exit status, and that it leaves nothing behind.
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
@@ -70,7 +69,8 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "statistics collector received 1 event(s)",
       "stored; logged in: yes",
       "login notice: return=0 message=login success",
-      "pushed to 三年级(1)班: stored \"明天上午九点开家长会\" from a1000000000000000000000000000003",
+      "pushed to 三年级(1)班: stored \"明天上午九点开家长会\" from "
+      "a1000000000000000000000000000003",
       "server got the acknowledgement: yes",
       "group refreshed: 三年级(1)班",
       "sent \"收到，准时参加\": sentStatus 2",

@@ -102,8 +102,7 @@ void setUpOnce() {
   group.memberHash = groupHash;
   group.type = 1;
   if (!MsgGroupDao::addOrModifyGroup(group)) std::abort();
-  check(sqlite3_open_v2(ObjectStore::shared().path().c_str(), &raw, SQLITE_OPEN_READWRITE,
-                        nullptr),
+  check(sqlite3_open_v2(ObjectStore::shared().path().c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr),
         "open");
   sqlite3_busy_timeout(raw, 10'000);
   check(sqlite3_exec(raw, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr), "pragma");
