@@ -32,11 +32,12 @@ class DemoTest : public ::testing::Test {
   fs::path home() const { return temp_.path() / "home"; }
   fs::path sandbox() const { return temp_.path() / "sandbox"; }
 
-  // Runs the demo with HOME and QL_SANDBOX_DIR inside the test's folder; `extraEnv` is added.
-  DemoRun run(std::vector<std::string> extraEnv = {}) {
+  // Runs the demo with HOME and the sandbox inside the test's folder (given as QL_SANDBOX_DIR, or
+  // as the system's temp folder when `viaTmpDir`); `extraEnv` is added.
+  DemoRun run(std::vector<std::string> extraEnv = {}, bool viaTmpDir = false) {
     const fs::path outFile = temp_.path() / "out.txt", errFile = temp_.path() / "err.txt";
-    std::vector<std::string> env{"HOME=" + home().string(), "QL_SANDBOX_DIR=" + sandbox().string(),
-                                 "PATH=/usr/bin:/bin"};
+    std::vector<std::string> env{"HOME=" + home().string(), "PATH=/usr/bin:/bin"};
+    env.push_back((viaTmpDir ? "TMPDIR=" : "QL_SANDBOX_DIR=") + sandbox().string());
     for (auto& e : extraEnv) env.push_back(std::move(e));
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -82,6 +83,13 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
   for (const char* line : lines) EXPECT_TRUE(r.has(line)) << line << "\n--- output:\n" << r.out;
   EXPECT_EQ(r.out.find("failed"), std::string::npos) << r.out;
   // The run folder is removed, and the user's home is never touched.
+  EXPECT_TRUE(fs::is_empty(sandbox()));
+  EXPECT_TRUE(fs::is_empty(home()));
+}
+
+TEST_F(DemoTest, WithoutASandboxFolderTheDemoRunsInTheTempFolder) {
+  const DemoRun r = run({}, true);
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_TRUE(fs::is_empty(sandbox()));
   EXPECT_TRUE(fs::is_empty(home()));
 }
