@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 
 #include "account/LoginViewController.h"
@@ -84,7 +85,13 @@ bool demoLogin(peer::Peer& service) {
 
 int runDemo(const std::vector<std::string>&) {
   std::cout << "青萝学 demo\n";
-  const fs::path root = fs::temp_directory_path() / ("qingluo-demo-" + std::to_string(::getpid()));
+  // The demo's folders live in a run folder of their own, inside QL_SANDBOX_DIR when it is set,
+  // else in the system's temp folder, and are removed at the end. The environment is set before
+  // the sandbox is first touched, so that nothing is ever created under the user's home.
+  const char* parent = std::getenv("QL_SANDBOX_DIR");
+  const fs::path root = (parent && *parent ? fs::path(parent) : fs::temp_directory_path()) /
+                        ("qingluo-demo-" + std::to_string(::getpid()));
+  ::setenv("QL_SANDBOX_DIR", root.c_str(), 1);
   platform::Sandbox::current().setRoot(root);
   platform::Config::shared().load();
   int status = 0;
@@ -98,11 +105,17 @@ int runDemo(const std::vector<std::string>&) {
       // Until the welcome screen exists, its launch event goes out at start-up.
       status = demoLaunchStatistics(service, std::cout);
       if (status == 0) status = demoLogin(service) ? 0 : 1;
+      if (status == 0) status = demoMessages(service, std::cout);
       ObjectStore::shared().close();
     }
   }
   std::error_code ec;
   fs::remove_all(root, ec);
+  if (status == 0) {
+    std::cout << "\ndemo finished: every step worked\n";
+  } else {
+    std::cerr << "qingluo demo: a step failed (see the output above)\n";
+  }
   return status;
 }
 
