@@ -1,5 +1,7 @@
 #include "account/LoginTask.h"
 
+#include "account/LoginReplyFields.h"
+
 #include "foundation/DateUtils.h"
 #include "foundation/HttpRequest.h"
 #include "foundation/KeyUtils.h"
@@ -14,26 +16,12 @@
 namespace ql {
 namespace {
 
+using login_reply::flagOf;
+using login_reply::integerTextOf;
+
 std::string baseUrl() { return platform::Config::shared().string(platform::Config::kAppServer); }
 
-// The text form of a member; absent for a missing member or null.
-std::optional<std::string> textOf(const Json& entry, const char* key) {
-  auto it = entry.find(key);
-  if (it == entry.end() || it->is_null()) return std::nullopt;
-  return StringUtils::toString(*it);
-}
-
-std::string flagOf(const Json& entry, const char* key) {
-  auto it = entry.find(key);
-  return StringUtils::toStringTureOrFalse(it == entry.end() ? Json() : *it);
-}
-
 // Integer value written back as decimal text; "0" when absent or not a number.
-std::string integerTextOf(const Json& entry, const char* key) {
-  auto it = entry.find(key);
-  return std::to_string(it == entry.end() ? 0 : StringUtils::toInteger(*it));
-}
-
 void showToast(const std::string& text) { ToastHook::show(text, ToastHook::kDurationShort); }
 
 // The reply handling the three logins share.
@@ -78,24 +66,24 @@ std::optional<LoginTask::Users> LoginTask::usersFromReply(const Json& reply, Kin
   Users out;
   for (const auto& entry : *it) {
     if (!entry.is_object()) return std::nullopt;
-    auto accountId = textOf(entry, "accountId");
+    auto accountId = StringUtils::memberText(entry, "accountId");
     if (Validators::isEmpty(accountId)) return std::nullopt;
     auto u = std::make_shared<LoginedUser>();
     u->accountId = accountId;
-    u->schoolId = textOf(entry, "schoolId");
-    u->username = textOf(entry, "username");
-    u->userId = textOf(entry, "id");
-    u->name = textOf(entry, "name");
-    u->ownerType = textOf(entry, "ownerType");
-    u->isPmoUser = textOf(entry, "isPmoUser");
-    u->phone = textOf(entry, "phone");
-    u->classId = textOf(entry, "classId");
-    u->gradeId = textOf(entry, "gradeId");
-    u->className = textOf(entry, "className");
-    u->schoolName = textOf(entry, "schoolName");
-    u->score = textOf(entry, "score");
-    u->gradeNum = textOf(entry, "gradeNum");
-    u->regionId = textOf(entry, "realRegionId");
+    u->schoolId = StringUtils::memberText(entry, "schoolId");
+    u->username = StringUtils::memberText(entry, "username");
+    u->userId = StringUtils::memberText(entry, "id");
+    u->name = StringUtils::memberText(entry, "name");
+    u->ownerType = StringUtils::memberText(entry, "ownerType");
+    u->isPmoUser = StringUtils::memberText(entry, "isPmoUser");
+    u->phone = StringUtils::memberText(entry, "phone");
+    u->classId = StringUtils::memberText(entry, "classId");
+    u->gradeId = StringUtils::memberText(entry, "gradeId");
+    u->className = StringUtils::memberText(entry, "className");
+    u->schoolName = StringUtils::memberText(entry, "schoolName");
+    u->score = StringUtils::memberText(entry, "score");
+    u->gradeNum = StringUtils::memberText(entry, "gradeNum");
+    u->regionId = StringUtils::memberText(entry, "realRegionId");
     u->isAllowReplySms = flagOf(entry, "isAllowReplySms");
     u->isSchoolAdmin = flagOf(entry, "isSchoolAdmin");
     u->isGradeChargeTeacher = flagOf(entry, "isGradeChargeTeacher");
@@ -103,20 +91,20 @@ std::optional<LoginTask::Users> LoginTask::usersFromReply(const Json& reply, Kin
     u->isCourseChargeTeacher = flagOf(entry, "isCourseChargeTeacher");
     u->isNormalChargeTeacher = flagOf(entry, "isNormalTeacher");
     u->isAllowSendTeacherSms = flagOf(entry, "isAllowSendTeacherSms");
-    u->headIcon = textOf(entry, "headIcon");
+    u->headIcon = StringUtils::memberText(entry, "headIcon");
     u->autoLogin = "true";
     if (kind == Kind::InviteCode) {
       u->isZkUser = "false";
-      u->inviteCode = textOf(entry, "inviteCode");
-      u->expRestDays = textOf(reply, "expRestDays");
-      u->loginUsername = textOf(entry, "expPhone");
+      u->inviteCode = StringUtils::memberText(entry, "inviteCode");
+      u->expRestDays = StringUtils::memberText(reply, "expRestDays");
+      u->loginUsername = StringUtils::memberText(entry, "expPhone");
       u->isExpUser = "true";
       u->isVerifyCodeLogin = "false";
     } else {
-      u->qilxId = textOf(entry, "qilxId");
-      u->relation = textOf(entry, "relation");
-      u->studentName = textOf(entry, "studentName");
-      u->chargeClassId = textOf(entry, "chargeClassId");
+      u->qilxId = StringUtils::memberText(entry, "qilxId");
+      u->relation = StringUtils::memberText(entry, "relation");
+      u->studentName = StringUtils::memberText(entry, "studentName");
+      u->chargeClassId = StringUtils::memberText(entry, "chargeClassId");
       u->schoolSection = integerTextOf(entry, "ss");
       u->userType = integerTextOf(entry, "userType");
       u->isZkUser = flagOf(entry, "isZkUser");
@@ -199,7 +187,7 @@ void LoginTask::doLoginLog(ReplyCallback callback) {
       url, std::nullopt, [self, accountId, callback](bool ok, std::optional<Json> reply) {
         if (ok && reply && reply->is_object() &&
             StringUtils::toString(reply->value("success", Json())) == "1") {
-          auto logId = textOf(*reply, "logId");
+          auto logId = StringUtils::memberText(*reply, "logId");
           auto user = LoginedUser::getLoginedUser();
           if (Validators::isEmpty(logId) || !(*reply)["logId"].is_primitive() ||
               (*reply)["logId"].is_boolean()) {

@@ -1,6 +1,8 @@
 // The re-validation of a stored login: the server checks the stored password and answers the
 // user's current data, which updates the current record; a changed password forces a new login.
 #include "account/LoginTask.h"
+
+#include "account/LoginReplyFields.h"
 #include "foundation/HttpRequest.h"
 #include "foundation/SecurityUtils.h"
 #include "foundation/StringUtils.h"
@@ -16,21 +18,8 @@
 namespace ql {
 namespace {
 
-std::optional<std::string> textOf(const Json& object, const char* key) {
-  auto it = object.find(key);
-  if (it == object.end() || it->is_null()) return std::nullopt;
-  return StringUtils::toString(*it);
-}
-
-std::string integerTextOf(const Json& object, const char* key) {
-  auto it = object.find(key);
-  return std::to_string(it == object.end() ? 0 : StringUtils::toInteger(*it));
-}
-
-std::string flagOf(const Json& object, const char* key) {
-  auto it = object.find(key);
-  return StringUtils::toStringTureOrFalse(it == object.end() ? Json() : *it);
-}
+using login_reply::flagOf;
+using login_reply::integerTextOf;
 
 std::string classGroupList(const std::string& accountId) {
   std::vector<std::string> uuids;
@@ -43,14 +32,14 @@ std::string classGroupList(const std::string& accountId) {
 // Applies an accepted reply to the current record.
 void apply(const std::shared_ptr<LoginedUser>& user, const Json& info,
            const std::string& groupList) {
-  user->ownerType = textOf(info, "ownerType");
-  user->schoolId = textOf(info, "schoolId");
-  user->regionId = textOf(info, "regionId");
-  user->name = textOf(info, "name");
-  user->phone = textOf(info, "phone");
-  const auto passwordChanged = textOf(info, "passwordChanged");
-  user->headIcon = textOf(info, "headIcon");
-  user->classId = textOf(info, "classId");
+  user->ownerType = StringUtils::memberText(info, "ownerType");
+  user->schoolId = StringUtils::memberText(info, "schoolId");
+  user->regionId = StringUtils::memberText(info, "regionId");
+  user->name = StringUtils::memberText(info, "name");
+  user->phone = StringUtils::memberText(info, "phone");
+  const auto passwordChanged = StringUtils::memberText(info, "passwordChanged");
+  user->headIcon = StringUtils::memberText(info, "headIcon");
+  user->classId = StringUtils::memberText(info, "classId");
   user->schoolSection = integerTextOf(info, "ss");
   user->userType = integerTextOf(info, "userType");
 
@@ -59,11 +48,11 @@ void apply(const std::shared_ptr<LoginedUser>& user, const Json& info,
     SystemGroupMark::remove(accountId);
     TavuAppUtils::postNotificationName("refresh_group_list");
   }
-  user->className = textOf(info, "className");
+  user->className = StringUtils::memberText(info, "className");
 
-  if (textOf(info, "ownerType").value_or("") != "2") {
-    user->relation = textOf(info, "relation");
-    user->studentName = textOf(info, "studentName");
+  if (StringUtils::memberText(info, "ownerType").value_or("") != "2") {
+    user->relation = StringUtils::memberText(info, "relation");
+    user->studentName = StringUtils::memberText(info, "studentName");
   } else {
     user->isAllowReplySms = flagOf(info, "isAllowReplySms");
     user->isSchoolAdmin = flagOf(info, "isSchoolAdmin");
@@ -71,7 +60,7 @@ void apply(const std::shared_ptr<LoginedUser>& user, const Json& info,
     user->isClassChargeTeacher = flagOf(info, "isClassChargeTeacher");
     user->isCourseChargeTeacher = flagOf(info, "isCourseChargeTeacher");
     user->isNormalChargeTeacher = flagOf(info, "isNormalTeacher");
-    user->chargeClassId = textOf(info, "chargeClassId");
+    user->chargeClassId = StringUtils::memberText(info, "chargeClassId");
     if (user->isClassChargeTeacherBOOL()) {
       Json count = Json::object();
       if (info.contains("unAuditCount")) count["unAuditCount"] = info["unAuditCount"];

@@ -13,4 +13,5 @@ int runPeer(const std::vector<std::string>& args);
 int runClient(const std::vector<std::string>& args);
 // Demo steps.
 int demoLaunchStatistics(peer::Peer& service, std::ostream& out);
+int demoMessages(peer::Peer& service, std::ostream& out);
 }  // namespace ql::app

@@ -4,6 +4,7 @@
 
 #include "foundation/AppColor.h"
 #include "foundation/CompatibilityUtil.h"
+#include "media/ImageUtil.h"
 #include "platform/ui/ViewController.h"
 
 namespace ql {
@@ -96,8 +97,8 @@ void ButtonStyleUtil::setButtonStyle2(const ui::Color& color, const ui::Color& s
                                       const Buttons& buttons) {
   if (buttons.empty() || !buttons.front()) return;
   // One-point pictures of the two colours, stretched over the button.
-  auto normal = ui::Image::withColor(color, {1, 1}, 1)->stretchable();
-  auto pressed = ui::Image::withColor(selColor, {1, 1}, 1)->stretchable();
+  auto normal = ImageUtil::createImageWithColor(color)->stretchable();
+  auto pressed = ImageUtil::createImageWithColor(selColor)->stretchable();
   const auto& white = AppColor::sharedAppColor().colorWithString("#ffffff");
   forEach(buttons, [&](ui::Button& b) {
     b.layer().cornerRadius = 3;

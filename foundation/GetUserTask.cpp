@@ -8,31 +8,23 @@
 #include "store/UserDao.h"
 
 namespace ql {
-namespace {
-
-std::optional<std::string> textOf(const Json& object, const char* key) {
-  auto it = object.find(key);
-  if (it == object.end() || it->is_null()) return std::nullopt;
-  return StringUtils::toString(*it);
-}
-
-}  // namespace
 
 std::optional<TaskResult> GetUserTask::onResult(const Json& reply) {
   std::vector<UserItem> users;
   auto list = reply.is_object() ? reply.find("userList") : reply.end();
   if (reply.is_object() && list != reply.end() && list->is_array()) {
     for (const auto& entry : *list) {
-      if (!entry.is_object() || Validators::isEmpty(textOf(entry, "accountId"))) continue;
+      if (!entry.is_object() || Validators::isEmpty(StringUtils::memberText(entry, "accountId")))
+        continue;
       UserItem user;
-      user.accountId = textOf(entry, "accountId");
-      user.userId = textOf(entry, "id");
-      user.username = textOf(entry, "userName");
-      user.name = textOf(entry, "userRealName");
+      user.accountId = StringUtils::memberText(entry, "accountId");
+      user.userId = StringUtils::memberText(entry, "id");
+      user.username = StringUtils::memberText(entry, "userName");
+      user.name = StringUtils::memberText(entry, "userRealName");
       user.ownerType = static_cast<int32_t>(
           entry.contains("ownerType") ? StringUtils::toInteger(entry["ownerType"]) : 0);
-      user.extInfo = textOf(entry, "message");
-      user.headIcon = textOf(entry, "headIcon");
+      user.extInfo = StringUtils::memberText(entry, "message");
+      user.headIcon = StringUtils::memberText(entry, "headIcon");
       users.push_back(std::move(user));
     }
   }

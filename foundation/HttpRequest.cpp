@@ -88,14 +88,13 @@ std::string maskQuery(const std::string& url) {
   return out;
 }
 
-// The configured extra CA bundle (may change at run time: tests trust their peer's certificate).
-platform::HttpTransport& transport() {
+}  // namespace
+
+platform::HttpTransport& HttpRequest::transport() {
   auto& t = platform::HttpTransport::shared();
   t.setCaBundle(platform::Config::shared().string("caBundle"));
   return t;
 }
-
-}  // namespace
 
 const char* httpErrorKindName(HttpError::Kind kind) {
   switch (kind) {

@@ -112,6 +112,10 @@ class HttpRequest {
                                       const std::filesystem::path& filePath, Progress process,
                                       Completion complete);
 
+  // The platform transport with the configured extra CA bundle ("caBundle", read on every call:
+  // it may change at run time). Every client of the app's servers sends through it.
+  static platform::HttpTransport& transport();
+
   // "http://" and "https://" texts unchanged; anything else appended to the server's address.
   static std::string getRequestUrl(const std::string& path);
   static double getImageQuality(int code);

@@ -270,4 +270,11 @@ ui::Size StringUtils::getTextSize(const std::string& text, const std::optional<u
                                    ui::LineBreakMode::WordWrap);
 }
 
+std::optional<std::string> StringUtils::memberText(const Json& object, const std::string& key) {
+  if (!object.is_object()) return std::nullopt;
+  auto it = object.find(key);
+  if (it == object.end() || it->is_null()) return std::nullopt;
+  return toString(*it);
+}
+
 }  // namespace ql

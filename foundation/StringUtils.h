@@ -29,6 +29,8 @@ class StringUtils {
   // The text form of a value: strings as they are, numbers as the platform prints them
   // (30.0 -> "30", 29.9 -> "29.9"), booleans "1"/"0", null "".
   static std::string toString(const Json& value);
+  // The text form of an object's member; absent for a missing member, null, or a non-object.
+  static std::optional<std::string> memberText(const Json& object, const std::string& key);
   // strtoll over the text form: leading white space, optional sign, digits; 0 without digits.
   static int64_t toInteger(const Json& value);
   // "true" when the text form is exactly "true" or "1", else "false".

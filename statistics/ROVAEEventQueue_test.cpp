@@ -12,6 +12,7 @@
 #include "statistics/ROVAExpressManager.h"
 #include "statistics/ROVAExpressService.h"
 #include "statistics/StatisticsTesting.h"
+#include "testpeer/TestCertificate.h"
 
 namespace ql {
 namespace {
@@ -176,6 +177,33 @@ TEST_F(ROVAEEventQueueTest, FailedUploadsLeaveEventsForTheNextBatch) {
   EXPECT_FALSE(fs::exists(ROVAEEventQueue::path()));
   ASSERT_FALSE(log().componentLines().empty());
   EXPECT_EQ(log().componentLines().back(), "ROVAExpressSDK SUCCESS:成功 ,本次上传数量:4");
+}
+
+TEST_F(ROVAEEventQueueTest, HttpsCollectorIsReachedOnlyWhenItsCertificateIsTrusted) {
+  const fs::path tls = sandboxRoot() / "tls";
+  peer::TestCertificate::generate().writeTo(tls);
+  peer().collector().startTls(peer::TestCertificate::certFile(tls).string(),
+                              peer::TestCertificate::keyFile(tls).string());
+  auto& config = platform::Config::shared();
+  config.set(platform::Config::kStatisticsCollector, peer().collector().tlsBaseUrl());
+
+  // Self-signed and not trusted: the handshake fails, nothing arrives and the event stays queued.
+  config.set("caBundle", "");
+  send(Json{{"objectId", "1"}});
+  EXPECT_EQ(collector().count(), 0u);
+  EXPECT_EQ(field(queued(), "objectId"), std::vector<std::string>{"1"});
+  ASSERT_FALSE(log().componentLines().empty());
+  EXPECT_EQ(log().componentLines().back().rfind("ROVAExpressSDK ERROR:", 0), 0u);
+
+  // Trusted through the configured bundle: the batch with both events arrives over TLS.
+  config.set("caBundle", peer::TestCertificate::certFile(tls).string());
+  send(Json{{"objectId", "2"}});
+  ASSERT_EQ(collector().count(), 1u);
+  EXPECT_EQ(field(peer::Collector::batchOf(collector().received()[0]), "objectId"),
+            (std::vector<std::string>{"1", "2"}));
+  EXPECT_FALSE(fs::exists(ROVAEEventQueue::path()));
+  EXPECT_EQ(log().componentLines().back(), "ROVAExpressSDK SUCCESS:成功 ,本次上传数量:2");
+  config.set("caBundle", "");
 }
 
 TEST_F(ROVAEEventQueueTest, OneUploadInFlight) {

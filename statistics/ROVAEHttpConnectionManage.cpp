@@ -1,5 +1,6 @@
 #include "statistics/ROVAEHttpConnectionManage.h"
 
+#include "foundation/HttpRequest.h"
 #include "foundation/StringUtils.h"
 #include "foundation/Utf16.h"
 #include "platform/config/Config.h"
@@ -47,7 +48,7 @@ void send(std::string method, std::string url, std::string body, bool blankIsEmp
   spec.url = std::move(url);
   spec.body = std::move(body);
   spec.timeoutSeconds = ROVAEHttpConnectionManage::kTimeoutSeconds;
-  platform::HttpTransport::shared().send(
+  HttpRequest::transport().send(
       std::move(spec), [completion = std::move(completion), blankIsEmptyObject](HttpResponse r) {
         ROVAEResponseRes result = resultOf(std::move(r), blankIsEmptyObject);
         if (completion) completion(std::move(result));

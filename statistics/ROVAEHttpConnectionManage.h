@@ -1,8 +1,8 @@
 #pragma once
 // The statistics component's requests: the batch upload to the collector, and plain form and query
-// requests, sent through the platform's HTTP transport (not the app server's client: no base
-// joining, toasts or reply rules of its own). Every key and value is percent-encoded. Completions
-// run on the main loop.
+// requests, sent through the platform's HTTP transport with the app's configured CA bundle (not
+// the app server's client: no base joining, toasts or reply rules of its own). Every key and value
+// is percent-encoded. Completions run on the main loop.
 #include <functional>
 #include <string>
 

@@ -8,6 +8,7 @@
 #include "testpeer/AccountRoutes.h"
 #include "testpeer/AccountScreenRoutes.h"
 #include "testpeer/HttpServer.h"
+#include "testpeer/LoginFlowRoutes.h"
 
 namespace ql::peer {
 namespace {
@@ -155,6 +156,7 @@ void DemoSchool::install(HttpServer& app) const {
     for (const auto& c : *list) file(prefix + c.value("picUrl", ""), "sample.png", "image/png");
   }
   installAccountRoutes(app, *this);
+  installLoginFlowRoutes(app, *this);
   installAccountScreenRoutes(app, *this);
 
   // A download that is not there: the server answers a JSON text or an HTML page instead.

@@ -97,6 +97,15 @@ size_t MainLoop::fireDueTimers(TimePoint upTo, bool advanceClock) {
   return fired;
 }
 
+void MainLoop::block(double seconds) {
+  if (seconds <= 0) return;
+  auto d = std::chrono::round<Clock::duration>(std::chrono::duration<double>(seconds));
+  if (impl_->manual)
+    impl_->manualNow += d;
+  else
+    std::this_thread::sleep_for(d);
+}
+
 void MainLoop::advance(double seconds) {
   if (!impl_->manual) {
     QL_LOGE("advance() needs the manual clock");

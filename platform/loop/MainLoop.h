@@ -57,6 +57,9 @@ class MainLoop {
   // while advancing fire too when due) and running posted work in between.
   void advance(double seconds);
   static TimePoint defaultManualStart();  // 2026-09-01 08:00 in Beijing
+  // Holds the loop for a while with nothing run meanwhile: a real sleep, or under the manual
+  // clock the clock moved without firing timers (they fire, late, at the next turn).
+  void block(double seconds);
 
   // Work. post() may be called from any thread.
   void post(std::function<void()> fn);

@@ -82,6 +82,9 @@ class Image {
   ImagePtr crop(Rect pixels) const;
   // The picture redrawn upright (orientation Up); the same picture when already up.
   ImagePtr fixedOrientation() const;
+  // The bitmap resampled to width x height pixels at scale 1 (area average where it shrinks,
+  // bilinear where it grows), orientation kept; none for a picture without pixels or sizes < 1.
+  ImagePtr resampled(int width, int height) const;
   // The shape filled with a colour: fill, then the picture with destination-in.
   ImagePtr tinted(const Color& c) const;
 

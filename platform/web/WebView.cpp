@@ -2,11 +2,25 @@
 
 namespace ql::ui {
 
-void WebView::loadRequest(const std::string& url) {
+void WebView::loadRequest(const std::string& url, double timeoutSeconds) {
   if (!history_.empty()) history_.resize(index_ + 1);
   history_.push_back(url);
   index_ = history_.size() - 1;
   loads_.push_back(url);
+  timeout_ = timeoutSeconds;
+  started();
+}
+
+void WebView::started() {
+  if (auto d = delegate()) d->webViewDidStartLoad(*this);
+}
+
+void WebView::finishLoad() {
+  if (auto d = delegate()) d->webViewDidFinishLoad(*this);
+}
+
+void WebView::failLoad(const std::string& error) {
+  if (auto d = delegate()) d->webViewDidFailLoad(*this, error);
 }
 
 const std::string& WebView::currentURL() const {
@@ -18,6 +32,7 @@ bool WebView::goBack() {
   if (!canGoBack()) return false;
   --index_;
   loads_.push_back(history_[index_]);
+  started();
   return true;
 }
 
@@ -25,11 +40,14 @@ bool WebView::goForward() {
   if (!canGoForward()) return false;
   ++index_;
   loads_.push_back(history_[index_]);
+  started();
   return true;
 }
 
 void WebView::reload() {
-  if (!history_.empty()) loads_.push_back(history_[index_]);
+  if (history_.empty()) return;
+  loads_.push_back(history_[index_]);
+  started();
 }
 
 void WebView::describeProperties(std::vector<std::string>& out) const {
