@@ -68,7 +68,8 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   const char* lines[] = {
       "statistics collector received 1 event(s)",
-      "stored; logged in: yes",
+      "== main frame (王芳) ==",
+      "login report: logId L1",
       "login notice: return=0 message=login success",
       "pushed to 三年级(1)班: stored \"明天上午九点开家长会\" from "
       "a1000000000000000000000000000003",
