@@ -1,0 +1,21 @@
+#pragma once
+// The views of the account switch: a container below the bars holding the list of accounts.
+#include <memory>
+
+#include "platform/ui/TableView.h"
+
+namespace ql {
+
+class ChoiceUserController;
+
+class ChoiceUserControllerLayout {
+ public:
+  // Builds the views for the screen, makes it the list's data source and delegate, and adds the
+  // container to its view.
+  ui::View::Ptr m_InitView(const std::shared_ptr<ChoiceUserController>& controller);
+
+  ui::View::Ptr containerView;
+  std::shared_ptr<ui::TableView> tableView;
+};
+
+}  // namespace ql
