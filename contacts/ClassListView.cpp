@@ -1,0 +1,10 @@
+#include "contacts/ClassListView.h"
+
+namespace ql {
+
+void ClassListView::viewDidLoad() {
+  BaseViewController::viewDidLoad();
+  setTitle("选择班级");
+}
+
+}  // namespace ql
