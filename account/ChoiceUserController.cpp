@@ -57,7 +57,7 @@ int ChoiceUserController::numberOfRows(ui::TableView&, int) {
 }
 
 std::shared_ptr<ui::TableViewCell> ChoiceUserController::cellForRow(ui::TableView&,
-                                                                   ui::IndexPath ip) {
+                                                                    ui::IndexPath ip) {
   // A new cell per row: the list is short.
   auto cell = std::make_shared<IconNameCell>(ui::CellStyle::Default, "");
   if (ip.row >= 0 && ip.row < static_cast<int>(userArray_.size())) {

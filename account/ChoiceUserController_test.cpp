@@ -111,8 +111,9 @@ TEST_F(ChoiceUserControllerTest, AnAbandonedLoginLeavesNobodyLoggedIn) {
   EXPECT_FALSE(LoginedUser::isLogined());
   auto stored = LoginedUser::getLoginedUserFromFile();
   EXPECT_EQ(stored->autoLogin, "false");
-  EXPECT_EQ(platform::readFile(LoginedUser::recordFile())->find(peer().school().password(test::kLiId)),
-            std::string::npos);
+  EXPECT_EQ(
+      platform::readFile(LoginedUser::recordFile())->find(peer().school().password(test::kLiId)),
+      std::string::npos);
 }
 
 TEST_F(ChoiceUserControllerTest, AFailedListShowsItsOwnTextAndKeepsTheList) {

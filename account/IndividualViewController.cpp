@@ -123,7 +123,8 @@ bool IndividualViewController::hidesQrCode() const {
 std::vector<std::vector<IndividualViewController::Entry>> IndividualViewController::menu() const {
   const bool open = loginedUser && loginedUser->isOpenUser();
   std::vector<Entry> mine;
-  if (!open) mine.push_back({"班级二维码", "icon_bjewm", [](Self& s, const CellPtr&) { s.qrcode(); }, true});
+  if (!open)
+    mine.push_back({"班级二维码", "icon_bjewm", [](Self& s, const CellPtr&) { s.qrcode(); }, true});
   mine.push_back({"个人信息", "icon_user_infro", [](Self& s, const CellPtr&) { s.grxx(); }});
   mine.push_back({"切换账号", "icon_qhzh", [](Self& s, const CellPtr&) { s.qhzh(); }});
   std::vector<Entry> app = {
@@ -151,14 +152,13 @@ int IndividualViewController::numberOfSections(ui::TableView&) {
 
 int IndividualViewController::numberOfRows(ui::TableView&, int section) {
   auto m = menu();
-  return section >= 0 && section < static_cast<int>(m.size())
-             ? static_cast<int>(m[section].size())
-             : 0;
+  return section >= 0 && section < static_cast<int>(m.size()) ? static_cast<int>(m[section].size())
+                                                              : 0;
 }
 
 CellPtr IndividualViewController::cellForRow(ui::TableView& table, ui::IndexPath ip) {
-  auto cell =
-      std::dynamic_pointer_cast<IndividualCell>(table.dequeueReusableCell(IndividualCell::kReuseIdentifier));
+  auto cell = std::dynamic_pointer_cast<IndividualCell>(
+      table.dequeueReusableCell(IndividualCell::kReuseIdentifier));
   if (!cell) cell = std::make_shared<IndividualCell>();
   const auto m = menu();
   if (ip.section < static_cast<int>(m.size()) && ip.row < static_cast<int>(m[ip.section].size())) {

@@ -12,20 +12,31 @@ using Users = QuerySameAccountsTask::Users;
 class QuerySameAccountsTaskTest : public test::Fixture {};
 
 TEST_F(QuerySameAccountsTaskTest, EntriesMapByOpenFlagAndRole) {
-  const Json base = {{"name", "N"},          {"username", "u"},     {"password", "p"},
-                     {"headIcon", "/h.png"}, {"accountId", "A"},    {"schoolId", "S"},
-                     {"id", "7"},            {"phone", "139"},      {"classId", "C1,C2"},
-                     {"gradeId", "G"},       {"className", "一班"}, {"studentName", "小明"},
-                     {"gradeNum", "3"},      {"schoolName", "学校"}, {"realRegionId", "430102"},
-                     {"ss", "2"},            {"isClassChargeTeacher", "1"},
+  const Json base = {{"name", "N"},
+                     {"username", "u"},
+                     {"password", "p"},
+                     {"headIcon", "/h.png"},
+                     {"accountId", "A"},
+                     {"schoolId", "S"},
+                     {"id", "7"},
+                     {"phone", "139"},
+                     {"classId", "C1,C2"},
+                     {"gradeId", "G"},
+                     {"className", "一班"},
+                     {"studentName", "小明"},
+                     {"gradeNum", "3"},
+                     {"schoolName", "学校"},
+                     {"realRegionId", "430102"},
+                     {"ss", "2"},
+                     {"isClassChargeTeacher", "1"},
                      {"isNormalTeacher", true}};
   struct Case {
     Json open;  // null: key missing
     Json userType;
     bool isOpen;
   };
-  const Case cases[] = {{"1", 3, true},   {true, "3", true}, {"true", 2, true},
-                        {"0", 3, false},  {false, 3, false}, {nullptr, 3, false}};
+  const Case cases[] = {{"1", 3, true},  {true, "3", true}, {"true", 2, true},
+                        {"0", 3, false}, {false, 3, false}, {nullptr, 3, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.open.dump() + " " + c.userType.dump());
     Json entry = base;

@@ -13,10 +13,10 @@
 #include "foundation/StyleUtil.h"
 #include "foundation/TavuApiHttpUrlString.h"
 #include "foundation/TavuAppUtils.h"
-#include "platform/loop/MainLoop.h"
 #include "foundation/Toast.h"
 #include "media/ImageUtil.h"
 #include "platform/config/Config.h"
+#include "platform/loop/MainLoop.h"
 #include "platform/media/PhotoAlbum.h"
 #include "platform/sandbox/Sandbox.h"
 #include "platform/services/Analytics.h"
@@ -96,6 +96,7 @@ void UserInfoController::viewDidLoad() {
   layout_->m_InitView(self<UserInfoController>());
   if (loginedUser->isTeacher()) StyleUtil::setViewTop(layout_->modifyBtn, 285);
   if (loginedUser->isOpenUser()) layout_->modifyBtn->setHidden(true);
+  layout_->tableView->reloadData();
 }
 
 void UserInfoController::viewWillAppear(bool animated) {
@@ -110,14 +111,22 @@ void UserInfoController::viewWillDisappear(bool animated) {
 
 std::string UserInfoController::getRelationDesc(int64_t code) {
   switch (code) {
-    case 51: return "爸爸";
-    case 52: return "妈妈";
-    case 60: return "爷爷";
-    case 61: return "奶奶";
-    case 62: return "姥爷";
-    case 63: return "姥姥";
-    case 70: return "兄弟姐妹";
-    default: return "亲友";
+    case 51:
+      return "爸爸";
+    case 52:
+      return "妈妈";
+    case 60:
+      return "爷爷";
+    case 61:
+      return "奶奶";
+    case 62:
+      return "姥爷";
+    case 63:
+      return "姥姥";
+    case 70:
+      return "兄弟姐妹";
+    default:
+      return "亲友";
   }
 }
 
@@ -150,7 +159,7 @@ int UserInfoController::numberOfRows(ui::TableView&, int) {
 }
 
 std::shared_ptr<ui::TableViewCell> UserInfoController::cellForRow(ui::TableView&,
-                                                                 ui::IndexPath ip) {
+                                                                  ui::IndexPath ip) {
   auto cell = std::make_shared<UserInfoCell>();
   const auto all = rows();
   if (ip.row < 0 || ip.row >= static_cast<int>(all.size())) return cell;
@@ -203,8 +212,8 @@ void UserInfoController::modifyRelation() {
   const int code = relationCodeForRow(layout_->pickerView->selectedRow(0));
   const auto all = rows();
   if (all.size() > 2 && getRelationDesc(code) == all[2].second) return;
-  auto alert = ui::AlertView::make("确定要修改亲属关系？", "", self<UserInfoController>(), "取消",
-                                   {"确定"});
+  auto alert =
+      ui::AlertView::make("确定要修改亲属关系？", "", self<UserInfoController>(), "取消", {"确定"});
   alert->accessibilityValue = std::to_string(code);
   alert->show();
 }
@@ -213,25 +222,25 @@ void UserInfoController::alertViewClickedButton(ui::AlertView& alert, int index)
   if (index != 1) return cancelBtnClick();
   const int code = std::stoi(alert.accessibilityValue.empty() ? "51" : alert.accessibilityValue);
   std::weak_ptr<UserInfoController> weak = self<UserInfoController>();
-  std::make_shared<SimpleTask>()->modifyRelation(code, [weak, code](bool ok,
-                                                                    std::optional<Json> reply) {
-    auto s = weak.lock();
-    if (!accepted(ok, reply)) {
-      Toast::makeText(messageOf(reply).value_or("修改失败！"), ToastDurationLong);
-      return;
-    }
-    if (s) {
-      s->loginedUser->relation = std::to_string(code);
-      s->layout_->tableView->reloadData();
-      s->cancelBtnClick();
-    }
-    // Kept in the record file too, so the change survives a restart.
-    if (auto current = LoginedUser::getLoginedUser()) {
-      current->relation = std::to_string(code);
-      LoginedUser::saveLoginedUserToFile(*current);
-    }
-    Toast::makeText(std::string("修改成功"), ToastDurationLong);
-  });
+  std::make_shared<SimpleTask>()->modifyRelation(
+      code, [weak, code](bool ok, std::optional<Json> reply) {
+        auto s = weak.lock();
+        if (!accepted(ok, reply)) {
+          Toast::makeText(messageOf(reply).value_or("修改失败！"), ToastDurationLong);
+          return;
+        }
+        if (s) {
+          s->loginedUser->relation = std::to_string(code);
+          s->layout_->tableView->reloadData();
+          s->cancelBtnClick();
+        }
+        // Kept in the record file too, so the change survives a restart.
+        if (auto current = LoginedUser::getLoginedUser()) {
+          current->relation = std::to_string(code);
+          LoginedUser::saveLoginedUserToFile(*current);
+        }
+        Toast::makeText(std::string("修改成功"), ToastDurationLong);
+      });
 }
 
 void UserInfoController::tapAvatar() {
@@ -303,8 +312,8 @@ std::optional<std::vector<std::string>> UserInfoController::saveAvatars(
   if (!dir) return std::nullopt;
   const std::string folder = *dir + "/" + userId;
   if (!FileUtil::mkdirs(folder)) return std::nullopt;
-  const std::pair<const char*, int> sizes[] = {{"_160.jpg", 480}, {".jpg", 240}, {"_60.jpg", 120},
-                                               {"_35.jpg", 105}};
+  const std::pair<const char*, int> sizes[] = {
+      {"_160.jpg", 480}, {".jpg", 240}, {"_60.jpg", 120}, {"_35.jpg", 105}};
   std::vector<std::string> paths;
   for (const auto& [suffix, box] : sizes) {
     auto scaled = ImageUtil::compress(picture, box, box);
@@ -323,7 +332,8 @@ std::optional<std::vector<std::string>> UserInfoController::saveAvatars(
 
 void UserInfoController::uploadAvatar(const ui::ImagePtr& picked) {
   LoadingView::show("保存中...");
-  auto paths = saveAvatars(loginedUser->userId.value_or(""), ImageUtil::fixImageOrientation(picked));
+  auto paths =
+      saveAvatars(loginedUser->userId.value_or(""), ImageUtil::fixImageOrientation(picked));
   if (!paths) {
     LoadingView::dismiss();
     Toast::makeText(view(), std::string(kAvatarFailedText), ToastDurationLong);
@@ -334,11 +344,12 @@ void UserInfoController::uploadAvatar(const ui::ImagePtr& picked) {
     auto bytes = platform::readFile(path);
     auto decoded = bytes ? ui::Image::decode(*bytes) : ui::ImageResult{};
     if (!decoded) continue;
-    files.push_back(UploadFile::image(decoded.image,
-                                      std::filesystem::path(path).filename().string()));
+    files.push_back(
+        UploadFile::image(decoded.image, std::filesystem::path(path).filename().string()));
   }
   const std::string accountId = loginedUser->accountId.value_or("");
-  const std::string key = SecurityUtils::createSecureKey(Json{{"accountId", accountId}}).value_or("");
+  const std::string key =
+      SecurityUtils::createSecureKey(Json{{"accountId", accountId}}).value_or("");
   const std::string url = TavuApiHttpUrlString::urlWithQuery(
       platform::Config::shared().string(platform::Config::kAppServer) + "/user/uploadAvatar.htm",
       {{"accountId", accountId}, {"securyKey", key}});

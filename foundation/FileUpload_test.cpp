@@ -34,7 +34,8 @@ class FileUploadTest : public test::PeerFixture {
   }
   // A small JPEG at D/<path>.
   void writePicture(const std::string& path, int width = 40, int height = 30) {
-    auto image = ui::Image::fromPixels(width, height, std::vector<uint8_t>(width * height * 4, 200));
+    auto image =
+        ui::Image::fromPixels(width, height, std::vector<uint8_t>(width * height * 4, 200));
     const auto full = FileUtil::documents() / path;
     std::filesystem::create_directories(full.parent_path());
     ASSERT_TRUE(platform::writeFileAtomically(full, *image->jpegData(0.9), 0644));
@@ -66,8 +67,9 @@ TEST_F(FileUploadTest, SettingsKeepThePassCodeInTheKeychain) {
       platform::readFile(platform::Settings::standard().file()).value_or("");
   EXPECT_EQ(settingsFile.find("s3cr3t-pass"), std::string::npos);
   EXPECT_NE(settingsFile.find("config_yun_store"), std::string::npos);
-  EXPECT_NE(platform::readFile(platform::Keychain::shared().file()).value_or("").find("s3cr3t-pass"),
-            std::string::npos);
+  EXPECT_NE(
+      platform::readFile(platform::Keychain::shared().file()).value_or("").find("s3cr3t-pass"),
+      std::string::npos);
   EXPECT_EQ(*Config::getValue("config_yun_store"),
             (Json{{"isYunStore", "1"}, {"domain", "img.example.cn"}, {"bucket", "bucket"}}));
   auto read = Config::getYunStoreConfig();
@@ -150,7 +152,8 @@ TEST_F(FileUploadTest, CloudUploadCompletesOnceAfterBothSizes) {
   EXPECT_EQ(client->bucket, "bucket");
   EXPECT_EQ(client->passcode, "pass");
   const std::string large = uploads[0].saveKey, middle = uploads[1].saveKey;
-  EXPECT_TRUE(std::regex_match(large, std::regex("/upload/album/20260901/08/[0-9a-f]{32}/l\\.jpg")));
+  EXPECT_TRUE(
+      std::regex_match(large, std::regex("/upload/album/20260901/08/[0-9a-f]{32}/l\\.jpg")));
   EXPECT_EQ(middle.substr(0, middle.size() - 5), large.substr(0, large.size() - 5));
   EXPECT_TRUE(ui::Image::decode(uploads[1].bytes));
   client->succeed(large);

@@ -63,10 +63,9 @@ void SimpleTask::getInviteCode(const std::string& classId, Callback callback) {
 void SimpleTask::getChargeClasses(Callback callback) {
   auto user = LoginedUser::getLoginedUser();
   if (!user) return;
-  HttpRequest::sharedHttpRequest().post(
-      signedUrl(baseUrl() + "/clazz/getClassesByTeacherID.htm",
-                {{"accountId", text(user->accountId)}}),
-      std::nullopt, guarded(std::move(callback)));
+  HttpRequest::sharedHttpRequest().post(signedUrl(baseUrl() + "/clazz/getClassesByTeacherID.htm",
+                                                  {{"accountId", text(user->accountId)}}),
+                                        std::nullopt, guarded(std::move(callback)));
 }
 
 void SimpleTask::addZelChance(const std::optional<ZelItem>& item) {
@@ -97,10 +96,9 @@ void SimpleTask::modifyRelation(int relation, Callback callback) {
 void SimpleTask::getBlessMsgList(Callback callback) {
   auto user = LoginedUser::getLoginedUser();
   if (!user || user->isTeacher()) return;
-  HttpRequest::sharedHttpRequest().post(
-      signedUrl(baseUrl() + "/extend/getMpGroupBlessMsgList.htm",
-                {{"accountId", config("blessAccountId")}}),
-      std::nullopt, guarded(std::move(callback)));
+  HttpRequest::sharedHttpRequest().post(signedUrl(baseUrl() + "/extend/getMpGroupBlessMsgList.htm",
+                                                  {{"accountId", config("blessAccountId")}}),
+                                        std::nullopt, guarded(std::move(callback)));
 }
 
 void SimpleTask::getBonusDetail(const std::optional<std::string>& msgId, Callback callback) {

@@ -82,28 +82,35 @@ TEST_F(SimpleTaskTest, SignedRequestsCarryRawValuesInOrder) {
     peer::Params query;  // without "securyKey", which comes last
   };
   const std::vector<Case> cases = {
-      {"/api/getClientInvite.htm", [](auto& t, auto cb) { t.getInviteContentTemplate(7, cb); },
+      {"/api/getClientInvite.htm",
+       [](auto& t, auto cb) { t.getInviteContentTemplate(7, cb); },
        {{"accountId", kOdd}, {"regionId", "430000"}, {"type", "7"}}},
-      {"/user/registerExperienceUser.htm", [](auto& t, auto cb) { t.getInviteCode(kOdd, cb); },
+      {"/user/registerExperienceUser.htm",
+       [](auto& t, auto cb) { t.getInviteCode(kOdd, cb); },
        {{"accountId", kOdd}, {"classId", kOdd}}},
-      {"/clazz/getClassesByTeacherID.htm", [](auto& t, auto cb) { t.getChargeClasses(cb); },
+      {"/clazz/getClassesByTeacherID.htm",
+       [](auto& t, auto cb) { t.getChargeClasses(cb); },
        {{"accountId", kOdd}}},
-      {"/api/modifyRelation.htm", [](auto& t, auto cb) { t.modifyRelation(63, cb); },
+      {"/api/modifyRelation.htm",
+       [](auto& t, auto cb) { t.modifyRelation(63, cb); },
        {{"accountId", kOdd}, {"relation", "63"}}},
-      {"/extend/getMpGroupBlessMsgList.htm", [](auto& t, auto cb) { t.getBlessMsgList(cb); },
+      {"/extend/getMpGroupBlessMsgList.htm",
+       [](auto& t, auto cb) { t.getBlessMsgList(cb); },
        {{"accountId", bless}}},
-      {"/extend/getMsgAndBonusDetail.htm", [](auto& t, auto cb) { t.getBonusDetail("m#1", cb); },
+      {"/extend/getMsgAndBonusDetail.htm",
+       [](auto& t, auto cb) { t.getBonusDetail("m#1", cb); },
        {{"accountId", kOdd}, {"msgId", "m#1"}}},
-      {"/group/getMpGroupById.htm", [](auto& t, auto cb) { t.getGroupInfo("g+1 2", cb); },
+      {"/group/getMpGroupById.htm",
+       [](auto& t, auto cb) { t.getGroupInfo("g+1 2", cb); },
        {{"accountId", kOdd}, {"groupId", "g+1 2"}}},
       {"/datamining/uploadBannerMining.htm",
        [&](auto& t, auto cb) { t.uploadBannerMining(names, cb); },
        {{"accountId", kOdd},
-        {"mListStr",
-         R"([{"userId":"u&1","moduleName":"a\"b","platformType":"5"},)"
-         R"({"userId":"u&1","moduleName":"c\\d","platformType":"5"},)"
-         R"({"userId":"u&1","moduleName":"e&f","platformType":"5"}])"}}},
-      {"/api/getDudOzSign.htm", [](auto& t, auto cb) { t.getDudOzSign("T=1&x", cb); },
+        {"mListStr", R"([{"userId":"u&1","moduleName":"a\"b","platformType":"5"},)"
+                     R"({"userId":"u&1","moduleName":"c\\d","platformType":"5"},)"
+                     R"({"userId":"u&1","moduleName":"e&f","platformType":"5"}])"}}},
+      {"/api/getDudOzSign.htm",
+       [](auto& t, auto cb) { t.getDudOzSign("T=1&x", cb); },
        {{"accountId", kOdd}, {"token", "T=1&x"}}},
   };
   for (const auto& c : cases) {
@@ -169,10 +176,9 @@ TEST_F(SimpleTaskTest, TicketAndUnsignedRequests) {
   EXPECT_EQ(columns.rawQuery, "platformType=5");
   auto hot = run([](auto& t, auto cb) { t.getRmhdColumns(3, "430102", cb); });
   EXPECT_EQ(hot.rawQuery, "");
-  EXPECT_EQ(hot.form, (peer::Params{{"num", "5"},
-                                    {"channelPlace", "12"},
-                                    {"pageIndex", "3"},
-                                    {"regionId", "430102"}}));
+  EXPECT_EQ(hot.form,
+            (peer::Params{
+                {"num", "5"}, {"channelPlace", "12"}, {"pageIndex", "3"}, {"regionId", "430102"}}));
 
   logIn("3");
   columns = run([](auto& t, auto cb) { t.getColumnList(cb); });
@@ -204,7 +210,8 @@ TEST_F(SimpleTaskTest, TicketAndUnsignedRequests) {
 TEST_F(SimpleTaskTest, EmptyCallbackStillSends) {
   logIn("3");
   std::make_shared<SimpleTask>()->getChargeClasses(nullptr);
-  ASSERT_TRUE(runUntil([&] { return http().requestCount("/clazz/getClassesByTeacherID.htm") == 1; }));
+  ASSERT_TRUE(
+      runUntil([&] { return http().requestCount("/clazz/getClassesByTeacherID.htm") == 1; }));
   loop().poll();
 }
 
@@ -220,7 +227,8 @@ TEST_F(SimpleTaskTest, PartnerChanceStoredOnlyOnStatus200) {
                    Reply::json({{"status", "200"}, {"success", "0"}}));
   std::make_shared<SimpleTask>()->addZelChance(
       ZelItem{"stored", user->userId, 1, day + std::chrono::minutes(5)});
-  ASSERT_TRUE(runUntil([&] { return ZelDao::findByCreationTime(user->userId, day).uuid.has_value(); }));
+  ASSERT_TRUE(
+      runUntil([&] { return ZelDao::findByCreationTime(user->userId, day).uuid.has_value(); }));
   EXPECT_EQ(ZelDao::findByCreationTime(user->userId, day).uuid, "stored");
   auto r = http().lastRequest(SimpleTask::kPartnerChancePath);
   EXPECT_EQ(r->form, (peer::Params{{"params[userId]", "u&1"}, {"params[roleType]", "3"}}));

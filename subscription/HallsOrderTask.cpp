@@ -51,8 +51,7 @@ Json teacherParams(const LoginedUser& user) {
 
 }  // namespace
 
-void HallsOrderTask::getAdcOrderInfo(const std::optional<std::string>& phone,
-                                     Callback callback) {
+void HallsOrderTask::getAdcOrderInfo(const std::optional<std::string>& phone, Callback callback) {
   if (!phone) return refuse(kNoPhoneText, callback);
   send("/act/getAdcOrderInfo.htm", guestParams(*phone), std::move(callback));
 }

@@ -19,7 +19,8 @@ struct Orders {
 
 Json ordersData() {
   Json data = Json::parse(DemoSchool::dataFile("orders.json"), nullptr, false);
-  return data.is_object() ? data : Json{{"hallOrders", Json::object()}, {"pending", Json::object()}};
+  return data.is_object() ? data
+                          : Json{{"hallOrders", Json::object()}, {"pending", Json::object()}};
 }
 
 std::string base64Decode(const std::string& text) {
@@ -103,8 +104,7 @@ void installOrderRoutes(HttpServer& app) {
   app.route("POST", "/act/getAdcOrderInfo.htm", [orders](const Request& r) {
     const std::string phone = base64Decode(r.param("phone").value_or(""));
     std::lock_guard lock(orders->mutex);
-    return Reply::success(
-        {{"data", orders->data["hallOrders"].value(phone, Json::array())}});
+    return Reply::success({{"data", orders->data["hallOrders"].value(phone, Json::array())}});
   });
   // Signed over accountId and phone only; the class, name and package follow unsigned.
   app.setSignature("POST", "/act/addExHallsOrder.htm", SignatureRule::none());
