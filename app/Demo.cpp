@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "account/IndividualViewController.h"
 #include "account/LoginViewController.h"
 #include "account/LoginViewControllerLayout.h"
 #include "app/Commands.h"
@@ -78,6 +79,13 @@ bool demoLogin(peer::Peer& service) {
             << "\n";
   std::cout << "\n== " << LoginedUser::kRecordFileName << " ==\n"
             << platform::readFile(LoginedUser::recordFile()).value_or("(missing)\n");
+
+  // The "我" tab: the personal page of the logged-in teacher.
+  auto personal = IndividualViewController::sharedController();
+  nav->push(personal, false);
+  loop.runUntil([] { return false; }, std::chrono::milliseconds(50));
+  printScreen("我 (personal page)");
+  nav->pop(false);
   return true;
 }
 

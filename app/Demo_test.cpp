@@ -70,6 +70,7 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "statistics collector received 1 event(s)",
       "== main frame (王芳) ==",
       "login report: logId L1",
+      "== 我 (personal page) ==",
       "login notice: return=0 message=login success",
       "pushed to 三年级(1)班: stored \"明天上午九点开家长会\" from "
       "a1000000000000000000000000000003",
