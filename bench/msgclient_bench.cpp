@@ -5,7 +5,6 @@
 // framed, decoded and stored with raw sqlite3 prepared statements doing the handler's reads and
 // writes. "vs_raw" is the path's time over the raw baseline's, "vs_decode" over decoding alone.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -30,6 +29,8 @@
 #include "store/ObjectStore.h"
 #include "testpeer/ChatWire.h"
 
+#include "bench/RawSqlite.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -42,7 +43,10 @@ const std::string kMe = "a1000000000000000000000000000001";
 const std::string kSender = "a1000000000000000000000000000003";
 const std::string kGroup = "g3010100000000000000000000000001";
 
-sqlite3* raw = nullptr;
+using ql::bench::bindText;
+using ql::bench::check;
+using ql::bench::prepare;
+using ql::bench::raw;
 fs::path benchRoot;
 std::string groupHash;
 
@@ -51,23 +55,6 @@ void cleanUp() {
   if (raw) sqlite3_close_v2(raw);
   std::error_code ec;
   fs::remove_all(benchRoot, ec);
-}
-
-void check(int rc, const char* what) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-    std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(raw));
-    std::abort();
-  }
-}
-
-sqlite3_stmt* prepare(const char* sql) {
-  sqlite3_stmt* st = nullptr;
-  check(sqlite3_prepare_v3(raw, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr), sql);
-  return st;
-}
-
-void bindText(sqlite3_stmt* st, int i, const std::string& s) {
-  sqlite3_bind_text(st, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
 }
 
 void run(sqlite3_stmt* st, const char* what) {

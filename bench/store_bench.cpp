@@ -2,7 +2,6 @@
 // work on the same file. Each store benchmark reports "vs_raw": its time over the raw time,
 // measured interleaved in the same run.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,6 +17,8 @@
 #include "store/ObjectStore.h"
 #include "store/UserDao.h"
 
+#include "bench/RawSqlite.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -27,7 +28,10 @@ constexpr int kConversations = 2'000;
 constexpr int kPerConversation = 500;  // 1,000,000 messages in all
 constexpr double kBaseTime = 1'773'100'800.0;
 
-sqlite3* raw = nullptr;
+using ql::bench::bindText;
+using ql::bench::check;
+using ql::bench::prepare;
+using ql::bench::raw;
 fs::path benchRoot;
 
 void cleanUp() {
@@ -35,23 +39,6 @@ void cleanUp() {
   if (raw) sqlite3_close_v2(raw);
   std::error_code ec;
   fs::remove_all(benchRoot, ec);
-}
-
-void check(int rc, const char* what) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-    std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(raw));
-    std::abort();
-  }
-}
-
-sqlite3_stmt* prepare(const char* sql) {
-  sqlite3_stmt* st = nullptr;
-  check(sqlite3_prepare_v3(raw, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr), sql);
-  return st;
-}
-
-void bindText(sqlite3_stmt* st, int i, const std::string& s) {
-  sqlite3_bind_text(st, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
 }
 
 std::string peer(int c) { return "peer" + std::to_string(c); }
