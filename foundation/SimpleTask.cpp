@@ -27,12 +27,8 @@ HttpRequest::Completion guarded(HttpRequest::Completion callback) {
   };
 }
 
-// Signed query: the pairs in order with "securyKey" last, signed over the same pairs.
 std::string signedUrl(const std::string& url, Pairs pairs) {
-  Json signedOver = Json::object();
-  for (const auto& [k, v] : pairs) signedOver[k] = v;
-  pairs.emplace_back("securyKey", SecurityUtils::createSecureKey(signedOver).value_or(""));
-  return TavuApiHttpUrlString::urlWithQuery(url, pairs);
+  return TavuApiHttpUrlString::signedUrl(url, std::move(pairs));
 }
 
 std::string text(const LoginedUser::Text& value) { return value.value_or(""); }

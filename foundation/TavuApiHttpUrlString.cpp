@@ -55,4 +55,11 @@ std::optional<std::string> TavuApiHttpUrlString::createHttpUrlGET(const std::str
          queryString(pairsOf(*completed)) + "&";
 }
 
+std::string TavuApiHttpUrlString::signedUrl(const std::string& url, QueryPairs pairs) {
+  Json signedOver = Json::object();
+  for (const auto& [k, v] : pairs) signedOver[k] = v;
+  pairs.emplace_back("securyKey", SecurityUtils::createSecureKey(signedOver).value_or(""));
+  return urlWithQuery(url, pairs);
+}
+
 }  // namespace ql

@@ -19,6 +19,9 @@ class TavuApiHttpUrlString {
   static std::string queryString(const QueryPairs& pairs);
   // `url` + "?" + queryString(pairs); just `url` for no pairs.
   static std::string urlWithQuery(const std::string& url, const QueryPairs& pairs);
+  // Signed query: `url` + "?" + the pairs in order with "securyKey" last, the signature computed
+  // over the same raw pairs that are sent. The one way to build a signed GET link.
+  static std::string signedUrl(const std::string& url, QueryPairs pairs);
   // The text forms of an object's members, in its own order.
   static QueryPairs pairsOf(const Json& params);
 

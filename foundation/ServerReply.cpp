@@ -1,0 +1,26 @@
+#include "foundation/ServerReply.h"
+
+#include "foundation/StringUtils.h"
+
+namespace ql {
+
+bool ServerReply::accepted(bool ok, const std::optional<Json>& reply) {
+  if (!ok || !reply || !reply->is_object()) return false;
+  auto it = reply->find("success");
+  return it != reply->end() && StringUtils::toString(*it) == "1";
+}
+
+std::optional<std::string> ServerReply::messageOf(const std::optional<Json>& reply) {
+  if (!reply || !reply->is_object()) return std::nullopt;
+  auto it = reply->find("message");
+  if (it == reply->end() || it->is_null()) return std::nullopt;
+  std::string m = StringUtils::toString(*it);
+  if (m.empty()) return std::nullopt;
+  return m;
+}
+
+std::string ServerReply::messageOr(const std::optional<Json>& reply, const std::string& fallback) {
+  return messageOf(reply).value_or(fallback);
+}
+
+}  // namespace ql

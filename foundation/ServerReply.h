@@ -1,0 +1,21 @@
+#pragma once
+// How every task and screen reads an application-server reply: accepted when the transport
+// succeeded, the reply is an object and the text form of its "success" is "1" (so "1", 1, 1.0 and
+// true all count); the user's text is its "message", else the operation's own fallback.
+#include <optional>
+#include <string>
+
+#include "platform/Json.h"
+
+namespace ql {
+
+class ServerReply {
+ public:
+  static bool accepted(bool ok, const std::optional<Json>& reply);
+  // The reply's "message" as text; none when absent, null or empty.
+  static std::optional<std::string> messageOf(const std::optional<Json>& reply);
+  // The reply's message, else `fallback`.
+  static std::string messageOr(const std::optional<Json>& reply, const std::string& fallback);
+};
+
+}  // namespace ql

@@ -1,0 +1,44 @@
+#include "foundation/ServerReply.h"
+
+#include <gtest/gtest.h>
+
+namespace ql {
+namespace {
+
+TEST(ServerReply, AcceptsOnlyTheTextOneWhateverTheJsonTypeAndATransportSuccess) {
+  struct Case {
+    const char* reply;
+    bool ok;
+    bool accepted;
+  } cases[] = {
+      {R"({"success":"1"})", true, true},
+      {R"({"success":1})", true, true},
+      {R"({"success":1.0})", true, true},
+      {R"({"success":true})", true, true},
+      {R"({"success":"0"})", true, false},
+      {R"({"success":false})", true, false},
+      {R"({"success":"true"})", true, false},
+      {R"({"message":"x"})", true, false},
+      {R"([1])", true, false},
+      {R"("1")", true, false},
+      {R"({"success":"1"})", false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ServerReply::accepted(c.ok, Json::parse(c.reply)), c.accepted) << c.reply;
+  }
+  EXPECT_FALSE(ServerReply::accepted(true, std::nullopt));
+}
+
+TEST(ServerReply, MessageFallsBackWhenAbsentNullOrEmpty) {
+  EXPECT_EQ(ServerReply::messageOr(Json::parse(R"({"message":"密码错误"})"), "操作失败"),
+            "密码错误");
+  EXPECT_EQ(ServerReply::messageOr(Json::parse(R"({"message":12})"), "操作失败"), "12");
+  for (const char* r : {R"({"message":null})", R"({"message":""})", R"({})", R"([])"}) {
+    EXPECT_EQ(ServerReply::messageOr(Json::parse(r), "操作失败"), "操作失败") << r;
+    EXPECT_FALSE(ServerReply::messageOf(Json::parse(r))) << r;
+  }
+  EXPECT_EQ(ServerReply::messageOr(std::nullopt, "网络异常"), "网络异常");
+}
+
+}  // namespace
+}  // namespace ql
