@@ -7,6 +7,7 @@
 #include "account/QuerySameAccountsTask.h"
 #include "foundation/AppColor.h"
 #include "foundation/Toast.h"
+#include "platform/Json.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainControllerV2.h"

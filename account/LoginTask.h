@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "foundation/BaseTask.h"
-#include "platform/Json.h"
+#include "platform/JsonFwd.h"
 #include "store/LoginedUser.h"
 
 namespace ql {

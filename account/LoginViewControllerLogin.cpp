@@ -6,6 +6,7 @@
 #include "foundation/StringUtils.h"
 #include "foundation/Toast.h"
 #include "foundation/Validators.h"
+#include "platform/Json.h"
 #include "shell/MainControllerV2.h"
 #include "store/AppHooks.h"
 

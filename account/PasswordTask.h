@@ -6,7 +6,7 @@
 #include <string>
 
 #include "foundation/BaseTask.h"
-#include "platform/Json.h"
+#include "platform/JsonFwd.h"
 
 namespace ql {
 

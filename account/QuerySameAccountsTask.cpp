@@ -1,6 +1,7 @@
 #include "account/QuerySameAccountsTask.h"
 
 #include "foundation/StringUtils.h"
+#include "platform/Json.h"
 
 namespace ql {
 namespace {

@@ -24,6 +24,7 @@ function(ql_test_program name)
   add_executable(${name} ${_tests})
   target_link_libraries(${name} PRIVATE qingluo_core ql_testing ql_testpeer GTest::gtest
                         GTest::gmock GTest::gtest_main)
+  target_precompile_headers(${name} REUSE_FROM ql_pch_test)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT 120)
 endfunction()

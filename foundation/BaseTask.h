@@ -12,7 +12,7 @@
 #include <string>
 
 #include "foundation/TaskResult.h"
-#include "platform/Json.h"
+#include "platform/JsonFwd.h"
 
 namespace ql {
 

@@ -7,6 +7,7 @@
 #include "foundation/HttpRequest.h"
 #include "foundation/SecurityUtils.h"
 #include "foundation/StatisticsTask.h"
+#include "platform/Json.h"
 #include "platform/log/Log.h"
 #include "platform/sandbox/Sandbox.h"
 #include "store/LoginedUser.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Json.h"
+#include "platform/JsonFwd.h"
 #include "platform/loop/MainLoop.h"
 
 namespace ql {
@@ -40,7 +40,7 @@ class DateUtils {
   static std::string date2StringBySecond(TimePoint date);  // yyyy-MM-dd HH:mm:ss
   static std::string date2StringByFormat(TimePoint date, const std::string& format);
   // Local formatting.
-  static std::string toString(TimePoint date);          // yyyy-MM-dd HH:mm:ss
+  static std::string toString(TimePoint date);  // yyyy-MM-dd HH:mm:ss
   static std::string date2StringByLocalFormat(TimePoint date, const std::string& format);
   static std::string getTimeStrStyle3(TimePoint date);  // 2016年3月5日 09:05
   static std::string getTimeStrStyle3(const Json& value) { return getTimeStrStyle3(toDate(value)); }

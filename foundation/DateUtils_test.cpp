@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "platform/Json.h"
 #include "platform/device/Device.h"
 #include "testing/Fixture.h"
 

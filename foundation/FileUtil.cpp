@@ -13,6 +13,7 @@ extern "C" {
 #include "foundation/SecurityUtils.h"
 #include "foundation/StringUtils.h"
 #include "foundation/Validators.h"
+#include "platform/Json.h"
 #include "platform/sandbox/Sandbox.h"
 
 namespace ql {

@@ -4,6 +4,7 @@
 
 #include "foundation/StringUtils.h"
 #include "foundation/Validators.h"
+#include "platform/Json.h"
 #include "platform/log/Log.h"
 #include "store/UserDao.h"
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Json.h"
+#include "platform/JsonFwd.h"
 #include "platform/http/HttpTransport.h"
 
 namespace ql::ui {

@@ -12,6 +12,7 @@
 
 #include "foundation/StringUtils.h"
 #include "foundation/Utf16.h"
+#include "platform/Json.h"
 #include "platform/log/Log.h"
 
 namespace ql {

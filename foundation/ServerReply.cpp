@@ -1,6 +1,7 @@
 #include "foundation/ServerReply.h"
 
 #include "foundation/StringUtils.h"
+#include "platform/Json.h"
 
 namespace ql {
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Json.h"
+
 namespace ql {
 namespace {
 

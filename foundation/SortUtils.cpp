@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/Utf16.h"
+#include "platform/Json.h"
 
 namespace ql {
 namespace {

@@ -2,7 +2,7 @@
 // Sorting a list of dictionaries in place by the value under one key.
 #include <string>
 
-#include "platform/Json.h"
+#include "platform/JsonFwd.h"
 
 namespace ql {
 

@@ -10,6 +10,7 @@
 #include "foundation/SecurityUtils.h"
 #include "foundation/Utf16.h"
 #include "foundation/Validators.h"
+#include "platform/Json.h"
 #include "platform/http/HttpTransport.h"
 #include "platform/log/Log.h"
 #include "platform/ui/TextMeasurer.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Json.h"
+#include "platform/JsonFwd.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
 

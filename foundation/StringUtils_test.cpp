@@ -6,6 +6,7 @@
 #include "foundation/SecurityUtils.h"
 #include "foundation/SortUtils.h"
 #include "foundation/Validators.h"
+#include "platform/Json.h"
 #include "testing/Fixture.h"
 
 namespace ql {

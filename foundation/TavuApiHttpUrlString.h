@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Json.h"
+#include "platform/JsonFwd.h"
 
 namespace ql {
 

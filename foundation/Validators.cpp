@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "foundation/StringUtils.h"
+#include "platform/Json.h"
 
 namespace ql {
 namespace {
@@ -36,6 +37,16 @@ class WholeMatch {
 bool Validators::isEmpty(const std::optional<std::string>& text) {
   if (!text) return true;
   return StringUtils::trim(text)->empty();
+}
+
+bool Validators::isEmptyObj(const Json& value) { return value.is_null(); }
+
+bool Validators::isEmptyArray(const Json& list) {
+  return list.is_null() || (list.is_array() && list.empty());
+}
+
+bool Validators::isEmptyDictionary(const Json& dict) {
+  return dict.is_null() || (dict.is_object() && dict.empty());
 }
 
 bool Validators::isTure(const Json& value) {

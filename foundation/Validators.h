@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Json.h"
+#include "platform/JsonFwd.h"
 
 namespace ql {
 
@@ -15,13 +15,9 @@ class Validators {
   static bool isEmpty(const std::optional<std::string>& text);
   static bool isNotEmpty(const std::optional<std::string>& text) { return !isEmpty(text); }
   // Only absent (null) counts; an empty text or list does not.
-  static bool isEmptyObj(const Json& value) { return value.is_null(); }
-  static bool isEmptyArray(const Json& list) {
-    return list.is_null() || (list.is_array() && list.empty());
-  }
-  static bool isEmptyDictionary(const Json& dict) {
-    return dict.is_null() || (dict.is_object() && dict.empty());
-  }
+  static bool isEmptyObj(const Json& value);
+  static bool isEmptyArray(const Json& list);
+  static bool isEmptyDictionary(const Json& dict);
   // The server's truth convention: the text form is exactly "true" or "1".
   static bool isTure(const Json& value);
 

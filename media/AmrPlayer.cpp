@@ -9,6 +9,7 @@
 #include "foundation/ToastHook.h"
 #include "media/MediaAccount.h"
 #include "media/VoiceConverter.h"
+#include "platform/Json.h"
 #include "platform/log/Log.h"
 #include "platform/media/AudioSession.h"
 

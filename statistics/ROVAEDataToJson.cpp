@@ -1,5 +1,6 @@
 #include "statistics/ROVAEDataToJson.h"
 
+#include "platform/Json.h"
 #include "platform/log/Log.h"
 
 namespace ql {

@@ -1,5 +1,6 @@
 #include "statistics/ROVAEDictionaryToJson.h"
 
+#include "platform/Json.h"
 #include "statistics/ROVAEArrayToJson.h"
 
 namespace ql {

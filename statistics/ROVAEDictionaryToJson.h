@@ -2,7 +2,7 @@
 // A dictionary as pretty-printed JSON text or bytes.
 #include <string>
 
-#include "platform/Json.h"
+#include "platform/JsonFwd.h"
 
 namespace ql {
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <filesystem>
 
-#include "platform/Json.h"
+#include "platform/JsonFwd.h"
 
 namespace ql {
 

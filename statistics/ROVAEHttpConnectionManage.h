@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/Json.h"
+#include "platform/JsonFwd.h"
 #include "statistics/ROVAEResponseRes.h"
 
 namespace ql {

@@ -1,7 +1,7 @@
 #pragma once
 // Models to plain dictionaries: one entry per property of the model's own class, nested models
 // and containers converted depth-first into new containers. The input is never changed.
-#include "platform/Json.h"
+#include "platform/JsonFwd.h"
 #include "statistics/ROVAEModel.h"
 
 namespace ql {

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "foundation/StringUtils.h"
+#include "platform/Json.h"
 
 namespace ql {
 namespace {

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <limits>
 
+#include "platform/Json.h"
 #include "statistics/ROVAEArrayToJson.h"
 #include "statistics/ROVAEDataToJson.h"
 #include "statistics/ROVAEDictionaryToJson.h"

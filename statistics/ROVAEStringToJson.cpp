@@ -1,6 +1,7 @@
 #include "statistics/ROVAEStringToJson.h"
 
 #include "foundation/Utf16.h"
+#include "platform/Json.h"
 #include "platform/log/Log.h"
 #include "statistics/ROVAEDataToJson.h"
 

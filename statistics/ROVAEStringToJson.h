@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Json.h"
+#include "platform/JsonFwd.h"
 
 namespace ql {
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "platform/Json.h"
 #include "platform/log/Log.h"
 #include "statistics/ROVAEEventQueue.h"
 #include "statistics/ROVAESafeValue.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Json.h"
+#include "platform/JsonFwd.h"
 #include "store/UserItem.h"
 
 namespace ql {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Json.h"
+#include "platform/JsonFwd.h"
 #include "testpeer/HttpServer.h"
 
 namespace ql::peer {

@@ -1,5 +1,7 @@
 #include "testpeer/LoginFlowRoutes.h"
 
+#include <fmt/format.h>
+
 #include <string>
 
 #include "testpeer/DemoSchool.h"
@@ -35,10 +37,9 @@ void installLoginFlowRoutes(HttpServer& app, const DemoSchool& school) {
     return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
            "</title></head><body>" + body + "</body></html>";
   };
-  app.serveFile(
-      kRegisterPagePath,
-      page("注册新用户", std::string("<a href=\"") + kRegisterStep2Path + "\">下一步</a>"),
-      "text/html;charset=UTF-8");
+  app.serveFile(kRegisterPagePath,
+                page("注册新用户", fmt::format("<a href=\"{}\">下一步</a>", kRegisterStep2Path)),
+                "text/html;charset=UTF-8");
   app.serveFile(kRegisterStep2Path,
                 page("完成注册", "<a href=\"qingluo://app?module=closeRegister\">完成</a>"),
                 "text/html;charset=UTF-8");

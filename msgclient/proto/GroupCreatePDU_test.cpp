@@ -98,7 +98,9 @@ TEST(GroupPDUTest, ExitAndDetailRequests) {
 
   GroupExitPDU badIds;
   badIds.setGroupId("too short");
-  badIds.setAccountId(testId('a') + "x");
+  std::string tooLong = testId('a');
+  tooLong.push_back('x');
+  badIds.setAccountId(tooLong);
   EXPECT_EQ(encoded(badIds), WireBytes::header(0x1501, kTestSequence).zeros(64).pdu());
 
   GroupDetailPDU detail;

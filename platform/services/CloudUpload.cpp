@@ -1,5 +1,6 @@
 #include "platform/services/CloudUpload.h"
 
+#include "platform/Json.h"
 #include "platform/loop/MainLoop.h"
 
 namespace ql::platform {

@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 #include <sstream>
 
+#include "platform/Json.h"
 #include "platform/sandbox/Sandbox.h"
 
 namespace ql::platform {

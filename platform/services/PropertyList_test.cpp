@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Json.h"
 #include "testing/Fixture.h"
 
 namespace ql::platform {

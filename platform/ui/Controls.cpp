@@ -9,7 +9,7 @@
 namespace ql::ui {
 
 namespace {
-std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
 }  // namespace
 
 // ---- Label
@@ -46,7 +46,7 @@ Size Label::sizeThatFits(Size s) const {
 }
 
 void Label::describeProperties(std::vector<std::string>& out) const {
-  out.push_back("text=" + quoted(text));
+  out.push_back("text=" + inQuotes(text));
   Font f = effectiveFont();
   out.push_back("font=" + f.toString());
   out.push_back("color=" + textColor.toString());
@@ -200,7 +200,7 @@ Size Button::sizeThatFits(Size) const {
 void Button::describeProperties(std::vector<std::string>& out) const {
   std::string t = currentTitle();
   if (!t.empty()) {
-    out.push_back("title=" + quoted(t));
+    out.push_back("title=" + inQuotes(t));
     out.push_back("font=" + titleLabel_.font.toString());
     if (auto c = currentTitleColor()) out.push_back("color=" + c->toString());
   }
