@@ -152,6 +152,25 @@ TEST_F(AuditStudentViewControllerTest, RefusalKeepsContactsAndAFailureKeepsTheRo
   EXPECT_FALSE(row(screen, 1)->button1->isHidden());
 }
 
+// A server that writes "success" as a JSON true and numbers as 4.0 is read like any other: the
+// list shows, and the decision names order "4", not "4.0".
+TEST_F(AuditStudentViewControllerTest, ReadsABooleanSuccessAndDecimalNumbers) {
+  const Json list = Json::parse(R"({"success": true, "data": [{"className": "三年级(1)班",
+      "orders": [{"id": 4.0, "name": "王小明", "phone": 13700000011, "state": 0.0},
+                 {"id": 5.0, "name": "李小红", "phone": "13700000012", "state": 2.0}]}]})");
+  http().replyOnce("POST", "/act/getHallsOrderList.htm", peer::Reply::json(list));
+  auto screen = openScreen();
+  EXPECT_FALSE(screen->progressBar->running);
+  EXPECT_EQ(names(screen), (std::vector<std::string>{"王小明", "李小红"}));
+  EXPECT_EQ(row(screen, 0)->title2->text, "13700000011");
+  EXPECT_FALSE(row(screen, 0)->button1->isHidden());
+  EXPECT_EQ(row(screen, 1)->title3->text, "已拒绝");
+
+  decide(row(screen, 0)->button1, AuditStudentViewController::kRefuseMessage, 1);
+  ASSERT_TRUE(waitForRequests("/act/auditOrder.htm", 1));
+  EXPECT_EQ(http().lastRequest("/act/auditOrder.htm")->param("orderId"), "4");
+}
+
 TEST_F(AuditStudentViewControllerTest, ANonClassChargeTeacherStaysLoading) {
   LoginedUser::getLoginedUser()->isClassChargeTeacher = "false";
   nav->push(MainControllerV2::sharedMainController(), false);

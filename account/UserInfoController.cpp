@@ -7,7 +7,7 @@
 #include "foundation/ButtonStyleUtil.h"
 #include "foundation/FileUtil.h"
 #include "foundation/HttpRequest.h"
-#include "foundation/SecurityUtils.h"
+#include "foundation/ServerReply.h"
 #include "foundation/SimpleTask.h"
 #include "foundation/StringUtils.h"
 #include "foundation/StyleUtil.h"
@@ -15,7 +15,6 @@
 #include "foundation/TavuAppUtils.h"
 #include "foundation/Toast.h"
 #include "media/ImageUtil.h"
-#include "platform/config/Config.h"
 #include "platform/loop/MainLoop.h"
 #include "platform/media/PhotoAlbum.h"
 #include "platform/sandbox/Sandbox.h"
@@ -27,17 +26,6 @@ namespace ql {
 namespace {
 
 constexpr int kRelationCodes[] = {51, 52, 60, 61, 62, 63};
-
-std::optional<std::string> messageOf(const std::optional<Json>& reply) {
-  if (!reply || !reply->is_object() || !reply->contains("message")) return std::nullopt;
-  const std::string m = StringUtils::toString((*reply)["message"]);
-  return m.empty() ? std::nullopt : std::optional(m);
-}
-
-bool accepted(bool ok, const std::optional<Json>& reply) {
-  return ok && reply && reply->is_object() &&
-         StringUtils::toString(reply->value("success", Json())) == "1";
-}
 
 }  // namespace
 
@@ -225,8 +213,8 @@ void UserInfoController::alertViewClickedButton(ui::AlertView& alert, int index)
   std::make_shared<SimpleTask>()->modifyRelation(
       code, [weak, code](bool ok, std::optional<Json> reply) {
         auto s = weak.lock();
-        if (!accepted(ok, reply)) {
-          Toast::makeText(messageOf(reply).value_or("修改失败！"), ToastDurationLong);
+        if (!ServerReply::accepted(ok, reply)) {
+          Toast::makeText(ServerReply::messageOf(reply).value_or("修改失败！"), ToastDurationLong);
           return;
         }
         if (s) {
@@ -348,11 +336,8 @@ void UserInfoController::uploadAvatar(const ui::ImagePtr& picked) {
         UploadFile::image(decoded.image, std::filesystem::path(path).filename().string()));
   }
   const std::string accountId = loginedUser->accountId.value_or("");
-  const std::string key =
-      SecurityUtils::createSecureKey(Json{{"accountId", accountId}}).value_or("");
-  const std::string url = TavuApiHttpUrlString::urlWithQuery(
-      platform::Config::shared().string(platform::Config::kAppServer) + "/user/uploadAvatar.htm",
-      {{"accountId", accountId}, {"securyKey", key}});
+  const std::string url =
+      TavuApiHttpUrlString::signedUrl("/user/uploadAvatar.htm", {{"accountId", accountId}});
   std::weak_ptr<UserInfoController> weak = self<UserInfoController>();
   HttpRequest::sharedHttpRequest().upload(
       url, Json{{"accountId", accountId}, {"uploadName", "fileItems"}}, files,
@@ -360,14 +345,14 @@ void UserInfoController::uploadAvatar(const ui::ImagePtr& picked) {
         LoadingView::dismiss();
         auto s = weak.lock();
         if (!s) return;
-        if (!accepted(ok, reply)) {
-          Toast::makeText(s->view(), messageOf(reply).value_or(kAvatarFailedText),
+        if (!ServerReply::accepted(ok, reply)) {
+          Toast::makeText(s->view(), ServerReply::messageOf(reply).value_or(kAvatarFailedText),
                           ToastDurationLong);
           return;
         }
         s->locationBigImg = s->image160;
         s->layout_->tableView->reloadData();  // the avatar row shows image160
-        s->clearAvatarCache(messageOf(reply));
+        s->clearAvatarCache(ServerReply::messageOf(reply));
         // Kept in the record file too, so the new avatar survives a restart.
         if (auto current = LoginedUser::getLoginedUser()) {
           current->headIcon = s->loginedUser->headIcon;

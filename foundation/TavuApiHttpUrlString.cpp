@@ -62,4 +62,9 @@ std::string TavuApiHttpUrlString::signedUrl(const std::string& url, QueryPairs p
   return urlWithQuery(url, pairs);
 }
 
+Json TavuApiHttpUrlString::signedBody(Json params) {
+  params["securyKey"] = SecurityUtils::createSecureKey(params).value_or("");
+  return params;
+}
+
 }  // namespace ql
