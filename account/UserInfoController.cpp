@@ -4,7 +4,6 @@
 #include "account/UserInfoCell.h"
 #include "account/UserInfoControllerLayout.h"
 #include "foundation/AppColor.h"
-#include "foundation/ButtonStyleUtil.h"
 #include "foundation/FileUtil.h"
 #include "foundation/HttpRequest.h"
 #include "foundation/ServerReply.h"
@@ -29,51 +28,6 @@ constexpr int kRelationCodes[] = {51, 52, 60, 61, 62, 63};
 
 }  // namespace
 
-ui::View::Ptr UserInfoControllerLayout::m_InitView(
-    const std::shared_ptr<UserInfoController>& controller) {
-  const double W = ui::Screen::bounds().width(), H = ui::Screen::bounds().height();
-  containerView = std::make_shared<ui::View>(ui::Rect{0, 0, W, H - 64});
-  tableView = std::make_shared<ui::TableView>(ui::Rect{0, 0, W, H - 64});
-  tableView->setDataSource(controller);
-  tableView->setTableDelegate(controller);
-  tableView->separatorStyle = ui::TableView::SeparatorStyle::None;
-  containerView->addSubview(tableView);
-
-  modifyBtn = ui::Button::make({12, 335, W - 24, 44});
-  modifyBtn->setTitle("修改密码");
-  ButtonStyleUtil::setLoginBtnButtonStyle({modifyBtn, nullptr});
-  modifyBtn->addTarget<UserInfoController>(
-      controller, ui::ControlEvent::TouchUpInside,
-      [](UserInfoController& s, ui::Control&) { s.modifyBtnClick(); });
-  tableView->addSubview(modifyBtn);
-
-  pickerView = std::make_shared<ui::PickerView>(ui::Rect{0, H - 64 - 200, W, 200});
-  pickerView->setDataSource(controller);
-  pickerView->setPickerDelegate(controller);
-  pickerView->setBackgroundColor(ui::Color::white());
-  pickerView->setHidden(true);
-  containerView->addSubview(pickerView);
-  pickerViewBar = std::make_shared<ui::View>(ui::Rect{0, H - 64 - 200 - 44, W, 44});
-  pickerViewBar->setBackgroundColor(ui::Color::white());
-  pickerViewBar->setHidden(true);
-  containerView->addSubview(pickerViewBar);
-  pickerViewBarCancelBtn = ui::Button::make({5, 6, 60, 30});
-  pickerViewBarCancelBtn->setTitle("取消");
-  pickerViewBarOKBtn = ui::Button::make({W - 65, 6, 60, 30});
-  pickerViewBarOKBtn->setTitle("确定");
-  ButtonStyleUtil::setPickerBarButtonStyle({pickerViewBarCancelBtn, pickerViewBarOKBtn, nullptr});
-  pickerViewBarCancelBtn->addTarget<UserInfoController>(
-      controller, ui::ControlEvent::TouchUpInside,
-      [](UserInfoController& s, ui::Control&) { s.cancelBtnClick(); });
-  pickerViewBarOKBtn->addTarget<UserInfoController>(
-      controller, ui::ControlEvent::TouchUpInside,
-      [](UserInfoController& s, ui::Control&) { s.modifyRelation(); });
-  pickerViewBar->addSubview(pickerViewBarCancelBtn);
-  pickerViewBar->addSubview(pickerViewBarOKBtn);
-  controller->view()->addSubview(containerView);
-  return containerView;
-}
-
 void UserInfoController::viewDidLoad() {
   BaseViewController::viewDidLoad();
   setTitle(kPageName);
@@ -81,7 +35,7 @@ void UserInfoController::viewDidLoad() {
   loginedUser = LoginedUser::getLoginedUser();
   if (!loginedUser) loginedUser = std::make_shared<LoginedUser>();
   layout_ = std::make_shared<UserInfoControllerLayout>();
-  layout_->m_InitView(self<UserInfoController>());
+  view()->addSubview(layout_->m_InitView(self<UserInfoController>()));
   if (loginedUser->isTeacher()) StyleUtil::setViewTop(layout_->modifyBtn, 285);
   if (loginedUser->isOpenUser()) layout_->modifyBtn->setHidden(true);
   layout_->tableView->reloadData();
