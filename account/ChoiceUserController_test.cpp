@@ -65,7 +65,7 @@ TEST_F(ChoiceUserControllerTest, ListsNamesAndSwitchesToAnOpenAccountAtOnce) {
   EXPECT_EQ(nav->topViewController(), MainControllerV2::sharedMainController());
   EXPECT_EQ(MainControllerV2::sharedMainController()->selectedIndex(), 0u);
   ASSERT_TRUE(waitForRequests("/api/updateLoginLog.htm", 1));
-  loop().poll();
+  ASSERT_TRUE(settle());
   for (const auto& r : http().requests()) EXPECT_EQ(r.path, "/api/updateLoginLog.htm");
   EXPECT_EQ(http().lastRequest()->param("logId"), "L7");
   EXPECT_TRUE(LoginedUser::isLogined());
@@ -104,7 +104,7 @@ TEST_F(ChoiceUserControllerTest, AnAbandonedLoginLeavesNobodyLoggedIn) {
   http().setFault("*", "/api/loginV5.htm", fault);
   ASSERT_TRUE(ui::driver::selectRow(screen->layout()->tableView, {0, 0}));
   ASSERT_TRUE(waitForRequests("/api/loginV5.htm", 1));
-  loop().poll();
+  ASSERT_TRUE(settle());
   advance(1);
   EXPECT_FALSE(LoginedUser::isLogined());
   LoginedUser::forgetCurrent();

@@ -318,7 +318,7 @@ TEST_F(LoginTaskTest, RevalidationAppliesTheReplyAndChecksTheClassGroups) {
   task->doSyncLoginedUserInfo();
   LoginedUser::logout();
   ASSERT_TRUE(runUntil([&] { return http().requestCount("/api/validateUserInfo.htm") == 2; }));
-  loop().runUntil([] { return false; }, std::chrono::milliseconds(200));
+  ASSERT_TRUE(settle());
   EXPECT_EQ(LoginedUser::getLoginedUser()->name, "王芳");
   EXPECT_TRUE(hooks.empty());
 }

@@ -83,7 +83,7 @@ bool demoLogin(peer::Peer& service) {
   // The "我" tab: the personal page of the logged-in teacher.
   auto personal = IndividualViewController::sharedController();
   nav->push(personal, false);
-  loop.runUntil([] { return false; }, std::chrono::milliseconds(50));
+  peer::Peer::settle();  // the page's own requests answered
   printScreen("我 (personal page)");
   nav->pop(false);
   return true;
