@@ -10,8 +10,6 @@
 namespace ql {
 namespace {
 
-const std::string kLiOpenId = "a1000000000000000000000000000006";  // Li's open account
-
 class ChoiceUserControllerTest : public test::LoginScreenFixture {
  protected:
   void SetUp() override {
@@ -55,7 +53,7 @@ TEST_F(ChoiceUserControllerTest, ListsNamesAndSwitchesToAnOpenAccountAtOnce) {
   ASSERT_TRUE(cell);
   EXPECT_EQ(cell->name->text, "李强");
   EXPECT_EQ(table->rectForRow({0, 1}).height(), 62);
-  EXPECT_EQ(screen->userArray()[1]->accountId, kLiOpenId);
+  EXPECT_EQ(screen->userArray()[1]->accountId, peer::kLiOpenId);
 
   ASSERT_TRUE(ui::driver::selectRow(table, {0, 1}));
   EXPECT_EQ(hooks.at(0), "disconnect");
@@ -71,7 +69,7 @@ TEST_F(ChoiceUserControllerTest, ListsNamesAndSwitchesToAnOpenAccountAtOnce) {
   EXPECT_TRUE(LoginedUser::isLogined());
   LoginedUser::forgetCurrent();
   auto stored = LoginedUser::getLoginedUserFromFile();
-  EXPECT_EQ(stored->accountId, kLiOpenId);
+  EXPECT_EQ(stored->accountId, peer::kLiOpenId);
   EXPECT_EQ(stored->userType, "2");
 }
 

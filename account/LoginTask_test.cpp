@@ -23,8 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using peer::Reply;
-const std::string kWang = "a1000000000000000000000000000001";   // class-charge teacher
-const std::string kZhang = "a1000000000000000000000000000004";  // parent
 
 class LoginTaskTest : public test::PeerFixture {
  protected:
@@ -70,7 +68,7 @@ class LoginTaskTest : public test::PeerFixture {
   }
   // Logs Wang in by password and stores the record, as the login screen does.
   void loginWang() {
-    auto l = password("13800000001", peer().school().password(kWang));
+    auto l = password("13800000001", peer().school().password(peer::kWangId));
     ASSERT_TRUE(l.ok);
     LoginedUser::setLoginedUserAndSaveToFile(l.users.at(0));
     hooks.clear();
@@ -165,7 +163,7 @@ TEST_F(LoginTaskTest, RepliesMapToRecordsForTheThreeLogins) {
     t.doLoginByVerifyCode("13900000004", peer::kDemoVerifyCode, cb);
   });
   ASSERT_TRUE(bySms.ok);
-  EXPECT_EQ(bySms.users[0]->accountId, kZhang);
+  EXPECT_EQ(bySms.users[0]->accountId, peer::kZhangId);
   EXPECT_EQ(http().lastRequest("/api/loginByVerifyCode.htm")->query,
             (peer::Params{{"fromAndroid", "false"},
                           {"platformType", "5"},
@@ -237,12 +235,12 @@ TEST_F(LoginTaskTest, SmsCodeAndReportsAreSignedAndInOrder) {
     EXPECT_EQ(r.query, (peer::Params{{"fromClient", "ios"},
                                      {"appPlatform", "ios"},
                                      {"appVersion", "3.1.2"},
-                                     {"securyKey", peer::md5Hex(kWang + c.time)},
+                                     {"securyKey", peer::md5Hex(peer::kWangId + c.time)},
                                      {"time", c.time},
                                      {"deviceNumber", KeyUtils::setKeyChainValue()},
                                      {"platformType", "5"},
                                      {"appVersion", "3.1.2"},
-                                     {"accountId", kWang}}));
+                                     {"accountId", peer::kWangId}}));
   }
   EXPECT_EQ(LoginedUser::getLoginedUser()->logId, "L2");
   EXPECT_NE(platform::readFile(LoginedUser::recordFile())->find("\"L2\""), std::string::npos);
@@ -274,7 +272,7 @@ TEST_F(LoginTaskTest, RevalidationAppliesTheReplyAndChecksTheClassGroups) {
            [](LoginedUser& u) { u.isVerifyCodeLogin = "true"; },
            [](LoginedUser& u) { u.userType = "2"; }}) {
     auto u = std::make_shared<LoginedUser>();
-    u->accountId = kWang;
+    u->accountId = peer::kWangId;
     u->autoLogin = "true";
     change(*u);
     LoginedUser::setLoginedUser(u);
@@ -285,7 +283,7 @@ TEST_F(LoginTaskTest, RevalidationAppliesTheReplyAndChecksTheClassGroups) {
 
   loginWang();
   auto before = *LoginedUser::getLoginedUser();
-  platform::Settings::standard().setString(CacheKeys::systemGroupKey(kWang), "1");
+  platform::Settings::standard().setString(CacheKeys::systemGroupKey(peer::kWangId), "1");
   int groupRefreshes = 0, unaudit = 0;
   Json unauditObject;
   auto t1 = platform::NotificationCenter::defaultCenter().addObserver(
@@ -305,7 +303,7 @@ TEST_F(LoginTaskTest, RevalidationAppliesTheReplyAndChecksTheClassGroups) {
   EXPECT_EQ(after.loginUsername, before.loginUsername);
   EXPECT_EQ(after.score, before.score);
   EXPECT_EQ(groupRefreshes, 1);  // no class groups stored: "" differs from "30101"
-  EXPECT_FALSE(platform::Settings::standard().string(CacheKeys::systemGroupKey(kWang)));
+  EXPECT_FALSE(platform::Settings::standard().string(CacheKeys::systemGroupKey(peer::kWangId)));
   EXPECT_EQ(unaudit, 1);
   EXPECT_EQ(unauditObject, (Json{{"unAuditCount", 0}}));
   EXPECT_EQ(hooks, (std::vector<std::string>{"bind", "perform 4"}));
@@ -337,7 +335,7 @@ TEST_F(LoginTaskTest, AChangedPasswordForcesANewLoginWithoutRebinding) {
   auto u = LoginedUser::getLoginedUser();
   EXPECT_EQ(u->autoLogin, "false");
   EXPECT_FALSE(u->loginPassword);
-  EXPECT_FALSE(platform::Keychain::shared().get("user.LoginPassword", kWang));
+  EXPECT_FALSE(platform::Keychain::shared().get("user.LoginPassword", peer::kWangId));
 
   // With no login password stored, a changed password forces nothing.
   u->autoLogin = "true";

@@ -111,7 +111,7 @@ TEST_F(LoginRequestTest, TwoAccountsOpenThePicker) {
   EXPECT_EQ(l.uIPickerView->selectedRow(0), 0);
   ASSERT_TRUE(ui::driver::turnPicker(l.uIPickerView, 1));
   ASSERT_TRUE(ui::driver::tap(l.uIPickerViewBarOkBtn));
-  EXPECT_EQ(LoginedUser::getLoginedUser()->accountId, "a1000000000000000000000000000002");
+  EXPECT_EQ(LoginedUser::getLoginedUser()->accountId, peer::kWangParentId);
   EXPECT_EQ(LoginedUser::getLoginedUser()->isVerifyCodeLogin, "true");
   ASSERT_TRUE(waitForRequests("/api/logLogin.htm", 1));
   advance(ui::kTransitionSeconds);

@@ -1,4 +1,8 @@
 #pragma once
+// The `qingluo` commands (demo, peer, client) and the demo's steps. A demo step runs one main road
+// of the client against the in-process peer, prints each screen it passes through to the stream it
+// is given, waits on real conditions only, and answers 0, or 1 after a line "… step failed: what
+// is missing".
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,7 +15,10 @@ namespace ql::app {
 int runDemo(const std::vector<std::string>& args);
 int runPeer(const std::vector<std::string>& args);
 int runClient(const std::vector<std::string>& args);
+// Prints the app's window as the user sees it, under the heading "== title ==".
+void printScreen(std::ostream& out, const std::string& title);
 // Demo steps.
+int demoLogin(peer::Peer& service, std::ostream& out);
 int demoLaunchStatistics(peer::Peer& service, std::ostream& out);
 int demoMessages(peer::Peer& service, std::ostream& out);
 }  // namespace ql::app

@@ -31,7 +31,6 @@ namespace {
 
 constexpr auto kStepLimit = std::chrono::seconds(5);
 // Another teacher of the class writes to the class group.
-const std::string kSender = "a1000000000000000000000000000003";
 const std::string kPushedId = "d3010100000000000000000000000001";
 const std::string kPushedText = "明天上午九点开家长会";
 const std::string kSentText = "收到，准时参加";
@@ -96,7 +95,7 @@ bool run(peer::Peer& service, std::ostream& out) {
     return fail(out, "the server saw no ready message");
 
   peer::PushedMessage push;
-  push.fromAccountId = kSender;
+  push.fromAccountId = peer::kLiId;
   push.toType = peer::kToGroup;
   push.groupId = groupId;
   push.memberHash = peer::memberHash(members);

@@ -18,7 +18,6 @@ namespace ql {
 namespace {
 
 using peer::Reply;
-const std::string kAccount = "a1000000000000000000000000000001";
 
 // A task of style A whose result is the reply's own "success".
 class EchoTask : public BaseTask {
@@ -40,7 +39,7 @@ class TaskTest : public test::PeerFixture {
     platform::Logger::setLevel(platform::LogLevel::Debug);
     platform::Logger::redirectToFile(logFile.string());
     auto user = std::make_shared<LoginedUser>();
-    user->accountId = kAccount;
+    user->accountId = peer::kWangId;
     user->userId = "20001";
     user->username = "13800000001";
     user->name = "王\"芳\" & co";
@@ -82,10 +81,10 @@ TEST_F(TaskTest, ExcuteSignsTheBaseParametersAndOverwritesTheCallers) {
   ASSERT_TRUE(runUntil([&] { return successes == 2; }));
   r = *http().lastRequest("/echo.htm");
   EXPECT_EQ(r.signature, peer::SignatureOutcome::Accepted);
-  EXPECT_EQ(r.param("accountId"), kAccount);
+  EXPECT_EQ(r.param("accountId"), peer::kWangId);
   EXPECT_EQ(r.param("appPlatform"), "ios");
   EXPECT_EQ(r.param("appVersion"), "3.1.2");
-  EXPECT_EQ(mine["accountId"], kAccount);  // changed in place
+  EXPECT_EQ(mine["accountId"], peer::kWangId);  // changed in place
 }
 
 TEST_F(TaskTest, FailuresReachTheFailureCallbackAsTheyAre) {
@@ -174,7 +173,7 @@ TEST_F(TaskTest, UserLookupAsksOnlyForUncachedIdsAndCachesBeforeCallingBack) {
   EXPECT_EQ(stored.ownerType, 0);
 
   // An empty callback is not called; the cache is still written.
-  task->cacheUser("a1000000000000000000000000000003", nullptr);
+  task->cacheUser(peer::kLiId, nullptr);
   ASSERT_TRUE(runUntil([&] { return http().requestCount("/android/queryAccounts.htm") == 2; }));
 
   got.reset();

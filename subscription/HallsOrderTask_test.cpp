@@ -12,7 +12,6 @@ namespace ql {
 namespace {
 
 using peer::SignatureOutcome;
-const std::string kWang = "a1000000000000000000000000000001";
 
 struct Outcome {
   int calls = 0;
@@ -58,7 +57,7 @@ class HallsOrderTaskTest : public test::PeerFixture {
 };
 
 TEST_F(HallsOrderTaskTest, GuestRequestsSignAccountAndEncodedPhoneOnly) {
-  logIn(kWang, true);  // a logged-in user changes nothing for the guest requests
+  logIn(peer::kWangId, true);  // a logged-in user changes nothing for the guest requests
   const std::string guest = platform::Config::shared().string("hallsGuestAccountId");
   const std::string phone = SecurityUtils::base64Encode("13700000001");
   const std::string key = peer::md5Hex("accountId=" + guest + "&phone=" + phone + guest);
@@ -121,7 +120,7 @@ TEST_F(HallsOrderTaskTest, GuardsToastAndCompleteOnce) {
 TEST_F(HallsOrderTaskTest, TeacherOperations) {
   // Nobody, then a parent: every teacher operation completes (false, nothing) with no traffic.
   for (bool parent : {false, true}) {
-    if (parent) logIn("a1000000000000000000000000000004", false);
+    if (parent) logIn(peer::kZhangId, false);
     int calls = 0;
     auto expectRefusal = [&](bool ok, std::optional<Json> reply) {
       ++calls;
@@ -134,7 +133,7 @@ TEST_F(HallsOrderTaskTest, TeacherOperations) {
     t->auditOrder("O1", 1, expectRefusal);
     EXPECT_EQ(calls, 3);
   }
-  logIn(kWang, true);
+  logIn(peer::kWangId, true);
   Outcome noOrder;
   std::make_shared<HallsOrderTask>()->auditOrder(std::nullopt, 1, into(noOrder));
   EXPECT_EQ(noOrder.calls, 1);
