@@ -5,7 +5,6 @@
 #include "foundation/KeyUtils.h"
 #include "foundation/ToastHook.h"
 #include "platform/keychain/Keychain.h"
-#include "platform/log/Log.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/sandbox/Sandbox.h"
 #include "platform/services/PushService.h"
@@ -15,6 +14,7 @@
 #include "store/MsgGroupDao.h"
 #include "store/MsgGroupMemberDao.h"
 #include "store/ObjectStore.h"
+#include "testing/LogCapture.h"
 #include "testing/PeerFixture.h"
 #include "testpeer/AccountRoutes.h"
 
@@ -29,9 +29,7 @@ class LoginTaskTest : public test::PeerFixture {
   void SetUp() override {
     PeerFixture::SetUp();
     ASSERT_TRUE(ObjectStore::shared().open());
-    logFile = sandboxRoot() / "test.log";
-    platform::Logger::setLevel(platform::LogLevel::Debug);
-    platform::Logger::redirectToFile(logFile.string());
+    logCapture.emplace();
     ToastHook::install([this](const std::string& t, int) { toasts.push_back(t); });
     push = std::make_shared<platform::RecordingPushService>();
     platform::PushService::setShared(push);
@@ -43,7 +41,7 @@ class LoginTaskTest : public test::PeerFixture {
     h.showLoginAfterPasswordChange = [this] { hooks.push_back("navigator"); };
   }
   void TearDown() override {
-    platform::Logger::redirectToFile("");
+    logCapture.reset();
     LoginedUser::forgetCurrent();
     AppHooks::reset();
     platform::PushService::setShared(nullptr);
@@ -73,9 +71,7 @@ class LoginTaskTest : public test::PeerFixture {
     LoginedUser::setLoginedUserAndSaveToFile(l.users.at(0));
     hooks.clear();
   }
-  std::string log() { return platform::readFile(logFile).value_or(""); }
-
-  fs::path logFile;
+  std::optional<test::LogCapture> logCapture;
   std::vector<std::string> toasts, hooks;
   std::shared_ptr<platform::RecordingPushService> push;
 };
@@ -358,7 +354,7 @@ TEST_F(LoginTaskTest, NoSecretInTheLogOrAnyPlainFile) {
     t.doLoginByInviteCode("13900000004", peer::kDemoInviteCode, cb);
   });
   LoginedUser::setLoginedUserAndSaveToFile(invite.users.at(0));
-  platform::Logger::redirectToFile("");
+  logCapture->stop();
 
   const std::string secrets[] = {"wang1234", peer::md5Hex("13800000001wang1234"),
                                  peer::kDemoInviteCode};

@@ -7,11 +7,11 @@
 #include "foundation/HttpRequest.h"
 #include "foundation/SecurityUtils.h"
 #include "foundation/StatisticsTask.h"
-#include "platform/log/Log.h"
 #include "platform/sandbox/Sandbox.h"
 #include "store/LoginedUser.h"
 #include "store/ObjectStore.h"
 #include "store/UserDao.h"
+#include "testing/LogCapture.h"
 #include "testing/PeerFixture.h"
 
 namespace ql {
@@ -35,9 +35,7 @@ class TaskTest : public test::PeerFixture {
   void SetUp() override {
     PeerFixture::SetUp();
     ASSERT_TRUE(ObjectStore::shared().open());
-    logFile = sandboxRoot() / "test.log";
-    platform::Logger::setLevel(platform::LogLevel::Debug);
-    platform::Logger::redirectToFile(logFile.string());
+    logCapture.emplace();
     auto user = std::make_shared<LoginedUser>();
     user->accountId = peer::kWangId;
     user->userId = "20001";
@@ -48,13 +46,13 @@ class TaskTest : public test::PeerFixture {
     LoginedUser::setLoginedUser(user);
   }
   void TearDown() override {
-    platform::Logger::redirectToFile("");
+    logCapture.reset();
     LoginedUser::forgetCurrent();
     ObjectStore::shared().close();
     PeerFixture::TearDown();
   }
-  std::string log() { return platform::readFile(logFile).value_or(""); }
-  std::filesystem::path logFile;
+  std::string log() { return logCapture->text(); }
+  std::optional<test::LogCapture> logCapture;
 };
 
 TEST_F(TaskTest, ExcuteSignsTheBaseParametersAndOverwritesTheCallers) {

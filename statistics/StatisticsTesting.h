@@ -1,56 +1,22 @@
 #pragma once
-// Test helpers of the statistics tests: the log lines written during a test, and a loopback port
-// nobody listens on.
+// Test helpers of the statistics tests: a fixture with the collector and the log captured, and a
+// loopback port nobody listens on.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/config/Config.h"
-#include "platform/log/Log.h"
-#include "platform/sandbox/Sandbox.h"
 #include "statistics/ROVAEEventQueue.h"
 #include "statistics/ROVAExpressService.h"
+#include "testing/LogCapture.h"
 #include "testing/PeerFixture.h"
 #include "testpeer/Collector.h"
 
 namespace ql::test {
-
-// Sends the logger to a file of the sandbox for the capture's life.
-class LogCapture {
- public:
-  LogCapture() : file_(platform::Sandbox::current().tmp() / "log.txt") {
-    std::filesystem::create_directories(file_.parent_path());
-    std::filesystem::remove(file_);
-    platform::Logger::redirectToFile(file_.string());
-  }
-  ~LogCapture() { platform::Logger::redirectToFile(""); }
-
-  std::vector<std::string> lines() const {
-    std::vector<std::string> out;
-    auto text = platform::readFile(file_);
-    if (!text) return out;
-    std::istringstream in(*text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-  }
-  // Lines of the statistics component (they all start "ROVAExpressSDK").
-  std::vector<std::string> componentLines() const {
-    std::vector<std::string> out;
-    for (auto& l : lines()) {
-      if (l.rfind("ROVAExpressSDK", 0) == 0) out.push_back(l);
-    }
-    return out;
-  }
-
- private:
-  std::filesystem::path file_;
-};
 
 inline int closedLoopbackPort() {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -82,6 +48,14 @@ class StatisticsPeerFixture : public PeerFixture {
 
   peer::Collector& collector() { return *collector_; }
   LogCapture& log() { return *log_; }
+  // Lines of the statistics component (they all start "ROVAExpressSDK").
+  std::vector<std::string> componentLines() const {
+    std::vector<std::string> out;
+    for (auto& l : log_->lines()) {
+      if (l.rfind("ROVAExpressSDK", 0) == 0) out.push_back(l);
+    }
+    return out;
+  }
   void collectorDown() {
     platform::Config::shared().set(platform::Config::kStatisticsCollector,
                                    "http://127.0.0.1:" + std::to_string(closedLoopbackPort()));
