@@ -1,6 +1,5 @@
 #include "account/UserInfoController.h"
 
-#include "account/LoginScreenFixture.h"
 #include "account/UserInfoCell.h"
 #include "account/UserInfoControllerLayout.h"
 #include "foundation/AppColor.h"
@@ -10,6 +9,10 @@
 #include "platform/services/Analytics.h"
 #include "platform/services/ImageCache.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/TestDriver.h"
+#include "store/AppHooks.h"
+#include "store/LoginedUser.h"
+#include "testing/ScreenFixture.h"
 #include "testpeer/AccountScreenRoutes.h"
 
 namespace ql {
@@ -17,16 +20,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class UserInfoControllerTest : public test::LoginScreenFixture {
+class UserInfoControllerTest : public test::PeerScreenFixture {
  protected:
   void SetUp() override {
-    LoginScreenFixture::SetUp();
+    PeerScreenFixture::SetUp();
     cache = std::make_shared<platform::RecordingImageCache>();
     platform::ImageCache::setShared(cache);
   }
   void TearDown() override {
     platform::ImageCache::setShared(nullptr);
-    LoginScreenFixture::TearDown();
+    PeerScreenFixture::TearDown();
   }
   void logIn(const std::string& ownerType, const std::function<void(LoginedUser&)>& fill = {}) {
     auto u = std::make_shared<LoginedUser>();
@@ -44,9 +47,7 @@ class UserInfoControllerTest : public test::LoginScreenFixture {
     LoginedUser::setLoginedUserAndSaveToFile(u);
   }
   std::shared_ptr<UserInfoController> open() {
-    nav->push(MainControllerV2::sharedMainController(), false);
-    auto screen = std::make_shared<UserInfoController>();
-    nav->push(screen, false);
+    auto screen = openOnStack(std::make_shared<UserInfoController>());
     return screen;
   }
   static std::vector<std::string> shown(const std::shared_ptr<UserInfoController>& s) {
