@@ -3,6 +3,7 @@
 #include "foundation/KeyUtils.h"
 #include "foundation/SecurityUtils.h"
 #include "foundation/StringUtils.h"
+#include "foundation/TavuAppUtils.h"
 #include "platform/config/Config.h"
 
 namespace ql {
@@ -51,8 +52,7 @@ std::optional<std::string> TavuApiHttpUrlString::createHttpUrlGET(const std::str
   auto completed = createParamsPOST(params);
   if (!completed) return std::nullopt;
   // This link keeps its trailing "&", as the service has always received it.
-  return platform::Config::shared().string(platform::Config::kAppServer) + path + "?" +
-         queryString(pairsOf(*completed)) + "&";
+  return TavuAppUtils::getApiUrl(path) + "?" + queryString(pairsOf(*completed)) + "&";
 }
 
 std::string TavuApiHttpUrlString::signedUrl(const std::string& url, QueryPairs pairs) {
