@@ -5,6 +5,7 @@
 
 #include "app/Commands.h"
 #include "platform/config/Config.h"
+#include "platform/loop/MainLoop.h"
 #include "platform/sandbox/Sandbox.h"
 #include "platform/ui/Describe.h"
 #include "shell/AppDelegate.h"
@@ -17,6 +18,15 @@ namespace fs = std::filesystem;
 
 void printScreen(std::ostream& out, const std::string& title) {
   out << "\n== " << title << " ==\n" << ui::describe(AppDelegate::window()) << std::flush;
+}
+
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  return platform::MainLoop::main().runUntil(done, limit);
+}
+
+bool stepFailed(std::ostream& out, const std::string& step, const std::string& what) {
+  out << step << " step failed: " << what << "\n";
+  return false;
 }
 
 int runDemo(const std::vector<std::string>&) {

@@ -12,7 +12,6 @@
 #include "account/LoginViewController.h"
 #include "account/LoginViewControllerLayout.h"
 #include "app/Commands.h"
-#include "platform/loop/MainLoop.h"
 #include "platform/sandbox/Sandbox.h"
 #include "platform/ui/TestDriver.h"
 #include "shell/AppDelegate.h"
@@ -26,14 +25,9 @@ namespace {
 
 constexpr auto kStepLimit = std::chrono::seconds(10);
 
-bool wait(const std::function<bool()>& done) {
-  return platform::MainLoop::main().runUntil(done, kStepLimit);
-}
+bool wait(const std::function<bool()>& done) { return waitFor(done, kStepLimit); }
 
-bool fail(std::ostream& out, const std::string& what) {
-  out << "login step failed: " << what << "\n";
-  return false;
-}
+bool fail(std::ostream& out, const std::string& what) { return stepFailed(out, "login", what); }
 
 bool run(peer::Peer& service, std::ostream& out) {
   const auto user = service.school().user(peer::kWangId);

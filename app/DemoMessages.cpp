@@ -18,7 +18,6 @@
 #include "msgclient/MsgClientWiring.h"
 #include "msgclient/MsgNotice.h"
 #include "msgclient/proto/MsgKinds.h"
-#include "platform/loop/MainLoop.h"
 #include "platform/notify/NotificationCenter.h"
 #include "store/LoginedUser.h"
 #include "store/MsgDetailDao.h"
@@ -58,14 +57,9 @@ std::string value(const MsgNotice& n, const char* key) {
   return it->is_string() ? it->get<std::string>() : it->dump();
 }
 
-bool wait(const std::function<bool()>& done) {
-  return platform::MainLoop::main().runUntil(done, kStepLimit);
-}
+bool wait(const std::function<bool()>& done) { return waitFor(done, kStepLimit); }
 
-bool fail(std::ostream& out, const std::string& what) {
-  out << "message step failed: " << what << "\n";
-  return false;
-}
+bool fail(std::ostream& out, const std::string& what) { return stepFailed(out, "message", what); }
 
 bool run(peer::Peer& service, std::ostream& out) {
   auto user = LoginedUser::getLoginedUser();
