@@ -7,7 +7,6 @@
 #include "platform/device/Device.h"
 #include "platform/http/HttpTransport.h"
 #include "platform/keychain/Keychain.h"
-#include "platform/sandbox/Sandbox.h"
 #include "platform/services/PropertyList.h"
 #include "statistics/ROVAEUtils.h"
 #include "statistics/ROVAExpressManager.h"
@@ -76,12 +75,12 @@ TEST_F(ROVAEEventQueueTest, LaunchEventEndToEnd) {
   EXPECT_EQ(stored[0]["v2"], kDeviceId);
   EXPECT_EQ(mode(file), 0600u);
   EXPECT_EQ(mode(file.parent_path()), 0700u);
-  EXPECT_EQ(componentLines(), std::vector<std::string>{"ROVAExpressSDK SUCCESS:启动成功"});
+  EXPECT_EQ(log().componentLines(), std::vector<std::string>{"ROVAExpressSDK SUCCESS:启动成功"});
 
   collector().release();
   ASSERT_TRUE(settle());
   EXPECT_FALSE(fs::exists(file));
-  EXPECT_EQ(componentLines(),
+  EXPECT_EQ(log().componentLines(),
             (std::vector<std::string>{"ROVAExpressSDK SUCCESS:启动成功",
                                       "ROVAExpressSDK SUCCESS:ok ,本次上传数量:1"}));
   // The device identifier never reaches the log.
@@ -123,10 +122,10 @@ TEST_F(ROVAEEventQueueTest, RepliesDecideLogLineAndQueue) {
     SCOPED_TRACE(c.name);
     fs::remove(ROVAEEventQueue::path());
     collectorUp();
-    const size_t before = componentLines().size();
+    const size_t before = log().componentLines().size();
     c.script();
     send(Json{{"appId", c.name}});
-    auto lines = componentLines();
+    auto lines = log().componentLines();
     lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(before));
     if (c.line.empty()) {
       EXPECT_TRUE(lines.empty());
@@ -176,8 +175,8 @@ TEST_F(ROVAEEventQueueTest, FailedUploadsLeaveEventsForTheNextBatch) {
   EXPECT_EQ(field(peer::Collector::batchOf(collector().received().at(3)), "objectId"),
             (std::vector<std::string>{"1", "2", "3", "4"}));
   EXPECT_FALSE(fs::exists(ROVAEEventQueue::path()));
-  ASSERT_FALSE(componentLines().empty());
-  EXPECT_EQ(componentLines().back(), "ROVAExpressSDK SUCCESS:成功 ,本次上传数量:4");
+  ASSERT_FALSE(log().componentLines().empty());
+  EXPECT_EQ(log().componentLines().back(), "ROVAExpressSDK SUCCESS:成功 ,本次上传数量:4");
 }
 
 TEST_F(ROVAEEventQueueTest, HttpsCollectorIsReachedOnlyWhenItsCertificateIsTrusted) {
@@ -193,8 +192,8 @@ TEST_F(ROVAEEventQueueTest, HttpsCollectorIsReachedOnlyWhenItsCertificateIsTrust
   send(Json{{"objectId", "1"}});
   EXPECT_EQ(collector().count(), 0u);
   EXPECT_EQ(field(queued(), "objectId"), std::vector<std::string>{"1"});
-  ASSERT_FALSE(componentLines().empty());
-  EXPECT_EQ(componentLines().back().rfind("ROVAExpressSDK ERROR:", 0), 0u);
+  ASSERT_FALSE(log().componentLines().empty());
+  EXPECT_EQ(log().componentLines().back().rfind("ROVAExpressSDK ERROR:", 0), 0u);
 
   // Trusted through the configured bundle: the batch with both events arrives over TLS.
   config.set("caBundle", peer::TestCertificate::certFile(tls).string());
@@ -203,7 +202,7 @@ TEST_F(ROVAEEventQueueTest, HttpsCollectorIsReachedOnlyWhenItsCertificateIsTrust
   EXPECT_EQ(field(peer::Collector::batchOf(collector().received()[0]), "objectId"),
             (std::vector<std::string>{"1", "2"}));
   EXPECT_FALSE(fs::exists(ROVAEEventQueue::path()));
-  EXPECT_EQ(componentLines().back(), "ROVAExpressSDK SUCCESS:成功 ,本次上传数量:2");
+  EXPECT_EQ(log().componentLines().back(), "ROVAExpressSDK SUCCESS:成功 ,本次上传数量:2");
   config.set("caBundle", "");
 }
 
@@ -264,7 +263,7 @@ TEST_F(ROVAEEventQueueTest, CapKeepsTheNewestAndAccountsForDropsDuringAFlight) {
   for (int i = 1; i <= 5; ++i) send(Json{{"objectId", std::to_string(i)}});
   EXPECT_EQ(field(queued(), "objectId"), (std::vector<std::string>{"3", "4", "5"}));
   size_t drops = 0;
-  for (const auto& l : componentLines()) {
+  for (const auto& l : log().componentLines()) {
     if (l.find("丢弃") != std::string::npos) ++drops;
   }
   EXPECT_EQ(drops, 2u);

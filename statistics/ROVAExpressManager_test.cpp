@@ -74,7 +74,7 @@ TEST_F(ROVAExpressManagerTest, LaunchEvent) {
   const Json anonymous = {{"appId", "113"},  {"actionId", "113001"}, {"userId", "0"},
                           {"userType", "0"}, {"province", "440000"}, {"city", "0"}};
   EXPECT_EQ(pick(sent(&ROVAExpressManager::runROVAExpressService)), anonymous);
-  EXPECT_EQ(componentLines().at(0), "ROVAExpressSDK SUCCESS:启动成功");
+  EXPECT_EQ(log().componentLines().at(0), "ROVAExpressSDK SUCCESS:启动成功");
 
   storeUser(user("3", false, /*autoLogin=*/false));
   EXPECT_EQ(pick(sent(&ROVAExpressManager::runROVAExpressService)), anonymous);

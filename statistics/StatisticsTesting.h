@@ -6,10 +6,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/config/Config.h"
+#include "platform/log/Log.h"
+#include "platform/sandbox/Sandbox.h"
 #include "statistics/ROVAEEventQueue.h"
 #include "statistics/ROVAExpressService.h"
 #include "testing/LogCapture.h"
@@ -17,6 +20,19 @@
 #include "testpeer/Collector.h"
 
 namespace ql::test {
+
+// The capture with the statistics component's own lines picked out.
+class StatisticsLog : public LogCapture {
+ public:
+  // Lines of the statistics component (they all start "ROVAExpressSDK").
+  std::vector<std::string> componentLines() const {
+    std::vector<std::string> out;
+    for (auto& l : lines()) {
+      if (l.rfind("ROVAExpressSDK", 0) == 0) out.push_back(l);
+    }
+    return out;
+  }
+};
 
 inline int closedLoopbackPort() {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -37,7 +53,7 @@ class StatisticsPeerFixture : public PeerFixture {
   void SetUp() override {
     PeerFixture::SetUp();
     collector_ = std::make_unique<peer::Collector>(peer().collector());
-    log_ = std::make_unique<LogCapture>();
+    log_ = std::make_unique<StatisticsLog>();
     ROVAExpressService::logFlags(true);  // process-wide: as at start, whatever ran before
   }
   void TearDown() override {
@@ -47,15 +63,7 @@ class StatisticsPeerFixture : public PeerFixture {
   }
 
   peer::Collector& collector() { return *collector_; }
-  LogCapture& log() { return *log_; }
-  // Lines of the statistics component (they all start "ROVAExpressSDK").
-  std::vector<std::string> componentLines() const {
-    std::vector<std::string> out;
-    for (auto& l : log_->lines()) {
-      if (l.rfind("ROVAExpressSDK", 0) == 0) out.push_back(l);
-    }
-    return out;
-  }
+  StatisticsLog& log() { return *log_; }
   void collectorDown() {
     platform::Config::shared().set(platform::Config::kStatisticsCollector,
                                    "http://127.0.0.1:" + std::to_string(closedLoopbackPort()));
@@ -81,7 +89,7 @@ class StatisticsPeerFixture : public PeerFixture {
 
  private:
   std::unique_ptr<peer::Collector> collector_;
-  std::unique_ptr<LogCapture> log_;
+  std::unique_ptr<StatisticsLog> log_;
 };
 
 }  // namespace ql::test
