@@ -3,6 +3,8 @@
 #include <unicode/unistr.h>
 
 #include "account/TableCell5.h"
+#include "foundation/ServerReply.h"
+#include "foundation/StringUtils.h"
 #include "foundation/StyleUtil.h"
 #include "foundation/Toast.h"
 #include "platform/notify/NotificationCenter.h"
@@ -14,34 +16,6 @@
 namespace ql {
 
 namespace {
-
-bool accepted(bool ok, const std::optional<Json>& reply) {
-  if (!ok || !reply || !reply->is_object()) return false;
-  auto it = reply->find("success");
-  return it != reply->end() && (*it == "1" || *it == 1);
-}
-
-std::string text(const Json& j, const char* key) {
-  if (!j.is_object()) return {};
-  auto it = j.find(key);
-  if (it == j.end() || it->is_null()) return {};
-  return it->is_string() ? it->get<std::string>() : it->dump();
-}
-
-int integer(const Json& j, const char* key) {
-  if (!j.is_object()) return 0;
-  auto it = j.find(key);
-  if (it == j.end()) return 0;
-  if (it->is_number()) return it->get<int>();
-  if (it->is_string()) {
-    try {
-      return std::stoi(it->get<std::string>());
-    } catch (...) {
-      return 0;
-    }
-  }
-  return 0;
-}
 
 icu::UnicodeString folded(const std::string& s) {
   return icu::UnicodeString::fromUTF8(s).foldCase();
@@ -109,7 +83,8 @@ void AuditStudentViewController::buildViews() {
 void AuditStudentViewController::fillTabNames() {
   tabNames.clear();
   if (!dataList.is_array()) return;
-  for (const auto& entry : dataList) tabNames.push_back(text(entry, "className"));
+  for (const auto& entry : dataList)
+    tabNames.push_back(StringUtils::memberText(entry, "className").value_or(""));
 }
 
 void AuditStudentViewController::getAuditOrders() {
@@ -117,7 +92,7 @@ void AuditStudentViewController::getAuditOrders() {
   std::weak_ptr<AuditStudentViewController> weak = self<AuditStudentViewController>();
   std::make_shared<HallsOrderTask>()->getHallsOrderList([weak](bool ok, std::optional<Json> reply) {
     auto s = weak.lock();
-    if (!s || !accepted(ok, reply)) return;  // stays in its loading look
+    if (!s || !ServerReply::accepted(ok, reply)) return;  // stays in its loading look
     s->progressBar->running = false;
     auto it = reply->find("data");
     s->dataList = it == reply->end() ? Json() : *it;
@@ -154,9 +129,10 @@ void AuditStudentViewController::refreshData() {
     const auto word = folded(searchWord);
     Json kept = Json::array();
     for (const auto& order : orders()) {
-      const bool hit = folded(text(order, "name")).indexOf(word) >= 0 ||
-                       (order.is_object() && order.contains("phone") &&
-                        folded(text(order, "phone")).indexOf(word) >= 0);
+      const bool hit =
+          folded(StringUtils::memberText(order, "name").value_or("")).indexOf(word) >= 0 ||
+          (order.is_object() && order.contains("phone") &&
+           folded(StringUtils::memberText(order, "phone").value_or("")).indexOf(word) >= 0);
       if (hit) kept.push_back(order);
     }
     resultMap["orders"] = std::move(kept);
@@ -179,16 +155,17 @@ std::shared_ptr<ui::TableViewCell> AuditStudentViewController::cellForRow(ui::Ta
   const Json& list = orders();
   const Json order =
       ip.row >= 0 && ip.row < static_cast<int>(list.size()) ? list[ip.row] : Json::object();
-  const int state = integer(order, "state");
+  const auto stateText = StringUtils::memberText(order, "state");
+  const int state = stateText ? static_cast<int>(StringUtils::toInteger(*stateText)) : 0;
   auto cell = std::dynamic_pointer_cast<TableCell5>(
       table.dequeueReusableCell(TableCell5::kReuseIdentifier));
   if (!cell) {
     cell = std::make_shared<TableCell5>(ui::CellStyle::Default, state == 0, state,
                                         TableCell5::kReuseIdentifier);
   }
-  cell->title1->setText(text(order, "name"));
-  cell->title2->setText(text(order, "phone"));
-  const std::string id = text(order, "id");
+  cell->title1->setText(StringUtils::memberText(order, "name").value_or(""));
+  cell->title2->setText(StringUtils::memberText(order, "phone").value_or(""));
+  const std::string id = StringUtils::memberText(order, "id").value_or("");
   auto self = this->self<AuditStudentViewController>();
   for (const auto& button : {cell->button1, cell->button2}) {
     button->accessibilityValue = id;
@@ -245,10 +222,9 @@ void AuditStudentViewController::audit(const std::string& orderId, int decision)
         LoadingView::dismiss();
         auto s = weak.lock();
         if (!s) return;
-        if (!accepted(ok, reply)) {
-          std::string message = reply ? text(*reply, "message") : std::string();
-          if (message.empty()) message = kFailedText;
-          Toast::makeText(s->view(), message, ToastDurationLong, ToastPositionMiddle);
+        if (!ServerReply::accepted(ok, reply)) {
+          Toast::makeText(s->view(), ServerReply::messageOr(reply, kFailedText), ToastDurationLong,
+                          ToastPositionMiddle);
           return;
         }
         Toast::makeText(s->view(), std::string(kDoneText), ToastDurationLong, ToastPositionMiddle);
@@ -258,7 +234,7 @@ void AuditStudentViewController::audit(const std::string& orderId, int decision)
         std::make_shared<HallsOrderTask>()->getHallsOrderList(
             [weak](bool ok, std::optional<Json> reply) {
               auto s = weak.lock();
-              if (!s || !accepted(ok, reply)) return;
+              if (!s || !ServerReply::accepted(ok, reply)) return;
               auto it = reply->find("data");
               s->dataList = it == reply->end() ? Json() : *it;
               if (it == reply->end()) return;

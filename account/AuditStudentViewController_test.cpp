@@ -1,20 +1,23 @@
 #include "account/AuditStudentViewController.h"
 
-#include "account/LoginScreenFixture.h"
 #include "account/TableCell5.h"
 #include "foundation/Toast.h"
 #include "platform/notify/NotificationCenter.h"
+#include "platform/ui/TestDriver.h"
+#include "store/AppHooks.h"
 #include "store/CacheUtils.h"
+#include "store/LoginedUser.h"
+#include "testing/ScreenFixture.h"
 
 namespace ql {
 namespace {
 
-class AuditStudentViewControllerTest : public test::LoginScreenFixture {
+class AuditStudentViewControllerTest : public test::PeerScreenFixture {
  protected:
   void SetUp() override {
-    LoginScreenFixture::SetUp();
+    PeerScreenFixture::SetUp();
     auto u = std::make_shared<LoginedUser>();
-    u->accountId = test::kWangId;  // class-charge teacher with applications in two classes
+    u->accountId = peer::kWangId;  // class-charge teacher with applications in two classes
     u->ownerType = "2";
     u->isClassChargeTeacher = "true";
     u->autoLogin = "true";
@@ -27,9 +30,7 @@ class AuditStudentViewControllerTest : public test::LoginScreenFixture {
     }
   }
   std::shared_ptr<AuditStudentViewController> openScreen() {
-    nav->push(MainControllerV2::sharedMainController(), false);
-    auto screen = std::make_shared<AuditStudentViewController>();
-    nav->push(screen, false);
+    auto screen = openOnStack(std::make_shared<AuditStudentViewController>());
     EXPECT_EQ(screen->title(), "申请加入的学生");
     EXPECT_TRUE(screen->progressBar->running);
     EXPECT_TRUE(runUntil([&] { return screen->tabMenuView != nullptr; }));
@@ -100,8 +101,8 @@ TEST_F(AuditStudentViewControllerTest, ApprovalIsConfirmedSentAndReloadsOnTheSam
   auto screen = openScreen();
   screen->tabMenuView->selectedAtIndex(1);
   auto& cache = CacheUtils::sharedInstance();
-  cache.put("key.for.contact_" + test::kWangId, 1);
-  cache.put("key.for.contact.invite_" + test::kWangId, 2);
+  cache.put("key.for.contact_" + peer::kWangId, 1);
+  cache.put("key.for.contact.invite_" + peer::kWangId, 2);
   http().clearLog();
 
   decide(row(screen, 0)->button2, AuditStudentViewController::kApproveMessage, 0);
@@ -124,21 +125,21 @@ TEST_F(AuditStudentViewControllerTest, ApprovalIsConfirmedSentAndReloadsOnTheSam
   EXPECT_EQ(row(screen, 0)->title3->text, "已同意");
   EXPECT_FALSE(row(screen, 1)->button2->isHidden());
   EXPECT_EQ(posted, (std::vector<std::string>{"updateUnAuditCount", "refreshContactData"}));
-  EXPECT_FALSE(cache.get("key.for.contact_" + test::kWangId).has_value());
-  EXPECT_FALSE(cache.get("key.for.contact.invite_" + test::kWangId).has_value());
+  EXPECT_FALSE(cache.get("key.for.contact_" + peer::kWangId).has_value());
+  EXPECT_FALSE(cache.get("key.for.contact.invite_" + peer::kWangId).has_value());
 }
 
 TEST_F(AuditStudentViewControllerTest, RefusalKeepsContactsAndAFailureKeepsTheRows) {
   auto screen = openScreen();
   auto& cache = CacheUtils::sharedInstance();
-  cache.put("key.for.contact_" + test::kWangId, 1);
+  cache.put("key.for.contact_" + peer::kWangId, 1);
 
   decide(row(screen, 0)->button1, AuditStudentViewController::kRefuseMessage, 1);
   ASSERT_TRUE(runUntil([&] { return !row(screen, 0)->title3->isHidden(); }));
   EXPECT_EQ(http().lastRequest("/act/auditOrder.htm")->param("state"), "2");
   EXPECT_EQ(row(screen, 0)->title3->text, "已拒绝");
   EXPECT_EQ(posted, (std::vector<std::string>{"updateUnAuditCount"}));
-  EXPECT_TRUE(cache.get("key.for.contact_" + test::kWangId).has_value());
+  EXPECT_TRUE(cache.get("key.for.contact_" + peer::kWangId).has_value());
 
   // The server refuses the next decision: its message, no reload, the row keeps its buttons.
   screen->tabMenuView->selectedAtIndex(1);
@@ -152,11 +153,28 @@ TEST_F(AuditStudentViewControllerTest, RefusalKeepsContactsAndAFailureKeepsTheRo
   EXPECT_FALSE(row(screen, 1)->button1->isHidden());
 }
 
+// A server that writes "success" as a JSON true and numbers as 4.0 is read like any other: the
+// list shows, and the decision names order "4", not "4.0".
+TEST_F(AuditStudentViewControllerTest, ReadsABooleanSuccessAndDecimalNumbers) {
+  const Json list = Json::parse(R"({"success": true, "data": [{"className": "三年级(1)班",
+      "orders": [{"id": 4.0, "name": "王小明", "phone": 13700000011, "state": 0.0},
+                 {"id": 5.0, "name": "李小红", "phone": "13700000012", "state": 2.0}]}]})");
+  http().replyOnce("POST", "/act/getHallsOrderList.htm", peer::Reply::json(list));
+  auto screen = openScreen();
+  EXPECT_FALSE(screen->progressBar->running);
+  EXPECT_EQ(names(screen), (std::vector<std::string>{"王小明", "李小红"}));
+  EXPECT_EQ(row(screen, 0)->title2->text, "13700000011");
+  EXPECT_FALSE(row(screen, 0)->button1->isHidden());
+  EXPECT_EQ(row(screen, 1)->title3->text, "已拒绝");
+
+  decide(row(screen, 0)->button1, AuditStudentViewController::kRefuseMessage, 1);
+  ASSERT_TRUE(waitForRequests("/act/auditOrder.htm", 1));
+  EXPECT_EQ(http().lastRequest("/act/auditOrder.htm")->param("orderId"), "4");
+}
+
 TEST_F(AuditStudentViewControllerTest, ANonClassChargeTeacherStaysLoading) {
   LoginedUser::getLoginedUser()->isClassChargeTeacher = "false";
-  nav->push(MainControllerV2::sharedMainController(), false);
-  auto screen = std::make_shared<AuditStudentViewController>();
-  nav->push(screen, false);
+  auto screen = openOnStack(std::make_shared<AuditStudentViewController>());
   loop().poll();
   EXPECT_TRUE(screen->progressBar->running);
   EXPECT_EQ(screen->tabMenuView, nullptr);

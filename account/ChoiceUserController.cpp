@@ -15,25 +15,12 @@
 
 namespace ql {
 
-ui::View::Ptr ChoiceUserControllerLayout::m_InitView(
-    const std::shared_ptr<ChoiceUserController>& controller) {
-  const ui::Rect frame{0, 0, ui::Screen::bounds().width(), ui::Screen::bounds().height() - 64};
-  containerView = std::make_shared<ui::View>(frame);
-  tableView = std::make_shared<ui::TableView>(frame);
-  tableView->setDataSource(controller);
-  tableView->setTableDelegate(controller);
-  tableView->separatorStyle = ui::TableView::SeparatorStyle::None;
-  containerView->addSubview(tableView);
-  controller->view()->addSubview(containerView);
-  return containerView;
-}
-
 void ChoiceUserController::viewDidLoad() {
   BaseViewController::viewDidLoad();
   setTitle("切换账号");
   view()->setBackgroundColor(AppColor::sharedAppColor().colorWithString("#ededf3"));
   layout_ = std::make_shared<ChoiceUserControllerLayout>();
-  layout_->m_InitView(self<ChoiceUserController>());
+  view()->addSubview(layout_->m_InitView(self<ChoiceUserController>()));
 
   LoadingView::show(kLoadingText);
   std::weak_ptr<ChoiceUserController> weak = self<ChoiceUserController>();

@@ -10,8 +10,8 @@ class ChoiceUserController;
 
 class ChoiceUserControllerLayout {
  public:
-  // Builds the views for the screen, makes it the list's data source and delegate, and adds the
-  // container to its view.
+  // Builds the views for the screen and makes it the list's data source and delegate; returns the
+  // container, which the screen adds to its view.
   ui::View::Ptr m_InitView(const std::shared_ptr<ChoiceUserController>& controller);
 
   ui::View::Ptr containerView;

@@ -2,20 +2,22 @@
 
 #include "account/ChoiceUserControllerLayout.h"
 #include "account/IconNameCell.h"
-#include "account/LoginScreenFixture.h"
 #include "account/LoginTask.h"
+#include "account/LoginViewController.h"
 #include "foundation/Toast.h"
 #include "platform/sandbox/Sandbox.h"
+#include "platform/ui/TestDriver.h"
+#include "store/AppHooks.h"
+#include "store/LoginedUser.h"
+#include "testing/ScreenFixture.h"
 
 namespace ql {
 namespace {
 
-const std::string kLiOpenId = "a1000000000000000000000000000006";  // Li's open account
-
-class ChoiceUserControllerTest : public test::LoginScreenFixture {
+class ChoiceUserControllerTest : public test::PeerScreenFixture {
  protected:
   void SetUp() override {
-    LoginScreenFixture::SetUp();
+    PeerScreenFixture::SetUp();
     auto& h = AppHooks::shared();
     h.disConnect = [this] { hooks.push_back("disconnect"); };
     h.unBindPushInfo = [this] { hooks.push_back("unbind"); };
@@ -24,7 +26,7 @@ class ChoiceUserControllerTest : public test::LoginScreenFixture {
   void loginLi() {
     bool done = false;
     std::make_shared<LoginTask>()->doLoginByUsername(
-        "13800000002", peer().school().password(test::kLiId),
+        "13800000002", peer().school().password(peer::kLiId),
         [&](bool ok, std::optional<LoginTask::Users> users) {
           ASSERT_TRUE(ok);
           LoginedUser::setLoginedUserAndSaveToFile(users->at(0));
@@ -35,9 +37,7 @@ class ChoiceUserControllerTest : public test::LoginScreenFixture {
   }
   // The main frame, then the switch screen, until its list arrived.
   std::shared_ptr<ChoiceUserController> openList(size_t rows) {
-    nav->push(MainControllerV2::sharedMainController(), false);
-    auto screen = std::make_shared<ChoiceUserController>();
-    nav->push(screen, false);
+    auto screen = openOnStack(std::make_shared<ChoiceUserController>());
     EXPECT_EQ(LoadingView::current()->labelText, ChoiceUserController::kLoadingText);
     EXPECT_TRUE(runUntil([&] { return LoadingView::current() == nullptr; }));
     EXPECT_EQ(screen->layout()->tableView->numberOfRows(0), static_cast<int>(rows));
@@ -55,7 +55,7 @@ TEST_F(ChoiceUserControllerTest, ListsNamesAndSwitchesToAnOpenAccountAtOnce) {
   ASSERT_TRUE(cell);
   EXPECT_EQ(cell->name->text, "李强");
   EXPECT_EQ(table->rectForRow({0, 1}).height(), 62);
-  EXPECT_EQ(screen->userArray()[1]->accountId, kLiOpenId);
+  EXPECT_EQ(screen->userArray()[1]->accountId, peer::kLiOpenId);
 
   ASSERT_TRUE(ui::driver::selectRow(table, {0, 1}));
   EXPECT_EQ(hooks.at(0), "disconnect");
@@ -65,13 +65,13 @@ TEST_F(ChoiceUserControllerTest, ListsNamesAndSwitchesToAnOpenAccountAtOnce) {
   EXPECT_EQ(nav->topViewController(), MainControllerV2::sharedMainController());
   EXPECT_EQ(MainControllerV2::sharedMainController()->selectedIndex(), 0u);
   ASSERT_TRUE(waitForRequests("/api/updateLoginLog.htm", 1));
-  loop().poll();
+  ASSERT_TRUE(settle());
   for (const auto& r : http().requests()) EXPECT_EQ(r.path, "/api/updateLoginLog.htm");
   EXPECT_EQ(http().lastRequest()->param("logId"), "L7");
   EXPECT_TRUE(LoginedUser::isLogined());
   LoginedUser::forgetCurrent();
   auto stored = LoginedUser::getLoginedUserFromFile();
-  EXPECT_EQ(stored->accountId, kLiOpenId);
+  EXPECT_EQ(stored->accountId, peer::kLiOpenId);
   EXPECT_EQ(stored->userType, "2");
 }
 
@@ -91,9 +91,9 @@ TEST_F(ChoiceUserControllerTest, AnotherAccountLogsInThroughTheLoginScreen) {
   ASSERT_TRUE(waitForRequests("/api/loginV5.htm", 1));
   auto r = http().lastRequest("/api/loginV5.htm");
   EXPECT_EQ(r->param("username"), "13800000002");
-  EXPECT_EQ(r->param("auth"), peer::md5Hex("13800000002" + peer().school().password(test::kLiId)));
+  EXPECT_EQ(r->param("auth"), peer::md5Hex("13800000002" + peer().school().password(peer::kLiId)));
   ASSERT_TRUE(runUntil([&] { return LoginedUser::isLogined(); }));
-  EXPECT_EQ(LoginedUser::getLoginedUser()->accountId, test::kLiId);
+  EXPECT_EQ(LoginedUser::getLoginedUser()->accountId, peer::kLiId);
 }
 
 TEST_F(ChoiceUserControllerTest, AnAbandonedLoginLeavesNobodyLoggedIn) {
@@ -104,7 +104,7 @@ TEST_F(ChoiceUserControllerTest, AnAbandonedLoginLeavesNobodyLoggedIn) {
   http().setFault("*", "/api/loginV5.htm", fault);
   ASSERT_TRUE(ui::driver::selectRow(screen->layout()->tableView, {0, 0}));
   ASSERT_TRUE(waitForRequests("/api/loginV5.htm", 1));
-  loop().poll();
+  ASSERT_TRUE(settle());
   advance(1);
   EXPECT_FALSE(LoginedUser::isLogined());
   LoginedUser::forgetCurrent();
@@ -112,7 +112,7 @@ TEST_F(ChoiceUserControllerTest, AnAbandonedLoginLeavesNobodyLoggedIn) {
   auto stored = LoginedUser::getLoginedUserFromFile();
   EXPECT_EQ(stored->autoLogin, "false");
   EXPECT_EQ(
-      platform::readFile(LoginedUser::recordFile())->find(peer().school().password(test::kLiId)),
+      platform::readFile(LoginedUser::recordFile())->find(peer().school().password(peer::kLiId)),
       std::string::npos);
 }
 

@@ -2,22 +2,26 @@
 
 #include "account/ChoiceUserController.h"
 #include "account/IndividualCell.h"
-#include "account/LoginScreenFixture.h"
+#include "account/LoginViewController.h"
 #include "account/UserInfoController.h"
 #include "contacts/ClassListView.h"
 #include "media/ClassQRCodeView.h"
 #include "platform/services/ShareKit.h"
+#include "platform/ui/TestDriver.h"
 #include "shell/SetupViewController.h"
+#include "store/AppHooks.h"
+#include "store/LoginedUser.h"
+#include "testing/ScreenFixture.h"
 
 namespace ql {
 namespace {
 
-class IndividualViewControllerTest : public test::LoginScreenFixture {
+class IndividualViewControllerTest : public test::PeerScreenFixture {
  protected:
   // A logged-in record of the role; `fill` adjusts it.
   void logIn(const std::string& ownerType, const std::function<void(LoginedUser&)>& fill = {}) {
     auto u = std::make_shared<LoginedUser>();
-    u->accountId = test::kLiId;
+    u->accountId = peer::kLiId;
     u->userId = "20002";
     u->name = "李强";
     u->ownerType = ownerType;
@@ -28,10 +32,7 @@ class IndividualViewControllerTest : public test::LoginScreenFixture {
     LoginedUser::setLoginedUser(u);
   }
   std::shared_ptr<IndividualViewController> open() {
-    nav->push(MainControllerV2::sharedMainController(), false);
-    auto page = std::make_shared<IndividualViewController>();
-    nav->push(page, false);
-    return page;
+    return openOnStack(std::make_shared<IndividualViewController>());
   }
   static std::vector<std::string> titles(const std::shared_ptr<IndividualViewController>& page) {
     std::vector<std::string> out;

@@ -1,16 +1,15 @@
 #include "account/LoginTask.h"
 
 #include "account/LoginReplyFields.h"
-
 #include "foundation/DateUtils.h"
 #include "foundation/HttpRequest.h"
 #include "foundation/KeyUtils.h"
 #include "foundation/SecurityUtils.h"
+#include "foundation/ServerReply.h"
 #include "foundation/StringUtils.h"
 #include "foundation/TavuApiHttpUrlString.h"
 #include "foundation/ToastHook.h"
 #include "foundation/Validators.h"
-#include "platform/config/Config.h"
 #include "platform/log/Log.h"
 
 namespace ql {
@@ -19,24 +18,14 @@ namespace {
 using login_reply::flagOf;
 using login_reply::integerTextOf;
 
-std::string baseUrl() { return platform::Config::shared().string(platform::Config::kAppServer); }
-
-// Integer value written back as decimal text; "0" when absent or not a number.
 void showToast(const std::string& text) { ToastHook::show(text, ToastHook::kDurationShort); }
 
 // The reply handling the three logins share.
 void finishLogin(bool ok, const std::optional<Json>& reply, LoginTask::Kind kind,
                  const std::string& typedName, const std::string& typedPassword,
                  const LoginTask::LoginCallback& callback) {
-  const bool accepted = ok && reply && reply->is_object() &&
-                        StringUtils::toString(reply->value("success", Json())) == "1";
-  if (!accepted) {
-    std::string message = LoginTask::kLoginFailedText;
-    if (reply && reply->is_object() && reply->contains("message")) {
-      const std::string given = StringUtils::toString((*reply)["message"]);
-      if (!given.empty()) message = given;
-    }
-    showToast(message);
+  if (!ServerReply::accepted(ok, reply)) {
+    showToast(ServerReply::messageOr(reply, LoginTask::kLoginFailedText));
     if (callback) callback(false, std::nullopt);
     return;
   }
@@ -142,7 +131,7 @@ void LoginTask::getLoginVerifyCode(const std::string& phone, ReplyCallback callb
   const auto signature =
       SecurityUtils::createSecureKeyWithTail(Json{{"phone", phone}}, phone).value_or("");
   const std::string url = TavuApiHttpUrlString::urlWithQuery(
-      baseUrl() + "/api/sendPhoneVerifyCode.htm", {{"phone", phone}, {"securyKey", signature}});
+      "/api/sendPhoneVerifyCode.htm", {{"phone", phone}, {"securyKey", signature}});
   auto self = shared_from_this();
   HttpRequest::sharedHttpRequest().post(url, std::nullopt,
                                         [self, callback](bool ok, std::optional<Json> reply) {
@@ -152,12 +141,12 @@ void LoginTask::getLoginVerifyCode(const std::string& phone, ReplyCallback callb
 
 void LoginTask::doLoginByVerifyCode(const std::string& phone, const std::string& code,
                                     LoginCallback callback) {
-  const std::string url = TavuApiHttpUrlString::urlWithQuery(
-      baseUrl() + "/api/loginByVerifyCode.htm", {{"fromAndroid", "false"},
-                                                 {"platformType", platformType()},
-                                                 {"appVersion", appVersion()},
-                                                 {"username", phone},
-                                                 {"verifyCode", code}});
+  const std::string url = TavuApiHttpUrlString::urlWithQuery("/api/loginByVerifyCode.htm",
+                                                             {{"fromAndroid", "false"},
+                                                              {"platformType", platformType()},
+                                                              {"appVersion", appVersion()},
+                                                              {"username", phone},
+                                                              {"verifyCode", code}});
   auto self = shared_from_this();
   HttpRequest::sharedHttpRequest().get(
       url, std::nullopt, [self, phone, callback](bool ok, std::optional<Json> reply) {
@@ -173,20 +162,19 @@ void LoginTask::doLoginLog(ReplyCallback callback) {
   const std::string time = DateUtils::getTimeSimpleStr(DateUtils::getNowDate());
   const std::string signature = SecurityUtils::md5HexDigest(accountId + time);
   const std::string url = TavuApiHttpUrlString::urlWithQuery(
-      baseUrl() + "/api/logLogin.htm", {{"fromClient", appPlatform()},
-                                        {"appPlatform", appPlatform()},
-                                        {"appVersion", appVersion()},
-                                        {"securyKey", signature},
-                                        {"time", time},
-                                        {"deviceNumber", KeyUtils::setKeyChainValue()},
-                                        {"platformType", platformType()},
-                                        {"appVersion", appVersion()},
-                                        {"accountId", accountId}});
+      "/api/logLogin.htm", {{"fromClient", appPlatform()},
+                            {"appPlatform", appPlatform()},
+                            {"appVersion", appVersion()},
+                            {"securyKey", signature},
+                            {"time", time},
+                            {"deviceNumber", KeyUtils::setKeyChainValue()},
+                            {"platformType", platformType()},
+                            {"appVersion", appVersion()},
+                            {"accountId", accountId}});
   auto self = shared_from_this();
   HttpRequest::sharedHttpRequest().post(
       url, std::nullopt, [self, accountId, callback](bool ok, std::optional<Json> reply) {
-        if (ok && reply && reply->is_object() &&
-            StringUtils::toString(reply->value("success", Json())) == "1") {
+        if (ServerReply::accepted(ok, reply)) {
           auto logId = StringUtils::memberText(*reply, "logId");
           auto user = LoginedUser::getLoginedUser();
           if (Validators::isEmpty(logId) || !(*reply)["logId"].is_primitive() ||
@@ -210,7 +198,7 @@ void LoginTask::doLoginOut(ReplyCallback) {
       SecurityUtils::createSecureKey(Json{{"accountId", accountId}, {"logId", *user->logId}})
           .value_or("");
   const std::string url = TavuApiHttpUrlString::urlWithQuery(
-      baseUrl() + "/api/updateLoginLog.htm",
+      "/api/updateLoginLog.htm",
       {{"securyKey", signature}, {"logId", *user->logId}, {"accountId", accountId}});
   auto self = shared_from_this();
   HttpRequest::sharedHttpRequest().post(url, std::nullopt, [self](bool, std::optional<Json>) {});

@@ -5,11 +5,11 @@
 #include "account/LoginReplyFields.h"
 #include "foundation/HttpRequest.h"
 #include "foundation/SecurityUtils.h"
+#include "foundation/ServerReply.h"
 #include "foundation/StringUtils.h"
 #include "foundation/TavuApiHttpUrlString.h"
 #include "foundation/TavuAppUtils.h"
 #include "foundation/Validators.h"
-#include "platform/config/Config.h"
 #include "platform/log/Log.h"
 #include "store/AppHooks.h"
 #include "store/MsgGroupDao.h"
@@ -101,25 +101,15 @@ void LoginTask::doSyncLoginedUserInfo() {
   const std::string name =
       Validators::isEmpty(user->phone) ? user->username.value_or("") : *user->phone;
   const std::string auth = SecurityUtils::md5HexDigest(name + user->loginPassword.value_or(""));
-  const std::string signature = SecurityUtils::createSecureKey(Json{{"accountId", accountId},
-                                                                    {"appPlatform", appPlatform()},
+  const std::string url =
+      TavuApiHttpUrlString::signedUrl("/api/validateUserInfo.htm", {{"appPlatform", appPlatform()},
                                                                     {"appVersion", appVersion()},
-                                                                    {"auth", auth}})
-                                    .value_or("");
-  const std::string url = TavuApiHttpUrlString::urlWithQuery(
-      platform::Config::shared().string(platform::Config::kAppServer) + "/api/validateUserInfo.htm",
-      {{"appPlatform", appPlatform()},
-       {"appVersion", appVersion()},
-       {"accountId", accountId},
-       {"auth", auth},
-       {"securyKey", signature}});
+                                                                    {"accountId", accountId},
+                                                                    {"auth", auth}});
   auto self = shared_from_this();
   HttpRequest::sharedHttpRequest().post(
       url, std::nullopt, [self, accountId, groupList](bool ok, std::optional<Json> reply) {
-        if (!ok || !reply || !reply->is_object() ||
-            StringUtils::toString(reply->value("success", Json())) != "1") {
-          return;
-        }
+        if (!ServerReply::accepted(ok, reply)) return;
         auto info = reply->find("userInfo");
         if (info == reply->end() || !info->is_object()) {
           QL_LOGD("re-validation reply without userInfo; nothing changed");

@@ -5,7 +5,6 @@
 #include "foundation/KeyUtils.h"
 #include "foundation/ToastHook.h"
 #include "platform/keychain/Keychain.h"
-#include "platform/log/Log.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/sandbox/Sandbox.h"
 #include "platform/services/PushService.h"
@@ -15,6 +14,7 @@
 #include "store/MsgGroupDao.h"
 #include "store/MsgGroupMemberDao.h"
 #include "store/ObjectStore.h"
+#include "testing/LogCapture.h"
 #include "testing/PeerFixture.h"
 #include "testpeer/AccountRoutes.h"
 
@@ -23,17 +23,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using peer::Reply;
-const std::string kWang = "a1000000000000000000000000000001";   // class-charge teacher
-const std::string kZhang = "a1000000000000000000000000000004";  // parent
 
 class LoginTaskTest : public test::PeerFixture {
  protected:
   void SetUp() override {
     PeerFixture::SetUp();
     ASSERT_TRUE(ObjectStore::shared().open());
-    logFile = sandboxRoot() / "test.log";
-    platform::Logger::setLevel(platform::LogLevel::Debug);
-    platform::Logger::redirectToFile(logFile.string());
+    logCapture.emplace();
     ToastHook::install([this](const std::string& t, int) { toasts.push_back(t); });
     push = std::make_shared<platform::RecordingPushService>();
     platform::PushService::setShared(push);
@@ -45,7 +41,7 @@ class LoginTaskTest : public test::PeerFixture {
     h.showLoginAfterPasswordChange = [this] { hooks.push_back("navigator"); };
   }
   void TearDown() override {
-    platform::Logger::redirectToFile("");
+    logCapture.reset();
     LoginedUser::forgetCurrent();
     AppHooks::reset();
     platform::PushService::setShared(nullptr);
@@ -70,14 +66,12 @@ class LoginTaskTest : public test::PeerFixture {
   }
   // Logs Wang in by password and stores the record, as the login screen does.
   void loginWang() {
-    auto l = password("13800000001", peer().school().password(kWang));
+    auto l = password("13800000001", peer().school().password(peer::kWangId));
     ASSERT_TRUE(l.ok);
     LoginedUser::setLoginedUserAndSaveToFile(l.users.at(0));
     hooks.clear();
   }
-  std::string log() { return platform::readFile(logFile).value_or(""); }
-
-  fs::path logFile;
+  std::optional<test::LogCapture> logCapture;
   std::vector<std::string> toasts, hooks;
   std::shared_ptr<platform::RecordingPushService> push;
 };
@@ -165,7 +159,7 @@ TEST_F(LoginTaskTest, RepliesMapToRecordsForTheThreeLogins) {
     t.doLoginByVerifyCode("13900000004", peer::kDemoVerifyCode, cb);
   });
   ASSERT_TRUE(bySms.ok);
-  EXPECT_EQ(bySms.users[0]->accountId, kZhang);
+  EXPECT_EQ(bySms.users[0]->accountId, peer::kZhangId);
   EXPECT_EQ(http().lastRequest("/api/loginByVerifyCode.htm")->query,
             (peer::Params{{"fromAndroid", "false"},
                           {"platformType", "5"},
@@ -237,12 +231,12 @@ TEST_F(LoginTaskTest, SmsCodeAndReportsAreSignedAndInOrder) {
     EXPECT_EQ(r.query, (peer::Params{{"fromClient", "ios"},
                                      {"appPlatform", "ios"},
                                      {"appVersion", "3.1.2"},
-                                     {"securyKey", peer::md5Hex(kWang + c.time)},
+                                     {"securyKey", peer::md5Hex(peer::kWangId + c.time)},
                                      {"time", c.time},
                                      {"deviceNumber", KeyUtils::setKeyChainValue()},
                                      {"platformType", "5"},
                                      {"appVersion", "3.1.2"},
-                                     {"accountId", kWang}}));
+                                     {"accountId", peer::kWangId}}));
   }
   EXPECT_EQ(LoginedUser::getLoginedUser()->logId, "L2");
   EXPECT_NE(platform::readFile(LoginedUser::recordFile())->find("\"L2\""), std::string::npos);
@@ -274,7 +268,7 @@ TEST_F(LoginTaskTest, RevalidationAppliesTheReplyAndChecksTheClassGroups) {
            [](LoginedUser& u) { u.isVerifyCodeLogin = "true"; },
            [](LoginedUser& u) { u.userType = "2"; }}) {
     auto u = std::make_shared<LoginedUser>();
-    u->accountId = kWang;
+    u->accountId = peer::kWangId;
     u->autoLogin = "true";
     change(*u);
     LoginedUser::setLoginedUser(u);
@@ -285,7 +279,7 @@ TEST_F(LoginTaskTest, RevalidationAppliesTheReplyAndChecksTheClassGroups) {
 
   loginWang();
   auto before = *LoginedUser::getLoginedUser();
-  platform::Settings::standard().setString(CacheKeys::systemGroupKey(kWang), "1");
+  platform::Settings::standard().setString(CacheKeys::systemGroupKey(peer::kWangId), "1");
   int groupRefreshes = 0, unaudit = 0;
   Json unauditObject;
   auto t1 = platform::NotificationCenter::defaultCenter().addObserver(
@@ -305,7 +299,7 @@ TEST_F(LoginTaskTest, RevalidationAppliesTheReplyAndChecksTheClassGroups) {
   EXPECT_EQ(after.loginUsername, before.loginUsername);
   EXPECT_EQ(after.score, before.score);
   EXPECT_EQ(groupRefreshes, 1);  // no class groups stored: "" differs from "30101"
-  EXPECT_FALSE(platform::Settings::standard().string(CacheKeys::systemGroupKey(kWang)));
+  EXPECT_FALSE(platform::Settings::standard().string(CacheKeys::systemGroupKey(peer::kWangId)));
   EXPECT_EQ(unaudit, 1);
   EXPECT_EQ(unauditObject, (Json{{"unAuditCount", 0}}));
   EXPECT_EQ(hooks, (std::vector<std::string>{"bind", "perform 4"}));
@@ -318,7 +312,7 @@ TEST_F(LoginTaskTest, RevalidationAppliesTheReplyAndChecksTheClassGroups) {
   task->doSyncLoginedUserInfo();
   LoginedUser::logout();
   ASSERT_TRUE(runUntil([&] { return http().requestCount("/api/validateUserInfo.htm") == 2; }));
-  loop().runUntil([] { return false; }, std::chrono::milliseconds(200));
+  ASSERT_TRUE(settle());
   EXPECT_EQ(LoginedUser::getLoginedUser()->name, "王芳");
   EXPECT_TRUE(hooks.empty());
 }
@@ -337,7 +331,7 @@ TEST_F(LoginTaskTest, AChangedPasswordForcesANewLoginWithoutRebinding) {
   auto u = LoginedUser::getLoginedUser();
   EXPECT_EQ(u->autoLogin, "false");
   EXPECT_FALSE(u->loginPassword);
-  EXPECT_FALSE(platform::Keychain::shared().get("user.LoginPassword", kWang));
+  EXPECT_FALSE(platform::Keychain::shared().get("user.LoginPassword", peer::kWangId));
 
   // With no login password stored, a changed password forces nothing.
   u->autoLogin = "true";
@@ -360,7 +354,7 @@ TEST_F(LoginTaskTest, NoSecretInTheLogOrAnyPlainFile) {
     t.doLoginByInviteCode("13900000004", peer::kDemoInviteCode, cb);
   });
   LoginedUser::setLoginedUserAndSaveToFile(invite.users.at(0));
-  platform::Logger::redirectToFile("");
+  logCapture->stop();
 
   const std::string secrets[] = {"wang1234", peer::md5Hex("13800000001wang1234"),
                                  peer::kDemoInviteCode};

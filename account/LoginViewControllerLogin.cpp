@@ -3,6 +3,7 @@
 #include "account/LoginTask.h"
 #include "account/LoginViewController.h"
 #include "account/LoginViewControllerLayout.h"
+#include "foundation/ServerReply.h"
 #include "foundation/StringUtils.h"
 #include "foundation/Toast.h"
 #include "foundation/Validators.h"
@@ -144,17 +145,12 @@ void LoginViewController::getVerifyCode(const std::string& phone) {
         auto s = weak.lock();
         if (!s) return;
         s->loading_ = false;
-        const bool accepted = ok && reply && reply->is_object() &&
-                              StringUtils::toString(reply->value("success", Json())) == "1";
-        if (accepted) {
+        if (ServerReply::accepted(ok, reply)) {
           s->disabledYzmButton(s->layout_->verifyButton);
           s->layout_->verifycodeEdit->becomeFirstResponder();
           return;
         }
-        std::optional<std::string> message;
-        if (reply && reply->is_object() && reply->contains("message")) {
-          message = StringUtils::toString((*reply)["message"]);
-        }
+        std::optional<std::string> message = ServerReply::messageOf(reply);
         if (Validators::isEmpty(message)) message = kNetworkRetryText;
         Toast::makeText(s->view(), message, ToastDurationLong, ToastPositionMiddle);
       });

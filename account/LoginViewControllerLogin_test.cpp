@@ -5,8 +5,8 @@
 #include "account/LoginScreenFixture.h"
 #include "foundation/Toast.h"
 #include "platform/keychain/Keychain.h"
-#include "platform/log/Log.h"
 #include "platform/sandbox/Sandbox.h"
+#include "testing/LogCapture.h"
 #include "testpeer/AccountRoutes.h"
 
 namespace ql {
@@ -111,7 +111,7 @@ TEST_F(LoginRequestTest, TwoAccountsOpenThePicker) {
   EXPECT_EQ(l.uIPickerView->selectedRow(0), 0);
   ASSERT_TRUE(ui::driver::turnPicker(l.uIPickerView, 1));
   ASSERT_TRUE(ui::driver::tap(l.uIPickerViewBarOkBtn));
-  EXPECT_EQ(LoginedUser::getLoginedUser()->accountId, "a1000000000000000000000000000002");
+  EXPECT_EQ(LoginedUser::getLoginedUser()->accountId, peer::kWangParentId);
   EXPECT_EQ(LoginedUser::getLoginedUser()->isVerifyCodeLogin, "true");
   ASSERT_TRUE(waitForRequests("/api/logLogin.htm", 1));
   advance(ui::kTransitionSeconds);
@@ -212,9 +212,7 @@ TEST_F(LoginRequestTest, TheCountdownDiesWithItsScreen) {
 }
 
 TEST_F(LoginRequestTest, NoSecretInTheLogOrAnyPlainFile) {
-  const auto logFile = sandboxRoot() / "test.log";
-  platform::Logger::setLevel(platform::LogLevel::Debug);
-  platform::Logger::redirectToFile(logFile.string());
+  test::LogCapture capture;
   auto s = open();
   loginWith(s, "13800000002", "li123456");
   ASSERT_TRUE(replied(s));
@@ -224,7 +222,7 @@ TEST_F(LoginRequestTest, NoSecretInTheLogOrAnyPlainFile) {
   ASSERT_TRUE(replied(s2));
   ASSERT_TRUE(waitForRequests("/api/logLogin.htm", 2));
   advance(1);
-  platform::Logger::redirectToFile("");
+  capture.stop();
   const std::string secrets[] = {"li123456", peer::md5Hex("13800000002li123456"),
                                  peer::kDemoVerifyCode};
   const auto keychain = platform::Keychain::shared().file();

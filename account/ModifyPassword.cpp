@@ -3,13 +3,11 @@
 #include "foundation/AppColor.h"
 #include "foundation/ButtonStyleUtil.h"
 #include "foundation/HttpRequest.h"
-#include "foundation/SecurityUtils.h"
-#include "foundation/StringUtils.h"
+#include "foundation/ServerReply.h"
 #include "foundation/StyleUtil.h"
 #include "foundation/TavuApiHttpUrlString.h"
 #include "foundation/Toast.h"
 #include "foundation/Validators.h"
-#include "platform/config/Config.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Gesture.h"
 #include "platform/ui/Label.h"
@@ -144,21 +142,13 @@ void ModifyPassword::modifyPassword() {
     Toast::makeText(view(), std::string("修改失败！"), ToastDurationLong);
     return;
   }
-  const auto signature = SecurityUtils::createSecureKey(
-      Json{{"accountId", accountId}, {"password", current}, {"newPassword", fresh}});
-  const std::string url = TavuApiHttpUrlString::urlWithQuery(
-      platform::Config::shared().string(platform::Config::kAppServer) +
-          "/android/modifyPasswordV2.htm",
-      {{"accountId", accountId},
-       {"password", current},
-       {"newPassword", fresh},
-       {"securyKey", signature.value_or("")}});
+  const std::string url = TavuApiHttpUrlString::signedUrl(
+      "/android/modifyPasswordV2.htm",
+      {{"accountId", accountId}, {"password", current}, {"newPassword", fresh}});
   std::weak_ptr<ModifyPassword> weak = self<ModifyPassword>();
   HttpRequest::sharedHttpRequest().post(
       url, std::nullopt, [weak, accountId, fresh](bool ok, std::optional<Json> reply) {
-        const bool isObject = reply && reply->is_object();
-        const bool accepted =
-            ok && isObject && StringUtils::toString(reply->value("success", Json())) == "1";
+        const bool accepted = ServerReply::accepted(ok, reply);
         if (accepted) {
           // The stored login password follows the change, so the next re-validation digests
           // the new one.
@@ -171,10 +161,7 @@ void ModifyPassword::modifyPassword() {
         }
         auto s = weak.lock();
         if (!s) return;
-        std::optional<std::string> message;
-        if (isObject && reply->contains("message") && !(*reply)["message"].is_null()) {
-          message = StringUtils::toString((*reply)["message"]);
-        }
+        std::optional<std::string> message = ServerReply::messageOf(reply);
         if (Validators::isEmpty(message)) message = accepted ? "修改成功！" : "修改失败！";
         Toast::makeText(s->view(), message, ToastDurationLong);
       });

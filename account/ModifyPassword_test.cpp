@@ -2,21 +2,24 @@
 // the stored login password after an accepted change.
 #include "account/ModifyPassword.h"
 
-#include "account/LoginScreenFixture.h"
 #include "platform/keychain/Keychain.h"
 #include "platform/services/Analytics.h"
+#include "platform/ui/TestDriver.h"
+#include "store/AppHooks.h"
+#include "store/LoginedUser.h"
+#include "testing/ScreenFixture.h"
 
 namespace ql {
 namespace {
 
 using peer::Reply;
 
-class ModifyPasswordTest : public test::LoginScreenFixture {
+class ModifyPasswordTest : public test::PeerScreenFixture {
  protected:
   void SetUp() override {
-    LoginScreenFixture::SetUp();
+    PeerScreenFixture::SetUp();
     auto user = std::make_shared<LoginedUser>();
-    user->accountId = test::kLiId;
+    user->accountId = peer::kLiId;
     user->username = "13800000002";
     user->autoLogin = "true";
     user->loginPassword = "li123456";
@@ -95,7 +98,7 @@ TEST_F(ModifyPasswordTest, TheSignedRequestAndItsOutcomes) {
   EXPECT_EQ(r.signature, peer::SignatureOutcome::Accepted);
   EXPECT_TRUE(r.rawBody.empty());
   ASSERT_EQ(r.query.size(), 4u);
-  EXPECT_EQ(r.query[0], (std::pair<std::string, std::string>{"accountId", test::kLiId}));
+  EXPECT_EQ(r.query[0], (std::pair<std::string, std::string>{"accountId", peer::kLiId}));
   EXPECT_EQ(r.query[1], (std::pair<std::string, std::string>{"password", "li123456"}));
   EXPECT_EQ(r.query[2], (std::pair<std::string, std::string>{"newPassword", fresh}));
   EXPECT_EQ(r.query[3].first, "securyKey");

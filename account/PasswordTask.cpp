@@ -1,19 +1,16 @@
 #include "account/PasswordTask.h"
 
 #include "foundation/HttpRequest.h"
-#include "foundation/StringUtils.h"
+#include "foundation/ServerReply.h"
 #include "foundation/TavuApiHttpUrlString.h"
 #include "foundation/Toast.h"
 #include "foundation/Validators.h"
-#include "platform/config/Config.h"
 
 namespace ql {
 
 void PasswordTask::getBackPasswordByUsername(const std::string& username, Callback callback) {
-  const std::string url = TavuApiHttpUrlString::urlWithQuery(
-      platform::Config::shared().string(platform::Config::kAppServer) +
-          "/android/forgetPassword.htm",
-      {{"username", username}});
+  const std::string url =
+      TavuApiHttpUrlString::urlWithQuery("/android/forgetPassword.htm", {{"username", username}});
   auto self = shared_from_this();
   HttpRequest::sharedHttpRequest().post(
       url, std::nullopt, [self, callback](bool ok, std::optional<Json> reply) {
@@ -23,11 +20,11 @@ void PasswordTask::getBackPasswordByUsername(const std::string& username, Callba
         if (!ok || !isObject) {
           // No network, a time-out, an HTTP error or a reply that is not an object.
           text = kNetworkFailureText;
-        } else if (reply->contains("success") &&
-                   StringUtils::toString((*reply)["success"]) != "1") {
+        } else if (reply->contains("success") && !ServerReply::accepted(ok, reply)) {
+          // Only a stated refusal counts: a reply without "success" still means the SMS is on
+          // its way.
           success = false;
-          std::optional<std::string> message;
-          if (reply->contains("message")) message = StringUtils::toString((*reply)["message"]);
+          const auto message = ServerReply::messageOf(reply);
           text = Validators::isEmpty(message) ? std::string(kRefusedText) : *message;
         }
         Toast::makeText(text);

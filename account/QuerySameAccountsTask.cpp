@@ -1,39 +1,32 @@
 #include "account/QuerySameAccountsTask.h"
 
+#include "account/LoginReplyFields.h"
+#include "foundation/ServerReply.h"
 #include "foundation/StringUtils.h"
 #include "platform/Json.h"
 
 namespace ql {
 namespace {
 
-std::optional<std::string> textOf(const Json& entry, const char* key) {
-  auto it = entry.find(key);
-  if (it == entry.end() || it->is_null()) return std::nullopt;
-  return StringUtils::toString(*it);
-}
-
-std::string flagOf(const Json& entry, const char* key) {
-  auto it = entry.find(key);
-  return StringUtils::toStringTureOrFalse(it == entry.end() ? Json() : *it);
-}
+using login_reply::flagOf;
+using login_reply::integerTextOf;
 
 }  // namespace
 
 std::shared_ptr<LoginedUser> QuerySameAccountsTask::userFromEntry(const Json& entry) {
   auto user = std::make_shared<LoginedUser>();
-  user->name = textOf(entry, "name");
-  user->username = textOf(entry, "username");
-  user->password = textOf(entry, "password");
-  user->headIcon = textOf(entry, "headIcon");
+  user->name = StringUtils::memberText(entry, "name");
+  user->username = StringUtils::memberText(entry, "username");
+  user->password = StringUtils::memberText(entry, "password");
+  user->headIcon = StringUtils::memberText(entry, "headIcon");
   if (flagOf(entry, "isOpenUser") != "true") return user;
 
-  user->accountId = textOf(entry, "accountId");
-  user->schoolId = textOf(entry, "schoolId");
-  user->userId = textOf(entry, "id");
-  auto type = entry.find("userType");
-  user->ownerType = StringUtils::toString(type == entry.end() ? Json() : *type);
+  user->accountId = StringUtils::memberText(entry, "accountId");
+  user->schoolId = StringUtils::memberText(entry, "schoolId");
+  user->userId = StringUtils::memberText(entry, "id");
+  user->ownerType = StringUtils::memberText(entry, "userType").value_or("");
   user->isPmoUser = std::nullopt;
-  user->phone = textOf(entry, "phone");
+  user->phone = StringUtils::memberText(entry, "phone");
   if (user->ownerType == "2") {
     user->classId = user->gradeId = user->className = user->studentName = "";
     user->gradeNum = "0";
@@ -48,18 +41,17 @@ std::shared_ptr<LoginedUser> QuerySameAccountsTask::userFromEntry(const Json& en
     }
     user->chargeClassId = "";
   } else {
-    user->classId = textOf(entry, "classId");
-    user->gradeId = textOf(entry, "gradeId");
-    user->className = textOf(entry, "className");
-    user->studentName = textOf(entry, "studentName");
-    user->gradeNum = textOf(entry, "gradeNum");
+    user->classId = StringUtils::memberText(entry, "classId");
+    user->gradeId = StringUtils::memberText(entry, "gradeId");
+    user->className = StringUtils::memberText(entry, "className");
+    user->studentName = StringUtils::memberText(entry, "studentName");
+    user->gradeNum = StringUtils::memberText(entry, "gradeNum");
   }
-  user->schoolName = textOf(entry, "schoolName");
-  user->regionId = textOf(entry, "realRegionId");
+  user->schoolName = StringUtils::memberText(entry, "schoolName");
+  user->regionId = StringUtils::memberText(entry, "realRegionId");
   user->isExpUser = "false";
   user->userType = "2";
-  auto ss = entry.find("ss");
-  user->schoolSection = std::to_string(ss == entry.end() ? 0 : StringUtils::toInteger(*ss));
+  user->schoolSection = integerTextOf(entry, "ss");
   user->isVerifyCodeLogin = "false";
   user->isZkUser = "false";
   return user;
@@ -68,8 +60,8 @@ std::shared_ptr<LoginedUser> QuerySameAccountsTask::userFromEntry(const Json& en
 std::optional<TaskResult> QuerySameAccountsTask::onResult(const Json& reply) {
   if (!reply.is_object()) return TaskResult{false, std::nullopt, {}};
   TaskResult result;
-  result.message = textOf(reply, "message");
-  if (StringUtils::toString(reply.value("success", Json())) != "1") return result;
+  result.message = ServerReply::messageOf(reply);
+  if (!ServerReply::accepted(true, reply)) return result;
   result.isSuccess = true;
   Users users;
   auto list = reply.find("users");

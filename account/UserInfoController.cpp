@@ -4,10 +4,9 @@
 #include "account/UserInfoCell.h"
 #include "account/UserInfoControllerLayout.h"
 #include "foundation/AppColor.h"
-#include "foundation/ButtonStyleUtil.h"
 #include "foundation/FileUtil.h"
 #include "foundation/HttpRequest.h"
-#include "foundation/SecurityUtils.h"
+#include "foundation/ServerReply.h"
 #include "foundation/SimpleTask.h"
 #include "foundation/StringUtils.h"
 #include "foundation/StyleUtil.h"
@@ -15,7 +14,6 @@
 #include "foundation/TavuAppUtils.h"
 #include "foundation/Toast.h"
 #include "media/ImageUtil.h"
-#include "platform/config/Config.h"
 #include "platform/loop/MainLoop.h"
 #include "platform/media/PhotoAlbum.h"
 #include "platform/sandbox/Sandbox.h"
@@ -28,63 +26,7 @@ namespace {
 
 constexpr int kRelationCodes[] = {51, 52, 60, 61, 62, 63};
 
-std::optional<std::string> messageOf(const std::optional<Json>& reply) {
-  if (!reply || !reply->is_object() || !reply->contains("message")) return std::nullopt;
-  const std::string m = StringUtils::toString((*reply)["message"]);
-  return m.empty() ? std::nullopt : std::optional(m);
-}
-
-bool accepted(bool ok, const std::optional<Json>& reply) {
-  return ok && reply && reply->is_object() &&
-         StringUtils::toString(reply->value("success", Json())) == "1";
-}
-
 }  // namespace
-
-ui::View::Ptr UserInfoControllerLayout::m_InitView(
-    const std::shared_ptr<UserInfoController>& controller) {
-  const double W = ui::Screen::bounds().width(), H = ui::Screen::bounds().height();
-  containerView = std::make_shared<ui::View>(ui::Rect{0, 0, W, H - 64});
-  tableView = std::make_shared<ui::TableView>(ui::Rect{0, 0, W, H - 64});
-  tableView->setDataSource(controller);
-  tableView->setTableDelegate(controller);
-  tableView->separatorStyle = ui::TableView::SeparatorStyle::None;
-  containerView->addSubview(tableView);
-
-  modifyBtn = ui::Button::make({12, 335, W - 24, 44});
-  modifyBtn->setTitle("修改密码");
-  ButtonStyleUtil::setLoginBtnButtonStyle({modifyBtn, nullptr});
-  modifyBtn->addTarget<UserInfoController>(
-      controller, ui::ControlEvent::TouchUpInside,
-      [](UserInfoController& s, ui::Control&) { s.modifyBtnClick(); });
-  tableView->addSubview(modifyBtn);
-
-  pickerView = std::make_shared<ui::PickerView>(ui::Rect{0, H - 64 - 200, W, 200});
-  pickerView->setDataSource(controller);
-  pickerView->setPickerDelegate(controller);
-  pickerView->setBackgroundColor(ui::Color::white());
-  pickerView->setHidden(true);
-  containerView->addSubview(pickerView);
-  pickerViewBar = std::make_shared<ui::View>(ui::Rect{0, H - 64 - 200 - 44, W, 44});
-  pickerViewBar->setBackgroundColor(ui::Color::white());
-  pickerViewBar->setHidden(true);
-  containerView->addSubview(pickerViewBar);
-  pickerViewBarCancelBtn = ui::Button::make({5, 6, 60, 30});
-  pickerViewBarCancelBtn->setTitle("取消");
-  pickerViewBarOKBtn = ui::Button::make({W - 65, 6, 60, 30});
-  pickerViewBarOKBtn->setTitle("确定");
-  ButtonStyleUtil::setPickerBarButtonStyle({pickerViewBarCancelBtn, pickerViewBarOKBtn, nullptr});
-  pickerViewBarCancelBtn->addTarget<UserInfoController>(
-      controller, ui::ControlEvent::TouchUpInside,
-      [](UserInfoController& s, ui::Control&) { s.cancelBtnClick(); });
-  pickerViewBarOKBtn->addTarget<UserInfoController>(
-      controller, ui::ControlEvent::TouchUpInside,
-      [](UserInfoController& s, ui::Control&) { s.modifyRelation(); });
-  pickerViewBar->addSubview(pickerViewBarCancelBtn);
-  pickerViewBar->addSubview(pickerViewBarOKBtn);
-  controller->view()->addSubview(containerView);
-  return containerView;
-}
 
 void UserInfoController::viewDidLoad() {
   BaseViewController::viewDidLoad();
@@ -93,7 +35,7 @@ void UserInfoController::viewDidLoad() {
   loginedUser = LoginedUser::getLoginedUser();
   if (!loginedUser) loginedUser = std::make_shared<LoginedUser>();
   layout_ = std::make_shared<UserInfoControllerLayout>();
-  layout_->m_InitView(self<UserInfoController>());
+  view()->addSubview(layout_->m_InitView(self<UserInfoController>()));
   if (loginedUser->isTeacher()) StyleUtil::setViewTop(layout_->modifyBtn, 285);
   if (loginedUser->isOpenUser()) layout_->modifyBtn->setHidden(true);
   layout_->tableView->reloadData();
@@ -225,8 +167,8 @@ void UserInfoController::alertViewClickedButton(ui::AlertView& alert, int index)
   std::make_shared<SimpleTask>()->modifyRelation(
       code, [weak, code](bool ok, std::optional<Json> reply) {
         auto s = weak.lock();
-        if (!accepted(ok, reply)) {
-          Toast::makeText(messageOf(reply).value_or("修改失败！"), ToastDurationLong);
+        if (!ServerReply::accepted(ok, reply)) {
+          Toast::makeText(ServerReply::messageOf(reply).value_or("修改失败！"), ToastDurationLong);
           return;
         }
         if (s) {
@@ -348,11 +290,8 @@ void UserInfoController::uploadAvatar(const ui::ImagePtr& picked) {
         UploadFile::image(decoded.image, std::filesystem::path(path).filename().string()));
   }
   const std::string accountId = loginedUser->accountId.value_or("");
-  const std::string key =
-      SecurityUtils::createSecureKey(Json{{"accountId", accountId}}).value_or("");
-  const std::string url = TavuApiHttpUrlString::urlWithQuery(
-      platform::Config::shared().string(platform::Config::kAppServer) + "/user/uploadAvatar.htm",
-      {{"accountId", accountId}, {"securyKey", key}});
+  const std::string url =
+      TavuApiHttpUrlString::signedUrl("/user/uploadAvatar.htm", {{"accountId", accountId}});
   std::weak_ptr<UserInfoController> weak = self<UserInfoController>();
   HttpRequest::sharedHttpRequest().upload(
       url, Json{{"accountId", accountId}, {"uploadName", "fileItems"}}, files,
@@ -360,14 +299,14 @@ void UserInfoController::uploadAvatar(const ui::ImagePtr& picked) {
         LoadingView::dismiss();
         auto s = weak.lock();
         if (!s) return;
-        if (!accepted(ok, reply)) {
-          Toast::makeText(s->view(), messageOf(reply).value_or(kAvatarFailedText),
+        if (!ServerReply::accepted(ok, reply)) {
+          Toast::makeText(s->view(), ServerReply::messageOf(reply).value_or(kAvatarFailedText),
                           ToastDurationLong);
           return;
         }
         s->locationBigImg = s->image160;
         s->layout_->tableView->reloadData();  // the avatar row shows image160
-        s->clearAvatarCache(messageOf(reply));
+        s->clearAvatarCache(ServerReply::messageOf(reply));
         // Kept in the record file too, so the new avatar survives a restart.
         if (auto current = LoginedUser::getLoginedUser()) {
           current->headIcon = s->loginedUser->headIcon;

@@ -13,6 +13,8 @@ class UserInfoController;
 
 class UserInfoControllerLayout {
  public:
+  // Builds and wires every view for the screen; returns the container, which the screen adds to
+  // its view.
   ui::View::Ptr m_InitView(const std::shared_ptr<UserInfoController>& controller);
 
   ui::View::Ptr containerView;

@@ -1,6 +1,5 @@
 #include "account/UserInfoController.h"
 
-#include "account/LoginScreenFixture.h"
 #include "account/UserInfoCell.h"
 #include "account/UserInfoControllerLayout.h"
 #include "foundation/AppColor.h"
@@ -10,28 +9,31 @@
 #include "platform/services/Analytics.h"
 #include "platform/services/ImageCache.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/TestDriver.h"
+#include "store/AppHooks.h"
+#include "store/LoginedUser.h"
+#include "testing/ScreenFixture.h"
 #include "testpeer/AccountScreenRoutes.h"
 
 namespace ql {
 namespace {
 
 namespace fs = std::filesystem;
-const std::string kParent = "a1000000000000000000000000000004";
 
-class UserInfoControllerTest : public test::LoginScreenFixture {
+class UserInfoControllerTest : public test::PeerScreenFixture {
  protected:
   void SetUp() override {
-    LoginScreenFixture::SetUp();
+    PeerScreenFixture::SetUp();
     cache = std::make_shared<platform::RecordingImageCache>();
     platform::ImageCache::setShared(cache);
   }
   void TearDown() override {
     platform::ImageCache::setShared(nullptr);
-    LoginScreenFixture::TearDown();
+    PeerScreenFixture::TearDown();
   }
   void logIn(const std::string& ownerType, const std::function<void(LoginedUser&)>& fill = {}) {
     auto u = std::make_shared<LoginedUser>();
-    u->accountId = kParent;
+    u->accountId = peer::kZhangId;
     u->userId = "30002";
     u->username = "13900000004";
     u->name = "张伟";
@@ -45,10 +47,7 @@ class UserInfoControllerTest : public test::LoginScreenFixture {
     LoginedUser::setLoginedUserAndSaveToFile(u);
   }
   std::shared_ptr<UserInfoController> open() {
-    nav->push(MainControllerV2::sharedMainController(), false);
-    auto screen = std::make_shared<UserInfoController>();
-    nav->push(screen, false);
-    return screen;
+    return openOnStack(std::make_shared<UserInfoController>());
   }
   static std::vector<std::string> shown(const std::shared_ptr<UserInfoController>& s) {
     std::vector<std::string> out;
@@ -169,8 +168,8 @@ TEST_F(UserInfoControllerTest, AvatarPipeline) {
   // Four files with their boxes, uploaded in order to the signed address.
   auto r = http().lastRequest("/user/uploadAvatar.htm");
   ASSERT_TRUE(r);
-  EXPECT_EQ(r->query, (peer::Params{{"accountId", kParent},
-                                    {"securyKey", peer::signatureOf({{"accountId", kParent}})}}));
+  EXPECT_EQ(r->query, (peer::Params{{"accountId", peer::kZhangId},
+                                    {"securyKey", peer::signatureOf({{"accountId", peer::kZhangId}})}}));
   const std::pair<const char*, int> files[] = {
       {"30002_160.jpg", 480}, {"30002.jpg", 240}, {"30002_60.jpg", 120}, {"30002_35.jpg", 105}};
   std::vector<const peer::Part*> parts;

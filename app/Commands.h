@@ -1,4 +1,10 @@
 #pragma once
+// The `qingluo` commands (demo, peer, client) and the demo's steps. A demo step runs one main road
+// of the client against the in-process peer, prints each screen it passes through to the stream it
+// is given, waits on real conditions only, and answers 0, or 1 after a line "… step failed: what
+// is missing".
+#include <chrono>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,7 +17,14 @@ namespace ql::app {
 int runDemo(const std::vector<std::string>& args);
 int runPeer(const std::vector<std::string>& args);
 int runClient(const std::vector<std::string>& args);
+// Prints the app's window as the user sees it, under the heading "== title ==".
+void printScreen(std::ostream& out, const std::string& title);
+// Runs the main loop until `done` holds or `limit` of real time passed; how a step waits.
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit);
+// Writes "<step> step failed: <what>" and answers false.
+bool stepFailed(std::ostream& out, const std::string& step, const std::string& what);
 // Demo steps.
+int demoLogin(peer::Peer& service, std::ostream& out);
 int demoLaunchStatistics(peer::Peer& service, std::ostream& out);
 int demoMessages(peer::Peer& service, std::ostream& out);
 }  // namespace ql::app

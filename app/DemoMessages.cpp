@@ -18,7 +18,6 @@
 #include "msgclient/MsgClientWiring.h"
 #include "msgclient/MsgNotice.h"
 #include "msgclient/proto/MsgKinds.h"
-#include "platform/loop/MainLoop.h"
 #include "platform/notify/NotificationCenter.h"
 #include "store/LoginedUser.h"
 #include "store/MsgDetailDao.h"
@@ -31,7 +30,6 @@ namespace {
 
 constexpr auto kStepLimit = std::chrono::seconds(5);
 // Another teacher of the class writes to the class group.
-const std::string kSender = "a1000000000000000000000000000003";
 const std::string kPushedId = "d3010100000000000000000000000001";
 const std::string kPushedText = "明天上午九点开家长会";
 const std::string kSentText = "收到，准时参加";
@@ -59,14 +57,9 @@ std::string value(const MsgNotice& n, const char* key) {
   return it->is_string() ? it->get<std::string>() : it->dump();
 }
 
-bool wait(const std::function<bool()>& done) {
-  return platform::MainLoop::main().runUntil(done, kStepLimit);
-}
+bool wait(const std::function<bool()>& done) { return waitFor(done, kStepLimit); }
 
-bool fail(std::ostream& out, const std::string& what) {
-  out << "message step failed: " << what << "\n";
-  return false;
-}
+bool fail(std::ostream& out, const std::string& what) { return stepFailed(out, "message", what); }
 
 bool run(peer::Peer& service, std::ostream& out) {
   auto user = LoginedUser::getLoginedUser();
@@ -96,7 +89,7 @@ bool run(peer::Peer& service, std::ostream& out) {
     return fail(out, "the server saw no ready message");
 
   peer::PushedMessage push;
-  push.fromAccountId = kSender;
+  push.fromAccountId = peer::kLiId;
   push.toType = peer::kToGroup;
   push.groupId = groupId;
   push.memberHash = peer::memberHash(members);

@@ -11,6 +11,7 @@
 
 #include "platform/sandbox/Sandbox.h"
 #include "testing/Fixture.h"
+#include "testpeer/DemoSchool.h"
 
 namespace ql {
 namespace {
@@ -66,14 +67,13 @@ class DemoTest : public ::testing::Test {
 TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
   const DemoRun r = run();
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-  const char* lines[] = {
+  const std::string lines[] = {
       "statistics collector received 1 event(s)",
       "== main frame (王芳) ==",
       "login report: logId L1",
       "== 我 (personal page) ==",
       "login notice: return=0 message=login success",
-      "pushed to 三年级(1)班: stored \"明天上午九点开家长会\" from "
-      "a1000000000000000000000000000003",
+      "pushed to 三年级(1)班: stored \"明天上午九点开家长会\" from " + peer::kLiId,
       "server got the acknowledgement: yes",
       "group refreshed: 三年级(1)班",
       "sent \"收到，准时参加\": sentStatus 2",
@@ -82,7 +82,7 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "server received \"收到，准时参加\" for g3010100000000000000000000000001",
       "demo finished: every step worked",
   };
-  for (const char* line : lines) EXPECT_TRUE(r.has(line)) << line << "\n--- output:\n" << r.out;
+  for (const auto& line : lines) EXPECT_TRUE(r.has(line)) << line << "\n--- output:\n" << r.out;
   EXPECT_EQ(r.out.find("failed"), std::string::npos) << r.out;
   // The run folder is removed, and the user's home is never touched.
   EXPECT_TRUE(fs::is_empty(sandbox()));

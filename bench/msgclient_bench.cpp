@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/RawSqlite.h"
 #include "msgclient/MsgClientMng.h"
 #include "msgclient/RNCFPConnection.h"
 #include "msgclient/proto/MsgToClientPDU.h"
@@ -28,8 +29,7 @@
 #include "store/MsgGroupDao.h"
 #include "store/ObjectStore.h"
 #include "testpeer/ChatWire.h"
-
-#include "bench/RawSqlite.h"
+#include "testpeer/DemoSchool.h"
 
 namespace {
 
@@ -39,8 +39,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr size_t kChunk = 64 * 1024;  // what one socket read delivers at most
 constexpr int kBatch = 200;           // pushes per measured round
-const std::string kMe = "a1000000000000000000000000000001";
-const std::string kSender = "a1000000000000000000000000000003";
 const std::string kGroup = "g3010100000000000000000000000001";
 
 using ql::bench::bindText;
@@ -79,10 +77,10 @@ void setUpOnce() {
   std::atexit(cleanUp);
   if (!ObjectStore::shared().open()) std::abort();
   auto me = std::make_shared<LoginedUser>();
-  me->accountId = kMe;
+  me->accountId = peer::kWangId;
   LoginedUser::setLoginedUser(me);
   platform::Application::shared().setApplicationState(platform::ApplicationState::Active);
-  groupHash = peer::memberHash({kMe, kSender});
+  groupHash = peer::memberHash({peer::kWangId, peer::kLiId});
   MsgGroupItem group;
   group.uuid = kGroup;
   group.name = "三年级(1)班";
@@ -107,14 +105,14 @@ Batch nextBatch() {
     char id[33];
     std::snprintf(id, sizeof id, "m%031llu", static_cast<unsigned long long>(++counter));
     peer::PushedMessage m;
-    m.fromAccountId = kSender;
+    m.fromAccountId = peer::kLiId;
     m.toType = peer::kToGroup;
     m.groupId = kGroup;
     m.memberHash = groupHash;
     m.content = "明天上午九点在学校礼堂召开家长会，请各位家长准时参加，谢谢配合。";
     m.sendTimeMs = 1'773'100'800'000 + static_cast<int64_t>(counter);
     m.msgId = id;
-    m.toAccountId = kMe;
+    m.toAccountId = peer::kWangId;
     const std::string whole = peer::buildPush(m);
     b.stream.insert(b.stream.end(), whole.begin(), whole.end());
     b.lastId = id;
@@ -186,12 +184,12 @@ void decodeAndStoreRaw(const Batch& b) {
     bindText(getGroup, 1, group);
     run(getGroup, "select group");
     check(sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), "begin");
-    bindText(delList, 1, kMe);
+    bindText(delList, 1, peer::kWangId);
     bindText(delList, 2, group);
     run(delList, "delete row");
     bindText(insList, 1, group);
     sqlite3_bind_int(insList, 2, p.m_ToType);
-    bindText(insList, 3, kMe);
+    bindText(insList, 3, peer::kWangId);
     sqlite3_bind_double(insList, 4, time);
     sqlite3_bind_double(insList, 5, time);
     run(insList, "insert row");
@@ -200,7 +198,7 @@ void decodeAndStoreRaw(const Batch& b) {
     bindText(delMsg, 1, id);
     run(delMsg, "delete message");
     bindText(insMsg, 1, id);
-    bindText(insMsg, 2, kMe);
+    bindText(insMsg, 2, peer::kWangId);
     bindText(insMsg, 3, p.getFromAccountId());
     sqlite3_bind_int(insMsg, 4, p.m_ToType);
     bindText(insMsg, 5, group);

@@ -4,6 +4,7 @@
 #include "foundation/KeyUtils.h"
 #include "foundation/SecurityUtils.h"
 #include "foundation/TavuApiHttpUrlString.h"
+#include "foundation/TavuAppUtils.h"
 #include "platform/config/Config.h"
 #include "platform/log/Log.h"
 #include "platform/loop/MainLoop.h"
@@ -47,12 +48,10 @@ void BaseTask::excute(Json& params, SuccessCallback success, FailCallback fail) 
     if (fail) fail(TaskResult{false, kRequestFailedText, {}});
     return;
   }
-  const std::string url =
-      platform::Config::shared().string(platform::Config::kAppServer) + returnSubUrl();
   getBaseParams(params);
   auto self = shared_from_this();
   HttpRequest::sharedHttpRequest().post(
-      url, params,
+      returnSubUrl(), params,
       [self, success = std::move(success), fail = std::move(fail)](bool ok,
                                                                    std::optional<Json> object) {
         if (!ok) {
@@ -76,8 +75,7 @@ std::string BaseTask::getAuthByUsername(const std::string& username, const std::
 
 std::string BaseTask::getLoginUrlByUsername(const std::string& username,
                                             const std::string& password) {
-  const std::string base = platform::Config::shared().string(platform::Config::kAppServer);
-  return TavuApiHttpUrlString::urlWithQuery(base + "/api/loginV5.htm",
+  return TavuApiHttpUrlString::urlWithQuery(TavuAppUtils::getApiUrl("/api/loginV5.htm"),
                                             {{"fromAndroid", "false"},
                                              {"appPlatform", appPlatform()},
                                              {"appVersion", appVersion()},
@@ -89,8 +87,7 @@ std::string BaseTask::getLoginUrlByInviteCode(const std::string& username,
                                               const std::string& inviteCode) {
   const std::string deviceId = KeyUtils::setKeyChainValue();
   QL_LOGD("设备唯一标示：{}", deviceId);
-  const std::string base = platform::Config::shared().string(platform::Config::kAppServer);
-  return TavuApiHttpUrlString::urlWithQuery(base + "/api/loginByInviteCode.htm",
+  return TavuApiHttpUrlString::urlWithQuery(TavuAppUtils::getApiUrl("/api/loginByInviteCode.htm"),
                                             {{"fromAndroid", "false"},
                                              {"appPlatform", appPlatform()},
                                              {"appVersion", appVersion()},

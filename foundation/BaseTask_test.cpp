@@ -8,18 +8,17 @@
 #include "foundation/SecurityUtils.h"
 #include "foundation/StatisticsTask.h"
 #include "platform/Json.h"
-#include "platform/log/Log.h"
 #include "platform/sandbox/Sandbox.h"
 #include "store/LoginedUser.h"
 #include "store/ObjectStore.h"
 #include "store/UserDao.h"
+#include "testing/LogCapture.h"
 #include "testing/PeerFixture.h"
 
 namespace ql {
 namespace {
 
 using peer::Reply;
-const std::string kAccount = "a1000000000000000000000000000001";
 
 // A task of style A whose result is the reply's own "success".
 class EchoTask : public BaseTask {
@@ -37,11 +36,9 @@ class TaskTest : public test::PeerFixture {
   void SetUp() override {
     PeerFixture::SetUp();
     ASSERT_TRUE(ObjectStore::shared().open());
-    logFile = sandboxRoot() / "test.log";
-    platform::Logger::setLevel(platform::LogLevel::Debug);
-    platform::Logger::redirectToFile(logFile.string());
+    logCapture.emplace();
     auto user = std::make_shared<LoginedUser>();
-    user->accountId = kAccount;
+    user->accountId = peer::kWangId;
     user->userId = "20001";
     user->username = "13800000001";
     user->name = "王\"芳\" & co";
@@ -50,13 +47,13 @@ class TaskTest : public test::PeerFixture {
     LoginedUser::setLoginedUser(user);
   }
   void TearDown() override {
-    platform::Logger::redirectToFile("");
+    logCapture.reset();
     LoginedUser::forgetCurrent();
     ObjectStore::shared().close();
     PeerFixture::TearDown();
   }
-  std::string log() { return platform::readFile(logFile).value_or(""); }
-  std::filesystem::path logFile;
+  std::string log() { return logCapture->text(); }
+  std::optional<test::LogCapture> logCapture;
 };
 
 TEST_F(TaskTest, ExcuteSignsTheBaseParametersAndOverwritesTheCallers) {
@@ -83,10 +80,10 @@ TEST_F(TaskTest, ExcuteSignsTheBaseParametersAndOverwritesTheCallers) {
   ASSERT_TRUE(runUntil([&] { return successes == 2; }));
   r = *http().lastRequest("/echo.htm");
   EXPECT_EQ(r.signature, peer::SignatureOutcome::Accepted);
-  EXPECT_EQ(r.param("accountId"), kAccount);
+  EXPECT_EQ(r.param("accountId"), peer::kWangId);
   EXPECT_EQ(r.param("appPlatform"), "ios");
   EXPECT_EQ(r.param("appVersion"), "3.1.2");
-  EXPECT_EQ(mine["accountId"], kAccount);  // changed in place
+  EXPECT_EQ(mine["accountId"], peer::kWangId);  // changed in place
 }
 
 TEST_F(TaskTest, FailuresReachTheFailureCallbackAsTheyAre) {
@@ -175,7 +172,7 @@ TEST_F(TaskTest, UserLookupAsksOnlyForUncachedIdsAndCachesBeforeCallingBack) {
   EXPECT_EQ(stored.ownerType, 0);
 
   // An empty callback is not called; the cache is still written.
-  task->cacheUser("a1000000000000000000000000000003", nullptr);
+  task->cacheUser(peer::kLiId, nullptr);
   ASSERT_TRUE(runUntil([&] { return http().requestCount("/android/queryAccounts.htm") == 2; }));
 
   got.reset();

@@ -6,6 +6,7 @@
 #include "foundation/DateUtils.h"
 #include "foundation/FileUtil.h"
 #include "foundation/HttpRequest.h"
+#include "foundation/ServerReply.h"
 #include "foundation/StringUtils.h"
 #include "foundation/TavuAppUtils.h"
 #include "foundation/Validators.h"
@@ -15,16 +16,9 @@
 namespace ql {
 namespace {
 
-std::optional<std::string> messageOf(const std::optional<Json>& reply) {
-  if (!reply || !reply->is_object()) return std::nullopt;
-  auto it = reply->find("message");
-  if (it == reply->end() || it->is_null()) return std::nullopt;
-  return StringUtils::toString(*it);
-}
-
 HttpRequest::Completion finishWith(FileUpload::Completion completion) {
   return [completion = std::move(completion)](bool ok, std::optional<Json> reply) {
-    if (completion) completion(ok, messageOf(reply));
+    if (completion) completion(ok, ServerReply::messageOf(reply));
   };
 }
 

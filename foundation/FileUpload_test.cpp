@@ -8,29 +8,20 @@
 #include "platform/keychain/Keychain.h"
 #include "platform/sandbox/Sandbox.h"
 #include "platform/settings/Settings.h"
+#include "testing/Completion.h"
 #include "testing/PeerFixture.h"
 
 namespace ql {
 namespace {
 
-struct Outcome {
-  int calls = 0;
-  bool ok = false;
-  std::optional<std::string> text;
-};
+// An upload's completion: the stored file's address or the failure text.
+using Outcome = test::Recorded<std::optional<std::string>>;
 
 class FileUploadTest : public test::PeerFixture {
  protected:
   void TearDown() override {
     platform::CloudUploadClient::setFactory(nullptr);
     PeerFixture::TearDown();
-  }
-  FileUpload::Completion into(Outcome& o) {
-    return [&o](bool ok, std::optional<std::string> text) {
-      ++o.calls;
-      o.ok = ok;
-      o.text = std::move(text);
-    };
   }
   // A small JPEG at D/<path>.
   void writePicture(const std::string& path, int width = 40, int height = 30) {
@@ -98,10 +89,10 @@ TEST_F(FileUploadTest, ServerUploadsSendTheirParts) {
   writePicture("pics/1.jpg");
   writePicture("pics/2.jpg", 20, 50);
   Outcome several;
-  FileUpload().uploadShareImages("pics/1.jpg,pics/2.jpg", "album", into(several));
+  FileUpload().uploadShareImages("pics/1.jpg,pics/2.jpg", "album", several.into());
   ASSERT_TRUE(runUntil([&] { return several.calls > 0; }));
   EXPECT_TRUE(several.ok);
-  EXPECT_EQ(several.text, "/res/upload/1.jpg");
+  EXPECT_EQ(several.reply, "/res/upload/1.jpg");
   auto r = http().lastRequest("/api/uploadClassAlbum.htm");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->param("uploadName"), "fileItems");
@@ -115,7 +106,7 @@ TEST_F(FileUploadTest, ServerUploadsSendTheirParts) {
   EXPECT_EQ(names, (std::vector<std::string>{"image_0", "image_1"}));
 
   Outcome one;
-  FileUpload().uploadImage(FileUpload::getSourceImage("pics/2.jpg"), into(one));
+  FileUpload().uploadImage(FileUpload::getSourceImage("pics/2.jpg"), one.into());
   ASSERT_TRUE(runUntil([&] { return one.calls > 0; }));
   r = http().lastRequest("/uploadImage.htm");
   ASSERT_TRUE(r && r->part("fileItems"));
@@ -124,17 +115,17 @@ TEST_F(FileUploadTest, ServerUploadsSendTheirParts) {
   // A blank list completes before returning, without a request.
   Outcome blank;
   http().clearLog();
-  FileUpload().uploadShareImages("", "album", into(blank));
+  FileUpload().uploadShareImages("", "album", blank.into());
   EXPECT_EQ(blank.calls, 1);
   EXPECT_TRUE(blank.ok);
-  EXPECT_FALSE(blank.text);
+  EXPECT_FALSE(blank.reply);
 
   // Paths outside the documents folder are unreadable: a failure and no request.
   writePicture("../outside.jpg");
   for (const char* list : {"pics/1.jpg,../outside.jpg", "/etc/hostname", "pics/none.jpg"}) {
     SCOPED_TRACE(list);
     Outcome refused;
-    FileUpload().uploadShareImages(list, "album", into(refused));
+    FileUpload().uploadShareImages(list, "album", refused.into());
     ASSERT_TRUE(runUntil([&] { return refused.calls > 0; }));
     EXPECT_FALSE(refused.ok);
   }
@@ -146,7 +137,7 @@ TEST_F(FileUploadTest, CloudUploadCompletesOnceAfterBothSizes) {
   writePicture("pics/m7.jpg");
   auto client = cloudOn();
   Outcome done;
-  FileUpload().uploadShareImage("pics/s7.jpg", "album", into(done));
+  FileUpload().uploadShareImage("pics/s7.jpg", "album", done.into());
   auto uploads = client->uploads();
   ASSERT_EQ(uploads.size(), 2u);
   EXPECT_EQ(client->bucket, "bucket");
@@ -161,20 +152,20 @@ TEST_F(FileUploadTest, CloudUploadCompletesOnceAfterBothSizes) {
   client->succeed(middle);
   EXPECT_EQ(done.calls, 1);
   EXPECT_TRUE(done.ok);
-  EXPECT_EQ(done.text, large.substr(0, large.size() - 5) + "s.jpg");
+  EXPECT_EQ(done.reply, large.substr(0, large.size() - 5) + "s.jpg");
   client->succeed(middle);
   client->fail();
   EXPECT_EQ(done.calls, 1);
 
   // Both sizes fail: one completion with the failure text.
   Outcome failed;
-  FileUpload().uploadShareImage("pics/s7.jpg", "album", into(failed));
+  FileUpload().uploadShareImage("pics/s7.jpg", "album", failed.into());
   client->fail();
   client->fail();
   loop().poll();
   EXPECT_EQ(failed.calls, 1);
   EXPECT_FALSE(failed.ok);
-  EXPECT_EQ(failed.text, "图片上传失败");
+  EXPECT_EQ(failed.reply, "图片上传失败");
   EXPECT_EQ(http().requestCount(), 0u);
 }
 

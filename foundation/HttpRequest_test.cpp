@@ -7,9 +7,10 @@
 #include "foundation/NetworkState.h"
 #include "foundation/ToastHook.h"
 #include "platform/config/Config.h"
-#include "platform/log/Log.h"
 #include "platform/sandbox/Sandbox.h"
 #include "platform/ui/Image.h"
+#include "testing/Completion.h"
+#include "testing/LogCapture.h"
 #include "testing/PeerFixture.h"
 #include "testpeer/AccountRoutes.h"
 #include "testpeer/TestCertificate.h"
@@ -19,12 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using peer::Reply;
-
-struct Outcome {
-  bool done = false;
-  bool ok = false;
-  std::optional<Json> object;
-};
+using test::Outcome;
 
 class HttpRequestTest : public test::PeerFixture {
  protected:
@@ -33,27 +29,22 @@ class HttpRequestTest : public test::PeerFixture {
     ToastHook::install([this](const std::string& text, int duration) {
       toasts.emplace_back(text, ToastHook::seconds(duration));
     });
-    logFile = sandboxRoot() / "test.log";
-    platform::Logger::setLevel(platform::LogLevel::Debug);
-    platform::Logger::redirectToFile(logFile.string());
+    logCapture.emplace();
   }
   void TearDown() override {
-    platform::Logger::redirectToFile("");
+    logCapture.reset();
     ToastHook::install(nullptr);
     NetworkState::setNetworkEnabled(true);
     PeerFixture::TearDown();
   }
   HttpRequest& client() { return HttpRequest::sharedHttpRequest(); }
-  HttpRequest::Completion into(Outcome& o) {
-    return [&o](bool ok, std::optional<Json> object) { o = {true, ok, std::move(object)}; };
-  }
   void wait(const Outcome& o) {
-    ASSERT_TRUE(runUntil([&] { return o.done; }));
+    ASSERT_TRUE(runUntil([&] { return o.calls > 0; }));
   }
-  std::string log() { return platform::readFile(logFile).value_or(""); }
+  std::string log() { return logCapture->text(); }
 
   std::vector<std::pair<std::string, double>> toasts;
-  fs::path logFile;
+  std::optional<test::LogCapture> logCapture;
 };
 
 TEST_F(HttpRequestTest, CompletesPathsAndKeepsAbsoluteUrls) {
@@ -69,10 +60,10 @@ TEST_F(HttpRequestTest, CompletesPathsAndKeepsAbsoluteUrls) {
 TEST_F(HttpRequestTest, NoNetworkCompletesAtOnceAndSendsNothing) {
   NetworkState::setNetworkEnabled(false);
   Outcome o;
-  client().post("/any.htm", Json{{"a", "1"}}, into(o));
-  EXPECT_TRUE(o.done);  // before the call returned
+  client().post("/any.htm", Json{{"a", "1"}}, o.into());
+  EXPECT_TRUE(o.calls > 0);  // before the call returned
   EXPECT_FALSE(o.ok);
-  EXPECT_EQ(*o.object, (Json{{"error", "没有网络连接，请连接网络"}}));
+  EXPECT_EQ(*o.reply, (Json{{"error", "没有网络连接，请连接网络"}}));
   ASSERT_EQ(toasts.size(), 1u);
   EXPECT_EQ(toasts[0].first, "没有网络连接，请连接网络");
   EXPECT_EQ(http().requestCount(), 0u);
@@ -101,13 +92,13 @@ TEST_F(HttpRequestTest, AcceptsOnlyJsonOfTheExpectedTypes) {
     SCOPED_TRACE(c.type + " " + std::to_string(c.status) + " " + c.body);
     http().reply("*", "/t.htm", Reply::text(c.body, c.type, c.status));
     Outcome o;
-    client().get("/t.htm", std::nullopt, into(o));
+    client().get("/t.htm", std::nullopt, o.into());
     wait(o);
     EXPECT_EQ(o.ok, c.accepted);
     if (c.accepted) {
-      EXPECT_EQ(*o.object, Json::parse(c.body));
+      EXPECT_EQ(*o.reply, Json::parse(c.body));
     } else {
-      EXPECT_FALSE(o.object);
+      EXPECT_FALSE(o.reply);
     }
   }
   EXPECT_NE(log().find("[ERROR] bad content type"), std::string::npos);
@@ -118,10 +109,10 @@ TEST_F(HttpRequestTest, FormEncodesParametersInOrderAndMasksSecretsInTheLog) {
   http().setSignature("*", "/f.htm", peer::SignatureRule::none());
   http().reply("*", "/f.htm", Reply::success());
   Outcome get, post;
-  client().get("/f.htm?x=1", Json{{"b", "a&b=c"}, {"a", 2}, {"password", "pw#1"}}, into(get));
+  client().get("/f.htm?x=1", Json{{"b", "a&b=c"}, {"a", 2}, {"password", "pw#1"}}, get.into());
   wait(get);
   EXPECT_EQ(http().lastRequest("/f.htm")->rawQuery, "x=1&b=a%26b%3Dc&a=2&password=pw%231");
-  client().post("/f.htm", Json{{"名", "王 芳"}, {"auth", "abc"}}, into(post));
+  client().post("/f.htm", Json{{"名", "王 芳"}, {"auth", "abc"}}, post.into());
   wait(post);
   auto r = *http().lastRequest("/f.htm");
   EXPECT_EQ(r.rawBody, "%E5%90%8D=%E7%8E%8B%20%E8%8A%B3&auth=abc");
@@ -137,13 +128,13 @@ TEST_F(HttpRequestTest, FormEncodesParametersInOrderAndMasksSecretsInTheLog) {
 
 TEST_F(HttpRequestTest, TimeoutParameterIsSentAndShortOnesTimeOut) {
   Outcome zero;
-  client().post("/test/delayed.htm", Json{{"timeout", 0}}, into(zero));
+  client().post("/test/delayed.htm", Json{{"timeout", 0}}, zero.into());
   wait(zero);  // 30 s default outlasts the delayed reply
   EXPECT_TRUE(zero.ok);
   EXPECT_EQ(http().lastRequest("/test/delayed.htm")->param("timeout"), "0");
 
   Outcome shortOne;
-  client().post("/test/delayed.htm", Json{{"timeout", "1"}}, into(shortOne));
+  client().post("/test/delayed.htm", Json{{"timeout", "1"}}, shortOne.into());
   wait(shortOne);
   EXPECT_FALSE(shortOne.ok);
   EXPECT_NE(log().find("[ERROR] timed out"), std::string::npos);
@@ -169,7 +160,7 @@ TEST_F(HttpRequestTest, NetworkToastOnlyForNotConnectedWithErrorsShown) {
   }
   // A refused connection through the real road: failure, no toast.
   Outcome o;
-  client().post("http://127.0.0.1:1/x.htm", std::nullopt, into(o));
+  client().post("http://127.0.0.1:1/x.htm", std::nullopt, o.into());
   wait(o);
   EXPECT_FALSE(o.ok);
   EXPECT_TRUE(toasts.empty());
@@ -183,7 +174,7 @@ TEST_F(HttpRequestTest, CompletionsComeBackOnTheMainLoopFromThePool) {
   platform::dispatchGlobal([&] {
     client().post("/p.htm", std::nullopt, [&](bool ok, std::optional<Json> object) {
       onMain = loop().isMainThread();
-      o = {true, ok, std::move(object)};
+      o.into()(ok, std::move(object));
     });
   });
   wait(o);
@@ -201,7 +192,7 @@ TEST_F(HttpRequestTest, HttpsVerifiesThePeerAndTrustsAConfiguredCertificate) {
   const std::string url = http().tlsBaseUrl() + "/s.htm";
 
   Outcome untrusted;
-  client().get(url, std::nullopt, into(untrusted));
+  client().get(url, std::nullopt, untrusted.into());
   wait(untrusted);
   EXPECT_FALSE(untrusted.ok);
   EXPECT_NE(log().find("[ERROR] TLS failure"), std::string::npos);
@@ -209,7 +200,7 @@ TEST_F(HttpRequestTest, HttpsVerifiesThePeerAndTrustsAConfiguredCertificate) {
   platform::Config::shared().set("caBundle",
                                  peer::TestCertificate::certFile(sandboxRoot() / "tls").string());
   Outcome trusted;
-  client().get(url, std::nullopt, into(trusted));
+  client().get(url, std::nullopt, trusted.into());
   wait(trusted);
   EXPECT_TRUE(trusted.ok);
   platform::Config::shared().set("caBundle", "");
@@ -226,10 +217,10 @@ TEST_F(HttpRequestTest, UploadSuccessFollowsTheIntegerValueOfSuccess) {
     if (!c.success.is_null()) reply["success"] = c.success;
     http().reply("POST", "/test/upload.htm", Reply::json(reply));
     Outcome o;
-    client().upload("/test/upload.htm", std::nullopt, {UploadFile::bytes("x", "a.txt")}, into(o));
+    client().upload("/test/upload.htm", std::nullopt, {UploadFile::bytes("x", "a.txt")}, o.into());
     wait(o);
     EXPECT_EQ(o.ok, c.ok) << c.success.dump();
-    EXPECT_EQ(*o.object, reply);
+    EXPECT_EQ(*o.reply, reply);
   }
 }
 
@@ -252,7 +243,7 @@ TEST_F(HttpRequestTest, UploadPartsArriveIntactUnderTheirFieldName) {
        UploadFile::file(file.string(), "p.bin"),
        UploadFile::file("file://" + file.string(), "u.bin", "text/plain"),
        UploadFile::image(picture, "i.jpg")},
-      7, [&](int64_t sent, int64_t) { progress.push_back(sent); }, into(plain));
+      7, [&](int64_t sent, int64_t) { progress.push_back(sent); }, plain.into());
   wait(plain);
   auto r = *http().lastRequest("/test/upload.htm");
   ASSERT_EQ(r.parts.size(), 5u);
@@ -276,7 +267,7 @@ TEST_F(HttpRequestTest, UploadPartsArriveIntactUnderTheirFieldName) {
 
   Outcome named;
   client().upload("/test/upload.htm", Json{{"uploadName", "avatar"}},
-                  {UploadFile::bytes("x", "x.jpg")}, into(named));
+                  {UploadFile::bytes("x", "x.jpg")}, named.into());
   wait(named);
   r = *http().lastRequest("/test/upload.htm");
   ASSERT_EQ(r.parts.size(), 2u);
@@ -291,17 +282,17 @@ TEST_F(HttpRequestTest, DownloadReplacesTheFileOnlyWithAFile) {
   auto tmpOf = [&] { return fs::path(dest.string() + ".tmp"); };
 
   Outcome notFound;
-  client().download("/test/missing.bin", std::nullopt, dest, into(notFound));
+  client().download("/test/missing.bin", std::nullopt, dest, notFound.into());
   wait(notFound);
   EXPECT_FALSE(notFound.ok);
   EXPECT_EQ(platform::readFile(dest), "old");
   EXPECT_FALSE(fs::exists(tmpOf()));
 
   Outcome message;
-  client().download("/test/download.json", std::nullopt, dest, into(message));
+  client().download("/test/download.json", std::nullopt, dest, message.into());
   wait(message);
   EXPECT_FALSE(message.ok);
-  EXPECT_EQ(message.object->value("message", ""), "文件不存在");
+  EXPECT_EQ(message.reply->value("message", ""), "文件不存在");
   EXPECT_EQ(platform::readFile(dest), "old");
   EXPECT_FALSE(fs::exists(tmpOf()));
 
@@ -309,7 +300,7 @@ TEST_F(HttpRequestTest, DownloadReplacesTheFileOnlyWithAFile) {
   int64_t lastRead = 0;
   client().download(
       "/test/download.bin", Json{{"v", "1"}}, dest, [&](int64_t read, int64_t) { lastRead = read; },
-      into(binary));
+      binary.into());
   wait(binary);
   EXPECT_TRUE(binary.ok);
   EXPECT_EQ(fs::file_size(dest), static_cast<uintmax_t>(peer::kDemoDownloadSize));

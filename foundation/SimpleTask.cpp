@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "foundation/SecurityUtils.h"
 #include "foundation/StringUtils.h"
 #include "foundation/TavuApiHttpUrlString.h"
 #include "foundation/Validators.h"
@@ -17,7 +16,6 @@ namespace {
 using Pairs = TavuApiHttpUrlString::QueryPairs;
 
 std::string config(const char* key) { return platform::Config::shared().string(key); }
-std::string baseUrl() { return config(platform::Config::kAppServer); }
 std::string portalUrl() { return config(platform::Config::kPortal); }
 
 // An empty callback still sends the request; it is simply not called.
@@ -25,10 +23,6 @@ HttpRequest::Completion guarded(HttpRequest::Completion callback) {
   return [callback = std::move(callback)](bool ok, std::optional<Json> reply) {
     if (callback) callback(ok, std::move(reply));
   };
-}
-
-std::string signedUrl(const std::string& url, Pairs pairs) {
-  return TavuApiHttpUrlString::signedUrl(url, std::move(pairs));
 }
 
 std::string text(const LoginedUser::Text& value) { return value.value_or(""); }
@@ -41,9 +35,10 @@ void SimpleTask::getInviteContentTemplate(int type, Callback callback) {
   std::string region = text(user->regionId);
   if (region.empty()) region = config("defaultRegionCode");
   HttpRequest::sharedHttpRequest().post(
-      signedUrl(baseUrl() + "/api/getClientInvite.htm", {{"accountId", text(user->accountId)},
-                                                         {"regionId", region},
-                                                         {"type", std::to_string(type)}}),
+      TavuApiHttpUrlString::signedUrl("/api/getClientInvite.htm",
+                                      {{"accountId", text(user->accountId)},
+                                       {"regionId", region},
+                                       {"type", std::to_string(type)}}),
       std::nullopt, guarded(std::move(callback)));
 }
 
@@ -51,17 +46,18 @@ void SimpleTask::getInviteCode(const std::string& classId, Callback callback) {
   auto user = LoginedUser::getLoginedUser();
   if (!user) return;
   HttpRequest::sharedHttpRequest().post(
-      signedUrl(baseUrl() + "/user/registerExperienceUser.htm",
-                {{"accountId", text(user->accountId)}, {"classId", classId}}),
+      TavuApiHttpUrlString::signedUrl("/user/registerExperienceUser.htm",
+                                      {{"accountId", text(user->accountId)}, {"classId", classId}}),
       std::nullopt, guarded(std::move(callback)));
 }
 
 void SimpleTask::getChargeClasses(Callback callback) {
   auto user = LoginedUser::getLoginedUser();
   if (!user) return;
-  HttpRequest::sharedHttpRequest().post(signedUrl(baseUrl() + "/clazz/getClassesByTeacherID.htm",
-                                                  {{"accountId", text(user->accountId)}}),
-                                        std::nullopt, guarded(std::move(callback)));
+  HttpRequest::sharedHttpRequest().post(
+      TavuApiHttpUrlString::signedUrl("/clazz/getClassesByTeacherID.htm",
+                                      {{"accountId", text(user->accountId)}}),
+      std::nullopt, guarded(std::move(callback)));
 }
 
 void SimpleTask::addZelChance(const std::optional<ZelItem>& item) {
@@ -84,25 +80,27 @@ void SimpleTask::modifyRelation(int relation, Callback callback) {
   auto user = LoginedUser::getLoginedUser();
   if (!user) return;
   HttpRequest::sharedHttpRequest().post(
-      signedUrl(baseUrl() + "/api/modifyRelation.htm",
-                {{"accountId", text(user->accountId)}, {"relation", std::to_string(relation)}}),
+      TavuApiHttpUrlString::signedUrl(
+          "/api/modifyRelation.htm",
+          {{"accountId", text(user->accountId)}, {"relation", std::to_string(relation)}}),
       std::nullopt, guarded(std::move(callback)));
 }
 
 void SimpleTask::getBlessMsgList(Callback callback) {
   auto user = LoginedUser::getLoginedUser();
   if (!user || user->isTeacher()) return;
-  HttpRequest::sharedHttpRequest().post(signedUrl(baseUrl() + "/extend/getMpGroupBlessMsgList.htm",
-                                                  {{"accountId", config("blessAccountId")}}),
-                                        std::nullopt, guarded(std::move(callback)));
+  HttpRequest::sharedHttpRequest().post(
+      TavuApiHttpUrlString::signedUrl("/extend/getMpGroupBlessMsgList.htm",
+                                      {{"accountId", config("blessAccountId")}}),
+      std::nullopt, guarded(std::move(callback)));
 }
 
 void SimpleTask::getBonusDetail(const std::optional<std::string>& msgId, Callback callback) {
   auto user = LoginedUser::getLoginedUser();
   if (!user || !msgId) return;
   HttpRequest::sharedHttpRequest().post(
-      signedUrl(baseUrl() + "/extend/getMsgAndBonusDetail.htm",
-                {{"accountId", text(user->accountId)}, {"msgId", *msgId}}),
+      TavuApiHttpUrlString::signedUrl("/extend/getMsgAndBonusDetail.htm",
+                                      {{"accountId", text(user->accountId)}, {"msgId", *msgId}}),
       std::nullopt, guarded(std::move(callback)));
 }
 
@@ -112,16 +110,17 @@ void SimpleTask::getColumnList(Callback callback) {
     pairs.emplace_back("accountId", text(user->accountId));
   }
   HttpRequest::sharedHttpRequest().post(
-      TavuApiHttpUrlString::urlWithQuery(baseUrl() + "/column/getAppBannerAndInitPic.htm", pairs),
-      std::nullopt, guarded(std::move(callback)));
+      TavuApiHttpUrlString::urlWithQuery("/column/getAppBannerAndInitPic.htm", pairs), std::nullopt,
+      guarded(std::move(callback)));
 }
 
 void SimpleTask::getGroupInfo(const std::optional<std::string>& groupId, Callback callback) {
   auto user = LoginedUser::getLoginedUser();
   if (!user || !groupId) return;
   HttpRequest::sharedHttpRequest().post(
-      signedUrl(baseUrl() + "/group/getMpGroupById.htm",
-                {{"accountId", text(user->accountId)}, {"groupId", *groupId}}),
+      TavuApiHttpUrlString::signedUrl(
+          "/group/getMpGroupById.htm",
+          {{"accountId", text(user->accountId)}, {"groupId", *groupId}}),
       std::nullopt, guarded(std::move(callback)));
 }
 
@@ -147,9 +146,9 @@ void SimpleTask::uploadBannerMining(const std::vector<std::string>& names, Callb
   auto user = LoginedUser::getLoginedUser();
   if (!user || names.empty()) return;
   HttpRequest::sharedHttpRequest().post(
-      signedUrl(baseUrl() + "/datamining/uploadBannerMining.htm",
-                {{"accountId", text(user->accountId)},
-                 {"mListStr", bannerMiningList(text(user->userId), names)}}),
+      TavuApiHttpUrlString::signedUrl("/datamining/uploadBannerMining.htm",
+                                      {{"accountId", text(user->accountId)},
+                                       {"mListStr", bannerMiningList(text(user->userId), names)}}),
       std::nullopt, guarded(std::move(callback)));
 }
 
@@ -159,7 +158,7 @@ void SimpleTask::getRmhdColumns(uint64_t pageIndex, const std::string& regionId,
                      {"channelPlace", LoginedUser::isLogined() ? "11" : "12"},
                      {"pageIndex", std::to_string(pageIndex)},
                      {"regionId", regionId}};
-  HttpRequest::sharedHttpRequest().post(baseUrl() + "/column/getRmhdColumns.htm", body,
+  HttpRequest::sharedHttpRequest().post("/column/getRmhdColumns.htm", body,
                                         guarded(std::move(callback)));
 }
 
@@ -181,7 +180,8 @@ void SimpleTask::getDudOzSign(const std::string& ticket, Callback callback) {
   if (!user) return;
   const std::string accountId = text(user->accountId);
   HttpRequest::sharedHttpRequest().post(
-      signedUrl(baseUrl() + "/api/getDudOzSign.htm", {{"accountId", accountId}, {"token", ticket}}),
+      TavuApiHttpUrlString::signedUrl("/api/getDudOzSign.htm",
+                                      {{"accountId", accountId}, {"token", ticket}}),
       Json{{"accountId", accountId}, {"token", ticket}}, guarded(std::move(callback)));
 }
 

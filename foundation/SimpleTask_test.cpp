@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/config/Config.h"
-#include "platform/log/Log.h"
 #include "platform/sandbox/Sandbox.h"
 #include "store/LoginedUser.h"
 #include "store/ObjectStore.h"
 #include "store/ZelDao.h"
+#include "testing/Completion.h"
+#include "testing/LogCapture.h"
 #include "testing/PeerFixture.h"
 #include "testpeer/UrlForm.h"
 
@@ -16,15 +17,10 @@ namespace {
 
 using peer::Reply;
 using peer::SignatureOutcome;
+using test::Outcome;
 
 // A value that changes the request unless it is encoded on its own.
 const std::string kOdd = "a&b=c#d+e f青";
-
-struct Outcome {
-  int calls = 0;
-  bool ok = false;
-  std::optional<Json> reply;
-};
 
 class SimpleTaskTest : public test::PeerFixture {
  protected:
@@ -48,19 +44,11 @@ class SimpleTaskTest : public test::PeerFixture {
     LoginedUser::setLoginedUser(u);
     return u;
   }
-  SimpleTask::Callback into(Outcome& o) {
-    return [&o](bool ok, std::optional<Json> reply) {
-      ++o.calls;
-      o.ok = ok;
-      o.reply = std::move(reply);
-    };
-  }
   // Runs one request to its end and returns what the peer saw.
   peer::Request run(const std::function<void(SimpleTask&, SimpleTask::Callback)>& call) {
     Outcome o;
-    call(*std::make_shared<SimpleTask>(), into(o));
-    EXPECT_TRUE(runUntil([&] { return o.calls > 0; }));
-    EXPECT_EQ(o.calls, 1);
+    call(*std::make_shared<SimpleTask>(), o.into());
+    EXPECT_TRUE(test::calledOnce(o));
     EXPECT_TRUE(o.ok);
     auto r = http().lastRequest();
     return r ? *r : peer::Request{};
@@ -134,7 +122,7 @@ TEST_F(SimpleTaskTest, SignedRequestsCarryRawValuesInOrder) {
 
 TEST_F(SimpleTaskTest, FailedPreconditionsSendNothingAndNeverCallBack) {
   Outcome o;
-  auto cb = into(o);
+  auto cb = o.into();
   auto t = std::make_shared<SimpleTask>();
   // Nobody at all.
   t->getInviteContentTemplate(1, cb);
@@ -166,7 +154,7 @@ TEST_F(SimpleTaskTest, FailedPreconditionsSendNothingAndNeverCallBack) {
 TEST_F(SimpleTaskTest, TicketAndUnsignedRequests) {
   // Logged out: the failure arrives before createTicket returns, with no traffic.
   Outcome o;
-  std::make_shared<SimpleTask>()->createTicket(into(o));
+  std::make_shared<SimpleTask>()->createTicket(o.into());
   EXPECT_EQ(o.calls, 1);
   EXPECT_FALSE(o.ok);
   EXPECT_EQ(*o.reply, (Json{{"success", "0"}, {"error", "请登录客户端"}}));
@@ -190,19 +178,17 @@ TEST_F(SimpleTaskTest, TicketAndUnsignedRequests) {
   EXPECT_EQ(packet.rawQuery, "userId=u%261");
 
   // The ticket: user id in the query and the body; the ticket itself never reaches the log.
-  const auto logFile = sandboxRoot() / "test.log";
-  platform::Logger::setLevel(platform::LogLevel::Debug);
-  platform::Logger::redirectToFile(logFile.string());
+  test::LogCapture capture;
   Outcome ticket;
-  std::make_shared<SimpleTask>()->createTicket(into(ticket));
+  std::make_shared<SimpleTask>()->createTicket(ticket.into());
   ASSERT_TRUE(runUntil([&] { return ticket.calls > 0; }));
   auto r = http().lastRequest();
   EXPECT_EQ(r->query, (peer::Params{{"userId", "u&1"}}));
   EXPECT_EQ(r->form, (peer::Params{{"userId", "u&1"}}));
   const std::string issued = (*ticket.reply)["ticket"].get<std::string>();
   run([&](auto& t, auto cb) { t.getDudOzSign(issued, cb); });
-  platform::Logger::redirectToFile("");
-  const std::string log = platform::readFile(logFile).value_or("");
+  capture.stop();
+  const std::string log = capture.text();
   EXPECT_NE(log.find("getDudOzSign"), std::string::npos);
   EXPECT_EQ(log.find(issued), std::string::npos);
 }

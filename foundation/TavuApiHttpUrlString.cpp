@@ -3,6 +3,7 @@
 #include "foundation/KeyUtils.h"
 #include "foundation/SecurityUtils.h"
 #include "foundation/StringUtils.h"
+#include "foundation/TavuAppUtils.h"
 #include "platform/config/Config.h"
 
 namespace ql {
@@ -51,8 +52,7 @@ std::optional<std::string> TavuApiHttpUrlString::createHttpUrlGET(const std::str
   auto completed = createParamsPOST(params);
   if (!completed) return std::nullopt;
   // This link keeps its trailing "&", as the service has always received it.
-  return platform::Config::shared().string(platform::Config::kAppServer) + path + "?" +
-         queryString(pairsOf(*completed)) + "&";
+  return TavuAppUtils::getApiUrl(path) + "?" + queryString(pairsOf(*completed)) + "&";
 }
 
 std::string TavuApiHttpUrlString::signedUrl(const std::string& url, QueryPairs pairs) {
@@ -60,6 +60,11 @@ std::string TavuApiHttpUrlString::signedUrl(const std::string& url, QueryPairs p
   for (const auto& [k, v] : pairs) signedOver[k] = v;
   pairs.emplace_back("securyKey", SecurityUtils::createSecureKey(signedOver).value_or(""));
   return urlWithQuery(url, pairs);
+}
+
+Json TavuApiHttpUrlString::signedBody(Json params) {
+  params["securyKey"] = SecurityUtils::createSecureKey(params).value_or("");
+  return params;
 }
 
 }  // namespace ql

@@ -22,6 +22,10 @@ class TavuApiHttpUrlString {
   // Signed query: `url` + "?" + the pairs in order with "securyKey" last, the signature computed
   // over the same raw pairs that are sent. The one way to build a signed GET link.
   static std::string signedUrl(const std::string& url, QueryPairs pairs);
+  // Signed body: the parameters with "securyKey" added as the last member, signed over every
+  // member present. The one way to sign a POST body by hand; members added afterwards stay
+  // unsigned.
+  static Json signedBody(Json params);
   // The text forms of an object's members, in its own order.
   static QueryPairs pairsOf(const Json& params);
 

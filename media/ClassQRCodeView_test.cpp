@@ -13,7 +13,7 @@
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/Window.h"
 #include "store/LoginedUser.h"
-#include "testing/Fixture.h"
+#include "testing/ScreenFixture.h"
 
 namespace ql {
 namespace {
@@ -38,12 +38,6 @@ class ClassQRCodeViewTest : public test::Fixture {
     window->setRootViewController(ui::NavigationController::withRoot(page));
     window->makeKeyAndVisible();
     return page;
-  }
-  std::vector<std::string> toasts() {
-    std::vector<std::string> out;
-    for (const auto& r : ui::Hud::records())
-      if (r.mode == ui::HudMode::Text) out.push_back(r.detail);
-    return out;
   }
   // What zbarimg reads from the saved picture.
   std::string scanSaved() {
@@ -112,7 +106,7 @@ TEST_F(ClassQRCodeViewTest, SavesTheCardThatDecodesToTheLink) {
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved.image->pixelWidth(), (375 - 30) * 2);
   EXPECT_EQ(saved.image->pixelHeight(), (667 - 200) * 2);
-  EXPECT_EQ(toasts(), std::vector<std::string>{"已保存至系统相册"});
+  EXPECT_EQ(test::toastTexts(), std::vector<std::string>{"已保存至系统相册"});
   auto link = platform::Config::shared().string("portal") +
               "/openNewUserByQRCode.htm?schoolId=1001&classId=2002";
   EXPECT_EQ(scanSaved(), link + "\n");
@@ -121,9 +115,9 @@ TEST_F(ClassQRCodeViewTest, SavesTheCardThatDecodesToTheLink) {
   album.setFailing(true);
   ui::driver::tapBarItem(page->navigationItem().rightBarButtonItem());
   ui::driver::pressSheet(0);
-  EXPECT_EQ(toasts().size(), 1u);
+  EXPECT_EQ(test::toastTexts().size(), 1u);
   loop().poll();
-  EXPECT_EQ(toasts(), (std::vector<std::string>{"已保存至系统相册", "保存失败"}));
+  EXPECT_EQ(test::toastTexts(), (std::vector<std::string>{"已保存至系统相册", "保存失败"}));
 }
 
 TEST_F(ClassQRCodeViewTest, IdsAreEncodedAndAnEmptyTextGivesNoCode) {

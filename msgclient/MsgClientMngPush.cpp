@@ -1,7 +1,7 @@
 // Push-channel binding: tells the application server which push ids belong to the logged-in
 // account, and withdraws them at logout. Only the logged-in account is ever named.
 #include "foundation/HttpRequest.h"
-#include "foundation/SecurityUtils.h"
+#include "foundation/TavuApiHttpUrlString.h"
 #include "foundation/TavuAppUtils.h"
 #include "foundation/Validators.h"
 #include "msgclient/MsgAccount.h"
@@ -25,8 +25,7 @@ std::optional<Json> pushParams() {
                  {"channelId", channelId},
                  {"platformType", "5"},
                  {"version", "1"}};
-  params["securyKey"] = SecurityUtils::createSecureKey(params).value_or("");
-  return params;
+  return TavuApiHttpUrlString::signedBody(std::move(params));
 }
 
 }  // namespace

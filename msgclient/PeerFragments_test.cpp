@@ -10,6 +10,7 @@
 #include "msgclient/proto/SplitedMessageTable.h"
 #include "msgclient/proto/SplitedPDU.h"
 #include "testpeer/ChatWire.h"
+#include "testpeer/DemoSchool.h"
 #include "testpeer/Signature.h"
 
 namespace ql {
@@ -19,14 +20,14 @@ namespace peer = ql::peer;
 using test::PeerWireTest;
 using Status = SplitedMessageTable::Status;
 
-const std::string kA = "a1000000000000000000000000000001";
 const std::string kG = "c3000000000000000000000000000003";
 
 // A pushed picture whose body takes three fragments.
 peer::PushedMessage bigPush() {
   std::string picture(25000, '\0');
   for (size_t i = 0; i < picture.size(); ++i) picture[i] = char(i * 31 + 7);
-  return {kA, 2, kG, std::string(32, 'h'), 2, picture, "jpg", 1000, std::string(32, 'm'), kA};
+  return {peer::kWangId, 2,     kG,   std::string(32, 'h'), 2,
+          picture,       "jpg", 1000, std::string(32, 'm'), peer::kWangId};
 }
 
 TEST_F(PeerWireTest, ThePeersFragmentsRebuildOrAreRefusedInTheClient) {
@@ -102,7 +103,7 @@ TEST_F(PeerWireTest, TheClientsSplitRebuildsInThePeerAndIsAnsweredUnderItsKey) {
     pdu.m_ToType = 2;
     pdu.m_ToID = kG;
     pdu.m_MsgType = 1;
-    pdu.m_FromAccountId = kA;
+    pdu.m_FromAccountId = peer::kWangId;
     pdu.m_Content = Bytes(c.body - 76, 0);
     for (size_t i = 0; i < pdu.m_Content.size(); ++i) pdu.m_Content[i] = uint8_t(i % 251);
     Bytes encoded;
@@ -128,7 +129,7 @@ TEST_F(PeerWireTest, TheClientsSplitRebuildsInThePeerAndIsAnsweredUnderItsKey) {
     auto m = msgServer().chat().messages().back();
     EXPECT_TRUE(m.complete);
     EXPECT_EQ(m.content, text(pdu.m_Content));
-    EXPECT_EQ(m.fromAccountId, kA);
+    EXPECT_EQ(m.fromAccountId, peer::kWangId);
     MsgFromClientRespPDU ack;
     ASSERT_TRUE(ack.decode(waitPdu(++acks)));
     EXPECT_EQ(ack.m_Sequence, pdu.m_Sequence);
@@ -139,9 +140,10 @@ TEST_F(PeerWireTest, TheClientsSplitRebuildsInThePeerAndIsAnsweredUnderItsKey) {
 }
 
 TEST_F(PeerWireTest, FramingNoiseIsSkippedAndChunksAreReassembled) {
-  const std::string a = peer::buildPush({kA, 1, kG, "", 1, "first", "", 0, kG, kA});
-  const std::string b =
-      peer::buildPush({kA, 1, kG, "", 2, std::string(700, 'b'), "jpg", 0, kG, kA});
+  const std::string a =
+      peer::buildPush({peer::kWangId, 1, kG, "", 1, "first", "", 0, kG, peer::kWangId});
+  const std::string b = peer::buildPush(
+      {peer::kWangId, 1, kG, "", 2, std::string(700, 'b'), "jpg", 0, kG, peer::kWangId});
   namespace noise = peer::noise;
   // Lengths of 40960, negative and zero before PDUs, all in one chunk. The order matters: after
   // zero bytes, 00 00 A0 00 resynchronises into the valid length 160, and zeros before 0xFF bytes

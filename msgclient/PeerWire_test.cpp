@@ -21,6 +21,7 @@
 #include "msgclient/proto/VideoMsgFormClientPDU.h"
 #include "msgclient/proto/VideoMsgFormClientRespPUD.h"
 #include "testpeer/ChatWire.h"
+#include "testpeer/DemoSchool.h"
 
 namespace ql {
 namespace {
@@ -28,7 +29,6 @@ namespace {
 namespace peer = ql::peer;
 using test::PeerWireTest;
 
-const std::string kA = "a1000000000000000000000000000001";
 const std::string kB = "b2000000000000000000000000000002";
 const std::string kG = "c3000000000000000000000000000003";
 const std::string kM = "d4000000000000000000000000000004";
@@ -59,7 +59,7 @@ TEST_F(PeerWireTest, EveryClientPduDecodesInThePeer) {
   const Case cases[] = {
       {"text to a group with the sender",
        [] {
-         auto p = chat<MsgFromClientPDU>(2, kG, 1, "ignored", kA);
+         auto p = chat<MsgFromClientPDU>(2, kG, 1, "ignored", peer::kWangId);
          p->m_Content = bytes("你好 <img src='03'>");
          return p;
        },
@@ -69,7 +69,7 @@ TEST_F(PeerWireTest, EveryClientPduDecodesInThePeer) {
          EXPECT_EQ(m.toId, kG);
          EXPECT_EQ(m.content, "你好 <img src='03'>");
          EXPECT_FALSE(m.fileFormat);  // text carries no format
-         EXPECT_EQ(m.fromAccountId, kA);
+         EXPECT_EQ(m.fromAccountId, peer::kWangId);
        }},
       {"image without the sender",
        [] {
@@ -86,7 +86,7 @@ TEST_F(PeerWireTest, EveryClientPduDecodesInThePeer) {
        }},
       {"greeting with sender and message id",
        [] {
-         auto p = chat<ExtMsgFromClientPDU>(2, kG, 8, "", kA);
+         auto p = chat<ExtMsgFromClientPDU>(2, kG, 8, "", peer::kWangId);
          p->m_Content = bytes("教师节快乐");
          p->m_MsgId = kM;
          return p;
@@ -95,12 +95,12 @@ TEST_F(PeerWireTest, EveryClientPduDecodesInThePeer) {
          auto m = message(f);
          EXPECT_EQ(m.command, peer::cmd::kExtMsgFromClient);
          EXPECT_EQ(m.fileFormat, "");
-         EXPECT_EQ(m.fromAccountId, kA);
+         EXPECT_EQ(m.fromAccountId, peer::kWangId);
          EXPECT_EQ(m.msgId, kM);
        }},
       {"video, the cover first",
        [] {
-         auto p = chat<VideoMsgFormClientPDU>(1, kB, 4, ".mp4", kA);
+         auto p = chat<VideoMsgFormClientPDU>(1, kB, 4, ".mp4", peer::kWangId);
          p->m_picContent = Bytes(100, 'C');
          p->m_videoContent = Bytes(300, 'V');
          return p;
@@ -141,7 +141,7 @@ TEST_F(PeerWireTest, EveryClientPduDecodesInThePeer) {
        [] {
          auto p = std::make_unique<GroupCreatePDU>();
          p->setM_isNew(1);
-         p->setMemberAccountIds({kA, kB});
+         p->setMemberAccountIds({peer::kWangId, kB});
          p->setGroupName("三年二班");
          return p;
        },
@@ -149,7 +149,7 @@ TEST_F(PeerWireTest, EveryClientPduDecodesInThePeer) {
          auto g = peer::parseGroupCreate(f.bytes);
          EXPECT_TRUE(g.complete);
          EXPECT_FALSE(g.groupId);
-         EXPECT_EQ(g.members, (std::vector<std::string>{kA, kB}));
+         EXPECT_EQ(g.members, (std::vector<std::string>{peer::kWangId, kB}));
          EXPECT_EQ(g.name, "三年二班");
        }},
       {"group add with no members",
@@ -171,14 +171,14 @@ TEST_F(PeerWireTest, EveryClientPduDecodesInThePeer) {
        [] {
          auto p = std::make_unique<GroupExitPDU>();
          p->setGroupId(kG);
-         p->setAccountId(kA);
+         p->setAccountId(peer::kWangId);
          return p;
        },
        [](const peer::Frame& f) {
          auto g = peer::parseGroupExit(f.bytes);
          EXPECT_TRUE(g.complete);
          EXPECT_EQ(g.groupId, kG);
-         EXPECT_EQ(g.accountId, kA);
+         EXPECT_EQ(g.accountId, peer::kWangId);
        }},
       {"group detail",
        [] {
@@ -233,20 +233,20 @@ TEST_F(PeerWireTest, ThePeersAnswersDecodeInTheClientUnderTheRequestsSequence) {
   };
 
   chatService.setSendAck(peer::ChatService::SendAck{0, "禁言中"});
-  auto text = chat<MsgFromClientPDU>(2, kG, 1, "", kA);
+  auto text = chat<MsgFromClientPDU>(2, kG, 1, "", peer::kWangId);
   MsgFromClientRespPDU refused;
   ask(*text, refused);
   EXPECT_EQ(refused.m_success, 0);
   EXPECT_EQ(refused.getContent(), "禁言中");
   chatService.setSendAck(peer::ChatService::SendAck{1, ""});
-  auto again = chat<MsgFromClientPDU>(2, kG, 1, "", kA);
+  auto again = chat<MsgFromClientPDU>(2, kG, 1, "", peer::kWangId);
   MsgFromClientRespPDU sent;
   ask(*again, sent);
   EXPECT_EQ(sent.m_success, 1);
   EXPECT_EQ(sent.m_MessageLength, 0);
   EXPECT_EQ(sent.getContent(), "");
 
-  auto video = chat<VideoMsgFormClientPDU>(1, kB, 4, ".mp4", kA);
+  auto video = chat<VideoMsgFormClientPDU>(1, kB, 4, ".mp4", peer::kWangId);
   VideoMsgFormClientRespPUD videoAck;
   ask(*video, videoAck);
   EXPECT_EQ(videoAck.m_Cmd, kCmdVideoMsgFromClientResp);
@@ -262,12 +262,12 @@ TEST_F(PeerWireTest, ThePeersAnswersDecodeInTheClientUnderTheRequestsSequence) {
   // Groups: create, details, exit, details again, then a scripted failure.
   GroupCreatePDU create;
   create.setM_isNew(1);
-  create.setMemberAccountIds({kB, kA});
+  create.setMemberAccountIds({kB, peer::kWangId});
   create.setGroupName("三年二班");
   GroupCreateRespPDU created;
   ask(create, created);
   EXPECT_EQ(created.m_success, 1);
-  EXPECT_EQ(created.getGroupMemberHash(), peer::memberHash({kA, kB}));
+  EXPECT_EQ(created.getGroupMemberHash(), peer::memberHash({peer::kWangId, kB}));
   const std::string groupId = created.getGroupId();
   EXPECT_TRUE(chatService.group(groupId));
 
@@ -289,8 +289,9 @@ TEST_F(PeerWireTest, ThePeersAnswersDecodeInTheClientUnderTheRequestsSequence) {
     EXPECT_EQ(details.getGroupId(), groupId);
     EXPECT_EQ(details.getGroupName(), "三年二班");
     auto ids = details.getMemberAccountIds();
-    const std::vector<std::string> expected =
-        members == 2 ? std::vector<std::string>{kB, kA} : std::vector<std::string>{kA};
+    const std::vector<std::string> expected = members == 2
+                                                  ? std::vector<std::string>{kB, peer::kWangId}
+                                                  : std::vector<std::string>{peer::kWangId};
     EXPECT_EQ(ids, expected);
     EXPECT_EQ(details.getGroupMemberHash(), peer::memberHash(ids));
   }
@@ -308,11 +309,11 @@ TEST_F(PeerWireTest, ThePeersAnswersDecodeInTheClientUnderTheRequestsSequence) {
 TEST_F(PeerWireTest, PushesDecodeInTheClientAndItsAcknowledgementsAreRecordedInOrder) {
   const peer::PushedMessage pushes[] = {
       // A group text: member hash, no format; the send time's milliseconds are dropped.
-      {kA, 2, kG, kM, 1, "大家好", "", 1'700'000'000'999, kB, kA},
+      {peer::kWangId, 2, kG, kM, 1, "大家好", "", 1'700'000'000'999, kB, peer::kWangId},
       // One to one, an image: no member hash, the format.
-      {kB, 1, kG, "", 2, std::string(3000, '\xFF'), "jpg", 5, kM, kA},
+      {kB, 1, kG, "", 2, std::string(3000, '\xFF'), "jpg", 5, kM, peer::kWangId},
       // A voice clip with an empty content.
-      {kB, 1, kG, "", 3, "", "amr", 0, kG, kA},
+      {kB, 1, kG, "", 3, "", "amr", 0, kG, peer::kWangId},
   };
   size_t n = 0;
   for (const auto& p : pushes) {

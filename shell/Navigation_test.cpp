@@ -8,7 +8,7 @@
 #include "platform/ui/TestDriver.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainControllerV2.h"
-#include "testing/Fixture.h"
+#include "testing/ScreenFixture.h"
 
 namespace ql {
 namespace {
@@ -30,18 +30,12 @@ class PickingScreen : public BaseViewController, public ui::ImagePickerDelegate 
   std::vector<std::string> picked;
 };
 
-class NavigationTest : public test::Fixture {
+class NavigationTest : public test::ScreenFixture {
  protected:
-  void SetUp() override {
-    test::Fixture::SetUp();
-    AppDelegate::launch();
-    nav = AppDelegate::getNavController();
-  }
   void push(const ui::ViewController::Ptr& vc) {
     nav->push(vc, true);
     advance(ui::kTransitionSeconds);
   }
-  std::shared_ptr<ui::NavigationController> nav;
 };
 
 TEST_F(NavigationTest, ScreensSwitchTheDeckOffAndKnowWhenPopped) {

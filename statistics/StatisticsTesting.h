@@ -1,13 +1,12 @@
 #pragma once
-// Test helpers of the statistics tests: the log lines written during a test, and a loopback port
-// nobody listens on.
+// Test helpers of the statistics tests: a fixture with the collector and the log captured, and a
+// loopback port nobody listens on.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,29 +15,15 @@
 #include "platform/sandbox/Sandbox.h"
 #include "statistics/ROVAEEventQueue.h"
 #include "statistics/ROVAExpressService.h"
+#include "testing/LogCapture.h"
 #include "testing/PeerFixture.h"
 #include "testpeer/Collector.h"
 
 namespace ql::test {
 
-// Sends the logger to a file of the sandbox for the capture's life.
-class LogCapture {
+// The capture with the statistics component's own lines picked out.
+class StatisticsLog : public LogCapture {
  public:
-  LogCapture() : file_(platform::Sandbox::current().tmp() / "log.txt") {
-    std::filesystem::create_directories(file_.parent_path());
-    std::filesystem::remove(file_);
-    platform::Logger::redirectToFile(file_.string());
-  }
-  ~LogCapture() { platform::Logger::redirectToFile(""); }
-
-  std::vector<std::string> lines() const {
-    std::vector<std::string> out;
-    auto text = platform::readFile(file_);
-    if (!text) return out;
-    std::istringstream in(*text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-  }
   // Lines of the statistics component (they all start "ROVAExpressSDK").
   std::vector<std::string> componentLines() const {
     std::vector<std::string> out;
@@ -47,9 +32,6 @@ class LogCapture {
     }
     return out;
   }
-
- private:
-  std::filesystem::path file_;
 };
 
 inline int closedLoopbackPort() {
@@ -71,7 +53,7 @@ class StatisticsPeerFixture : public PeerFixture {
   void SetUp() override {
     PeerFixture::SetUp();
     collector_ = std::make_unique<peer::Collector>(peer().collector());
-    log_ = std::make_unique<LogCapture>();
+    log_ = std::make_unique<StatisticsLog>();
     ROVAExpressService::logFlags(true);  // process-wide: as at start, whatever ran before
   }
   void TearDown() override {
@@ -81,7 +63,7 @@ class StatisticsPeerFixture : public PeerFixture {
   }
 
   peer::Collector& collector() { return *collector_; }
-  LogCapture& log() { return *log_; }
+  StatisticsLog& log() { return *log_; }
   void collectorDown() {
     platform::Config::shared().set(platform::Config::kStatisticsCollector,
                                    "http://127.0.0.1:" + std::to_string(closedLoopbackPort()));
@@ -107,7 +89,7 @@ class StatisticsPeerFixture : public PeerFixture {
 
  private:
   std::unique_ptr<peer::Collector> collector_;
-  std::unique_ptr<LogCapture> log_;
+  std::unique_ptr<StatisticsLog> log_;
 };
 
 }  // namespace ql::test

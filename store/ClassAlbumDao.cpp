@@ -121,6 +121,20 @@ CommentItem readComment(const BaseDao::Query& q) {
   return item;
 }
 
+// Every row of a praise or comment query, bound with `texts` in order, through its one mapper.
+template <class Item>
+std::vector<Item> rowsOf(const char* operation, const char* sql,
+                         const std::vector<BaseDao::Text>& texts,
+                         Item (*read)(const BaseDao::Query&)) {
+  return BaseDao::reading(operation, std::vector<Item>(), [&] {
+    std::vector<Item> items;
+    BaseDao::Query q(sql);
+    for (const auto& text : texts) q.bind(text);
+    while (q.next()) items.push_back(read(q));
+    return items;
+  });
+}
+
 std::vector<std::string> splitPics(const std::optional<std::string>& pics) {
   std::vector<std::string> entries;
   if (!pics) return entries;
@@ -194,8 +208,7 @@ bool ClassAlbumDao::addClassAlbumItem(const ClassAlbumItem& item) {
         .bind(item.hasLocalSmallImg)
         .bind(item.hasLocalBigImg)
         .run();
-    store().commit();
-    return true;
+    return store().commit();
   });
 }
 
@@ -210,8 +223,7 @@ bool ClassAlbumDao::updateStatus(const Text&, const Text& itemId, int32_t status
     } else {
       changed = Query(kSetStatus).bind(status).bind(itemId).run();
     }
-    store().commit();
-    return changed > 0;
+    return store().commit() && changed > 0;
   });
 }
 
@@ -269,8 +281,7 @@ bool ClassAlbumDao::deleteByUUId(const Text& uuid) {
     deleteFolders(post->userId, post->pics, std::nullopt);
     store().willChange();
     Query(kDeletePost).bind(uuid).run();
-    store().commit();
-    return true;
+    return store().commit();
   });
 }
 
@@ -278,8 +289,7 @@ bool ClassAlbumDao::clearAll(const Text& classId) {
   return writing("clearAll", false, [&] {
     store().willChange();
     Query(kClearClass).bind(classId).run();
-    store().commit();
-    return true;
+    return store().commit();
   });
 }
 
@@ -321,8 +331,7 @@ bool ClassAlbumDao::addPraise(const PraiseItem& item) {
     if (!Validators::isEmpty(item.topId))
       Query(kDeleteOnePraise).bind(item.replyUserId).bind(item.topId).run();
     insertPraise(item);
-    store().commit();
-    return true;
+    return store().commit();
   });
 }
 
@@ -332,8 +341,7 @@ bool ClassAlbumDao::addPraises(const Text& topId, const std::vector<PraiseItem>&
     store().willChange();
     Query(kDeletePraises).bind(topId).run();
     for (const auto& item : items) insertPraise(item);
-    store().commit();
-    return true;
+    return store().commit();
   });
 }
 
@@ -342,8 +350,7 @@ bool ClassAlbumDao::deletePraise(const Text& topId, const Text& replyUserId) {
   return writing("deletePraise", false, [&] {
     store().willChange();
     int changed = Query(kDeleteOnePraise).bind(replyUserId).bind(topId).run();
-    store().commit();
-    return changed > 0;
+    return store().commit() && changed > 0;
   });
 }
 
@@ -352,38 +359,24 @@ bool ClassAlbumDao::deletePraiseByTopId(const Text& topId) {
   return writing("deletePraiseByTopId", false, [&] {
     store().willChange();
     Query(kDeletePraises).bind(topId).run();
-    store().commit();
-    return true;
+    return store().commit();
   });
 }
 
 std::vector<PraiseItem> ClassAlbumDao::findPraiseByTopId(const Text& topId) {
-  return reading("findPraiseByTopId", std::vector<PraiseItem>(), [&] {
-    std::vector<PraiseItem> items;
-    Query q(kPraisesOfPost);
-    q.bind(topId);
-    while (q.next()) items.push_back(readPraise(q));
-    return items;
-  });
+  return rowsOf("findPraiseByTopId", kPraisesOfPost, {topId}, readPraise);
 }
 
 std::vector<PraiseItem> ClassAlbumDao::findPraiseByReplyUserId(const Text& topId,
                                                                const Text& replyUserId) {
-  return reading("findPraiseByReplyUserId", std::vector<PraiseItem>(), [&] {
-    std::vector<PraiseItem> items;
-    Query q(kPraisesOfUser);
-    q.bind(topId).bind(replyUserId);
-    while (q.next()) items.push_back(readPraise(q));
-    return items;
-  });
+  return rowsOf("findPraiseByReplyUserId", kPraisesOfUser, {topId, replyUserId}, readPraise);
 }
 
 bool ClassAlbumDao::addComment(const CommentItem& item) {
   return writing("addComment", false, [&] {
     store().willChange();
     insertComment(item);
-    store().commit();
-    return true;
+    return store().commit();
   });
 }
 
@@ -393,8 +386,7 @@ bool ClassAlbumDao::addComments(const Text& topId, const std::vector<CommentItem
     store().willChange();
     Query(kDeleteComments).bind(topId).run();
     for (const auto& item : items) insertComment(item);
-    store().commit();
-    return true;
+    return store().commit();
   });
 }
 
@@ -403,30 +395,17 @@ bool ClassAlbumDao::deleteCommentByTopId(const Text& topId) {
   return writing("deleteCommentByTopId", false, [&] {
     store().willChange();
     Query(kDeleteComments).bind(topId).run();
-    store().commit();
-    return true;
+    return store().commit();
   });
 }
 
 std::vector<CommentItem> ClassAlbumDao::findCommentByTopId(const Text& topId) {
-  return reading("findCommentByTopId", std::vector<CommentItem>(), [&] {
-    std::vector<CommentItem> items;
-    Query q(kCommentsOfPost);
-    q.bind(topId);
-    while (q.next()) items.push_back(readComment(q));
-    return items;
-  });
+  return rowsOf("findCommentByTopId", kCommentsOfPost, {topId}, readComment);
 }
 
 std::vector<CommentItem> ClassAlbumDao::findCommentByReplyUserId(const Text& topId,
                                                                  const Text& replyUserId) {
-  return reading("findCommentByReplyUserId", std::vector<CommentItem>(), [&] {
-    std::vector<CommentItem> items;
-    Query q(kCommentsOfUser);
-    q.bind(topId).bind(replyUserId);
-    while (q.next()) items.push_back(readComment(q));
-    return items;
-  });
+  return rowsOf("findCommentByReplyUserId", kCommentsOfUser, {topId, replyUserId}, readComment);
 }
 
 }  // namespace ql

@@ -191,8 +191,7 @@ bool ColumnDao::addColumnItem(const ColumnItem& item) {
     Query insert(kInsert);
     bindColumn(insert, item, item.accountId.value_or(""), item.status);
     insert.run();
-    store().commit();
-    return true;
+    return store().commit();
   });
 }
 
@@ -218,8 +217,7 @@ bool ColumnDao::updateClickedCountBatch(const std::vector<ColumnItem>& items) {
     for (const auto& item : items) {
       Query(kSetClicked).bind(item.clickedCount).bind(item.columnId).run();
     }
-    store().commit();
-    return true;
+    return store().commit();
   });
 }
 
@@ -227,8 +225,7 @@ bool ColumnDao::updateClickedCount(const Text& columnId, int32_t count) {
   return writing("updateClickedCount", false, [&] {
     store().willChange();
     Query(kSetClicked).bind(count).bind(columnId).run();
-    store().commit();
-    return true;
+    return store().commit();
   });
 }
 
@@ -238,8 +235,7 @@ bool ColumnDao::updateColumnStatusByType(const std::vector<std::string>& types, 
   return writing("updateColumnStatusByType", false, [&] {
     store().willChange();
     Query(kSetStatusByTypes).bind(status).bindList(codes).run();
-    store().commit();
-    return true;
+    return store().commit();
   });
 }
 
@@ -247,8 +243,7 @@ bool ColumnDao::updateColumnStatusById(const Text& columnId, int32_t status) {
   return writing("updateColumnStatusById", false, [&] {
     store().willChange();
     int changed = Query(kSetStatusById).bind(status).bind(columnId).run();
-    store().commit();
-    return changed > 0;
+    return store().commit() && changed > 0;
   });
 }
 

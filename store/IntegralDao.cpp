@@ -29,8 +29,7 @@ bool IntegralDao::addIntegralItem(const IntegralItem& item) {
   return writing("addIntegralItem", false, [&] {
     store().willChange();
     insert(item);
-    store().commit();
-    return true;
+    return store().commit();
   });
 }
 
@@ -39,8 +38,7 @@ bool IntegralDao::addIntegralItemBatch(const std::vector<IntegralItem>& items) {
   return writing("addIntegralItemBatch", false, [&] {
     store().willChange();
     for (const auto& item : items) insert(item);
-    store().commit();
-    return true;
+    return store().commit();
   });
 }
 

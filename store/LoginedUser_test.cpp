@@ -9,12 +9,12 @@
 #include "foundation/ToastHook.h"
 #include "platform/config/Config.h"
 #include "platform/keychain/Keychain.h"
-#include "platform/log/Log.h"
 #include "platform/sandbox/Sandbox.h"
 #include "platform/services/PushService.h"
 #include "store/AppHooks.h"
 #include "store/CurrentAccount.h"
 #include "testing/Fixture.h"
+#include "testing/LogCapture.h"
 
 namespace ql {
 namespace {
@@ -191,14 +191,12 @@ TEST_F(LoginedUserTest, PushTagsFollowTheRegionAndRole) {
     EXPECT_EQ(made[before + 1].operation, "setTags");
     EXPECT_EQ(made[before + 1].tags, (std::vector<std::string>{c.city, "ownerType3"}));
   }
-  const auto logFile = sandboxRoot() / "test.log";
-  platform::Logger::setLevel(platform::LogLevel::Debug);
-  platform::Logger::redirectToFile(logFile.string());
+  test::LogCapture log;
   push->failSetTags("kit error");
   LoginedUser::setPushTags();
   loop().poll();
-  platform::Logger::redirectToFile("");
-  EXPECT_NE(platform::readFile(logFile)->find("创建默认标签失败."), std::string::npos);
+  log.stop();
+  EXPECT_NE(log.text().find("创建默认标签失败."), std::string::npos);
 }
 
 TEST_F(LoginedUserTest, SavingCallsTheHooksInOrderAndOpenUsersAreNotBound) {

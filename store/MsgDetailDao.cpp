@@ -131,8 +131,7 @@ bool MsgDetailDao::updateMsgDetailContent(const MsgDetailItem& item) {
   return writing("updateMsgDetailContent", false, [&] {
     store().willChange();
     int changed = Query(kUpdateContent).bind(item.content).bind(item.uuid).run();
-    store().commit();
-    return changed > 0;
+    return store().commit() && changed > 0;
   });
 }
 
@@ -149,8 +148,7 @@ bool MsgDetailDao::deleteConversation(const Text& accountId, const Text& toId) {
   return writing("deleteConversation", false, [&] {
     store().willChange();
     Query(kDeleteConversation).bind(accountId).bind(toId).run();
-    store().commit();
-    return true;
+    return store().commit();
   });
 }
 
@@ -258,8 +256,7 @@ bool MsgDetailDao::modifySentStatus(int32_t status, const Text& msgId) {
   return writing("modifySentStatus", false, [&] {
     store().willChange();
     int changed = Query(kUpdateSentStatus).bind(status).bind(msgId).run();
-    store().commit();
-    return changed > 0;
+    return store().commit() && changed > 0;
   });
 }
 
@@ -289,8 +286,7 @@ int MsgDetailDao::clearUnreadNumByAccountId(const Text& accountId, const Text& t
     }
     store().willChange();
     for (int64_t key : keys) Query(kMarkReadByKey).bind(key).run();
-    store().commit();
-    return counted;
+    return store().commit() ? counted : 0;
   });
 }
 

@@ -70,8 +70,7 @@ bool MsgGroupDao::addOrModifyGroup(const MsgGroupItem& item) {
           .bind(item.model)
           .run();
     }
-    store().commit();
-    return true;
+    return store().commit();
   });
 }
 
@@ -82,8 +81,7 @@ bool MsgGroupDao::modifyGroupType(const MsgGroupItem& item) {
     if (!key) return false;
     store().willChange();
     Query(kUpdateType).bind(item.type).bind(*key).run();
-    store().commit();
-    return true;
+    return store().commit();
   });
 }
 
@@ -94,8 +92,7 @@ bool MsgGroupDao::modifyGroupModel(const MsgGroupItem& item) {
     if (!key) return false;
     store().willChange();
     Query(kUpdateModel).bind(item.model).bind(item.name).bind(item.memberHash).bind(*key).run();
-    store().commit();
-    return true;
+    return store().commit();
   });
 }
 

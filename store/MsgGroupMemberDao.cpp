@@ -28,8 +28,7 @@ bool MsgGroupMemberDao::addGroupMemberBatch(const std::vector<MsgGroupMemberItem
   return writing("addGroupMemberBatch", false, [&] {
     store().willChange();
     for (const auto& item : items) replace(item);
-    store().commit();
-    return true;
+    return store().commit();
   });
 }
 
@@ -37,8 +36,7 @@ bool MsgGroupMemberDao::addOrModifyGroupMember(const MsgGroupMemberItem& item) {
   return writing("addOrModifyGroupMember", false, [&] {
     store().willChange();
     replace(item);
-    store().commit();
-    return true;
+    return store().commit();
   });
 }
 

@@ -93,8 +93,7 @@ bool MsgListDao::updateMsgListModifyTime(const MsgListItem& item) {
                       .bind(item.accountId)
                       .bind(item.toId)
                       .run();
-    store().commit();
-    return changed > 0;
+    return store().commit() && changed > 0;
   });
 }
 
@@ -103,8 +102,7 @@ bool MsgListDao::removeMsgListByAccountId(const Text& accountId, const Text& toI
   return writing("removeMsgListByAccountId", false, [&] {
     store().willChange();
     Query(kDelete).bind(accountId).bind(toId).run();
-    store().commit();
-    return true;
+    return store().commit();
   });
 }
 

@@ -3,6 +3,7 @@
 // connection that sees only what reached the file.
 #include <SQLiteCpp/Database.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <filesystem>
@@ -37,6 +38,13 @@ class StoreFixture : public Fixture {
                                                  SQLite::OPEN_READONLY);
     }
     return *peek_;
+  }
+  // A store that refuses to save: every COMMIT on the main connection turns into a rollback, as
+  // a full disk or a failing device would end it. `refuse` false saves again.
+  static void refuseCommits(bool refuse = true) {
+    sqlite3_commit_hook(ObjectStore::shared().database().getHandle(),
+                        refuse ? [](void*) { return 1; } : static_cast<int (*)(void*)>(nullptr),
+                        nullptr);
   }
   // Drops the second connection (before the store file is replaced).
   void forgetPeek() { peek_.reset(); }

@@ -58,8 +58,7 @@ bool UserDao::addOrModifyUserBatch(const std::vector<UserItem>& items) {
   return writing("addOrModifyUserBatch", false, [&] {
     store().willChange();
     for (const auto& item : items) replace(item);
-    store().commit();
-    return true;
+    return store().commit();
   });
 }
 
@@ -67,8 +66,7 @@ bool UserDao::addOrModifyUser(const UserItem& item) {
   return writing("addOrModifyUser", false, [&] {
     store().willChange();
     replace(item);
-    store().commit();
-    return true;
+    return store().commit();
   });
 }
 

@@ -40,6 +40,18 @@ TEST_F(UserDaoTest, ABatchReplacesAndAdds) {
             0);
 }
 
+TEST_F(UserDaoTest, AWriteTheStoreRefusesIsReportedAndLeavesTheFileAsItWas) {
+  ASSERT_TRUE(UserDao::addOrModifyUser(user("A", "甲")));
+  refuseCommits();
+  EXPECT_FALSE(UserDao::addOrModifyUser(user("A", "甲二")));
+  EXPECT_FALSE(UserDao::addOrModifyUserBatch({user("B", "乙"), user("C", "丙")}));
+  EXPECT_EQ(fileCount("SELECT count(*) FROM \"Tavu_user\""), 1);
+  EXPECT_EQ(UserDao::getUserByAccountId("A")->name, "甲");
+  refuseCommits(false);
+  EXPECT_TRUE(UserDao::addOrModifyUser(user("B", "乙")));
+  EXPECT_EQ(fileCount("SELECT count(*) FROM \"Tavu_user\""), 2);
+}
+
 TEST_F(UserDaoTest, IdLookupsAnswerForCachedIdsOnly) {
   ASSERT_TRUE(UserDao::addOrModifyUser(user("A", "甲")));
   ASSERT_TRUE(UserDao::addOrModifyUser(user("it's \"quoted\"", "引号")));

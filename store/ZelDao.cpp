@@ -19,8 +19,7 @@ bool ZelDao::addZelItem(const ZelItem& item) {
   return writing("addZelItem", false, [&] {
     store().willChange();
     Query(kInsert).bind(item.uuid).bind(item.userId).bind(item.type).bind(item.creationTime).run();
-    store().commit();
-    return true;
+    return store().commit();
   });
 }
 

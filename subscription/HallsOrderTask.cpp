@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "foundation/SecurityUtils.h"
+#include "foundation/TavuApiHttpUrlString.h"
 #include "foundation/ToastHook.h"
 #include "platform/config/Config.h"
 #include "store/LoginedUser.h"
@@ -12,15 +13,9 @@ namespace {
 
 void send(const char* path, const Json& params, HallsOrderTask::Callback callback) {
   HttpRequest::sharedHttpRequest().post(
-      platform::Config::shared().string(platform::Config::kAppServer) + path, params,
-      [callback = std::move(callback)](bool ok, std::optional<Json> reply) {
+      path, params, [callback = std::move(callback)](bool ok, std::optional<Json> reply) {
         if (callback) callback(ok, std::move(reply));
       });
-}
-
-// Signs the parameters present now; later ones stay unsigned.
-void sign(Json& params) {
-  params["securyKey"] = SecurityUtils::createSecureKey(params).value_or("");
 }
 
 // The guest's parameters: the configured guest id and the phone in Base64.
@@ -28,8 +23,8 @@ Json guestParams(const std::string& phone) {
   Json params = Json::object();
   params["accountId"] = platform::Config::shared().string("hallsGuestAccountId");
   params["phone"] = SecurityUtils::base64Encode(phone);
-  sign(params);
-  return params;
+  // Signed over the guest's two members only; the order's own members follow unsigned.
+  return TavuApiHttpUrlString::signedBody(std::move(params));
 }
 
 // A refused guard tells the user and still completes, so a waiting screen can go on.
@@ -78,9 +73,8 @@ void HallsOrderTask::getUnAuditCount(Callback callback) {
     if (callback) callback(false, std::nullopt);
     return;
   }
-  Json params = teacherParams(*user);
-  sign(params);
-  send("/act/getUnAuditCount.htm", params, std::move(callback));
+  send("/act/getUnAuditCount.htm", TavuApiHttpUrlString::signedBody(teacherParams(*user)),
+       std::move(callback));
 }
 
 void HallsOrderTask::getHallsOrderList(Callback callback) {
@@ -89,9 +83,8 @@ void HallsOrderTask::getHallsOrderList(Callback callback) {
     if (callback) callback(false, std::nullopt);
     return;
   }
-  Json params = teacherParams(*user);
-  sign(params);
-  send("/act/getHallsOrderList.htm", params, std::move(callback));
+  send("/act/getHallsOrderList.htm", TavuApiHttpUrlString::signedBody(teacherParams(*user)),
+       std::move(callback));
 }
 
 void HallsOrderTask::auditOrder(const std::optional<std::string>& orderId, int state,
@@ -105,8 +98,8 @@ void HallsOrderTask::auditOrder(const std::optional<std::string>& orderId, int s
   Json params = teacherParams(*user);
   params["orderId"] = *orderId;
   params["state"] = std::to_string(state == 1 || state == 2 ? state : 1);
-  sign(params);
-  send("/act/auditOrder.htm", params, std::move(callback));
+  send("/act/auditOrder.htm", TavuApiHttpUrlString::signedBody(std::move(params)),
+       std::move(callback));
 }
 
 }  // namespace ql

@@ -6,19 +6,14 @@
 #include "foundation/ToastHook.h"
 #include "platform/config/Config.h"
 #include "store/LoginedUser.h"
+#include "testing/Completion.h"
 #include "testing/PeerFixture.h"
 
 namespace ql {
 namespace {
 
 using peer::SignatureOutcome;
-const std::string kWang = "a1000000000000000000000000000001";
-
-struct Outcome {
-  int calls = 0;
-  bool ok = false;
-  std::optional<Json> reply;
-};
+using test::Outcome;
 
 class HallsOrderTaskTest : public test::PeerFixture {
  protected:
@@ -39,26 +34,17 @@ class HallsOrderTaskTest : public test::PeerFixture {
     u->autoLogin = "true";
     LoginedUser::setLoginedUser(u);
   }
-  HallsOrderTask::Callback into(Outcome& o) {
-    return [&o](bool ok, std::optional<Json> reply) {
-      ++o.calls;
-      o.ok = ok;
-      o.reply = std::move(reply);
-    };
-  }
   Outcome run(const std::function<void(HallsOrderTask&, HallsOrderTask::Callback)>& call) {
     Outcome o;
-    call(*std::make_shared<HallsOrderTask>(), into(o));
-    EXPECT_TRUE(runUntil([&] { return o.calls > 0; }));
-    loop().poll();
-    EXPECT_EQ(o.calls, 1);
+    call(*std::make_shared<HallsOrderTask>(), o.into());
+    EXPECT_TRUE(test::calledOnce(o));
     return o;
   }
   std::vector<std::string> toasts;
 };
 
 TEST_F(HallsOrderTaskTest, GuestRequestsSignAccountAndEncodedPhoneOnly) {
-  logIn(kWang, true);  // a logged-in user changes nothing for the guest requests
+  logIn(peer::kWangId, true);  // a logged-in user changes nothing for the guest requests
   const std::string guest = platform::Config::shared().string("hallsGuestAccountId");
   const std::string phone = SecurityUtils::base64Encode("13700000001");
   const std::string key = peer::md5Hex("accountId=" + guest + "&phone=" + phone + guest);
@@ -103,14 +89,14 @@ TEST_F(HallsOrderTaskTest, GuardsToastAndCompleteOnce) {
     toasts.clear();
     Outcome o;
     std::make_shared<HallsOrderTask>()->addExHallsOrder(c.phone, c.classId, c.name, c.service,
-                                                        into(o));
+                                                        o.into());
     EXPECT_EQ(toasts, std::vector<std::string>{c.toast});
     EXPECT_EQ(o.calls, 1);
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(*o.reply, (Json{{"success", "0"}, {"message", c.toast}}));
   }
   Outcome noPhone;
-  std::make_shared<HallsOrderTask>()->getAdcOrderInfo(std::nullopt, into(noPhone));
+  std::make_shared<HallsOrderTask>()->getAdcOrderInfo(std::nullopt, noPhone.into());
   EXPECT_EQ(noPhone.calls, 1);
   // Empty texts pass and are sent.
   auto sent = run([](auto& t, auto cb) { t.addExHallsOrder("", "", "", "", cb); });
@@ -121,7 +107,7 @@ TEST_F(HallsOrderTaskTest, GuardsToastAndCompleteOnce) {
 TEST_F(HallsOrderTaskTest, TeacherOperations) {
   // Nobody, then a parent: every teacher operation completes (false, nothing) with no traffic.
   for (bool parent : {false, true}) {
-    if (parent) logIn("a1000000000000000000000000000004", false);
+    if (parent) logIn(peer::kZhangId, false);
     int calls = 0;
     auto expectRefusal = [&](bool ok, std::optional<Json> reply) {
       ++calls;
@@ -134,9 +120,9 @@ TEST_F(HallsOrderTaskTest, TeacherOperations) {
     t->auditOrder("O1", 1, expectRefusal);
     EXPECT_EQ(calls, 3);
   }
-  logIn(kWang, true);
+  logIn(peer::kWangId, true);
   Outcome noOrder;
-  std::make_shared<HallsOrderTask>()->auditOrder(std::nullopt, 1, into(noOrder));
+  std::make_shared<HallsOrderTask>()->auditOrder(std::nullopt, 1, noOrder.into());
   EXPECT_EQ(noOrder.calls, 1);
   EXPECT_EQ(http().requestCount(), 0u);
 

@@ -20,6 +20,13 @@ class PeerFixture : public Fixture {
   peer::Peer& peer() { return *peer_; }
   peer::HttpServer& http() { return peer_->http(); }
   peer::MsgServer& msgServer() { return peer_->msg(); }
+  // Runs the loop until the peer has logged `count` requests to `path`.
+  bool waitForRequests(const std::string& path, size_t count) {
+    return runUntil([&] { return http().requestCount(path) >= count; });
+  }
+  // The HTTP transport drained, then the loop polled: after it, a reply that was going to change
+  // something has done so (see peer::Peer::settle).
+  bool settle() { return peer::Peer::settle(); }
 
  private:
   std::unique_ptr<peer::Peer> peer_;

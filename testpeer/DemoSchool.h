@@ -13,6 +13,16 @@ namespace ql::peer {
 
 class HttpServer;
 
+// The demo school's accounts (data/school.json), named for the tests, the demo and the
+// benchmarks: 王芳, a class-charge teacher who is also a parent (two accounts); 李强, a teacher
+// with an open account beside; 张伟 and 陈静, parents.
+inline const std::string kWangId = "a1000000000000000000000000000001";
+inline const std::string kWangParentId = "a1000000000000000000000000000002";
+inline const std::string kLiId = "a1000000000000000000000000000003";
+inline const std::string kZhangId = "a1000000000000000000000000000004";
+inline const std::string kChenId = "a1000000000000000000000000000005";
+inline const std::string kLiOpenId = "a1000000000000000000000000000006";
+
 class DemoSchool {
  public:
   // Reads the bundled data set; throws std::runtime_error when it is missing or malformed.

@@ -143,10 +143,6 @@ class HttpServer {
   std::optional<Request> lastRequest(const std::string& path = {}) const;
   size_t requestCount(const std::string& path = {}) const;
   void clearLog();
-  // Blocks until `count` requests to `path` (empty: any) are logged, or the real-time limit passes.
-  // Never call it on the main loop while the client still has to send: use requestCount() there.
-  bool waitForRequests(const std::string& path, size_t count,
-                       std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
 
  private:
   struct Impl;

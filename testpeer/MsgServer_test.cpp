@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testpeer/DemoSchool.h"
 #include "testpeer/PeerTestClients.h"
 
 namespace ql::peer {
@@ -9,12 +10,8 @@ namespace {
 
 using probe::RawClient;
 
-const LoginInfo kLogin{2,
-                       "0123456789abcdef0123456789abcdef",
-                       "a1000000000000000000000000000001",
-                       "20260901080000",
-                       "a1000000000000000000000000000001|DEVICE|0",
-                       true};
+const LoginInfo kLogin{
+    2, "0123456789abcdef0123456789abcdef", kWangId, "20260901080000", kWangId + "|DEVICE|0", true};
 
 class MsgServerTest : public ::testing::Test {
  protected:

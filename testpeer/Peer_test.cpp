@@ -47,15 +47,13 @@ TEST_F(PeerTest, DemoSchoolAnswersLoginsAndSameAccounts) {
   EXPECT_EQ(ok["users"][1]["ownerType"], "3");
   EXPECT_EQ(login("13800000001", "wrong")["success"], "0");
 
-  peer::Params p{{"appPlatform", "ios"},
-                 {"appVersion", "3.1.2"},
-                 {"accountId", "a1000000000000000000000000000004"}};
+  peer::Params p{{"appPlatform", "ios"}, {"appVersion", "3.1.2"}, {"accountId", peer::kZhangId}};
   p.emplace_back("securyKey", peer::signatureOf(p));
   Json same =
       Json::parse(post(base + "/user/querySameAccountsByAccountId.htm", peer::encodeForm(p)).body);
   EXPECT_EQ(same["success"], "1");
   EXPECT_EQ(same["users"].size(), 1u);
-  EXPECT_EQ(peer().school().password("a1000000000000000000000000000004"), "zhang123");
+  EXPECT_EQ(peer().school().password(peer::kZhangId), "zhang123");
 
   Json ticket = Json::parse(
       post(peer().portalUrl() + "/api/createTicket.htm?userId=20001", "userId=20001").body);

@@ -7,26 +7,22 @@
 #include "platform/ui/TestDriver.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainControllerV2.h"
-#include "testing/Fixture.h"
+#include "testing/ScreenFixture.h"
 #include "web/BrowserController.h"
 #include "web/BrowserControllerV2.h"
 
 namespace ql {
 namespace {
 
-class InAppBrowserTest : public test::Fixture {
+class InAppBrowserTest : public test::ScreenFixture {
  protected:
   void SetUp() override {
-    test::Fixture::SetUp();
-    AppDelegate::launch();
-    nav = AppDelegate::getNavController();
-    main = MainControllerV2::sharedMainController();
-    nav->push(main, false);
+    test::ScreenFixture::SetUp();
+    main = pushMainFrame();
   }
   std::shared_ptr<InAppBrowser> top() {
     return std::dynamic_pointer_cast<InAppBrowser>(nav->topViewController());
   }
-  std::shared_ptr<ui::NavigationController> nav;
   std::shared_ptr<MainControllerV2> main;
 };
 
