@@ -2,6 +2,8 @@
 
 #include "foundation/AppColor.h"
 #include "foundation/NavigationStyleUtil.h"
+#include "foundation/NetworkState.h"
+#include "foundation/TavuAppUtils.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Animation.h"
 #include "timetable/CourseModifyViewControllerLayout.h"
@@ -215,6 +217,16 @@ TEST_F(CourseModifyViewControllerTest, ARefusedOrLostSaveKeepsTheEditorOpen) {
     EXPECT_EQ(lastToastText(), c.toast);
     EXPECT_EQ(editor(), e);
   }
+  // Offline nothing is sent; the HTTP client says so and the editor adds nothing.
+  NetworkState::setNetworkEnabled(false);
+  const size_t before = toasts().size();
+  tapSave(e);
+  settle();
+  ASSERT_EQ(toasts().size(), before + 1);
+  EXPECT_EQ(lastToastText(), TavuAppUtils::kNoNetworkText);
+  EXPECT_EQ(editor(), e);
+  EXPECT_EQ(http().requestCount(kSave), 4u);
+  NetworkState::setNetworkEnabled(true);
 }
 
 TEST_F(CourseModifyViewControllerTest, AnEmptyListShowsItsMessageAndALongOneScrolls) {
