@@ -27,4 +27,5 @@ bool stepFailed(std::ostream& out, const std::string& step, const std::string& w
 int demoLogin(peer::Peer& service, std::ostream& out);
 int demoLaunchStatistics(peer::Peer& service, std::ostream& out);
 int demoMessages(peer::Peer& service, std::ostream& out);
+int demoTimetable(peer::Peer& service, std::ostream& out);
 }  // namespace ql::app

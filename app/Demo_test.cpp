@@ -80,6 +80,12 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "acknowledgement notice: success=1 matches=yes",
       "record sentStatus now 1",
       "server received \"收到，准时参加\" for g3010100000000000000000000000001",
+      "personal timetable 课程表: 星期一 第1节 语文 (三年级(1)班)",
+      "class timetable 三年级(1)班课程表: 星期一 第1节 语文 (王芳), 8 subjects",
+      "editor 星期一_第1节: current 语文, chooses 数学",
+      "reloaded 三年级(1)班课程表: 星期一 第1节 数学 (李强)",
+      "child's timetable 课程表: 星期一 第1节 数学 (李强)",
+      "平安签到: 4 days",
       "demo finished: every step worked",
   };
   for (const auto& line : lines) EXPECT_TRUE(r.has(line)) << line << "\n--- output:\n" << r.out;

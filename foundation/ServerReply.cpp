@@ -11,6 +11,12 @@ bool ServerReply::accepted(bool ok, const std::optional<Json>& reply) {
   return it != reply->end() && StringUtils::toString(*it) == "1";
 }
 
+bool ServerReply::acceptedAsText(bool ok, const std::optional<Json>& reply) {
+  if (!accepted(ok, reply)) return false;
+  const Json& success = reply->at("success");
+  return success.is_string() && success.get<std::string>() == "1";
+}
+
 std::optional<std::string> ServerReply::messageOf(const std::optional<Json>& reply) {
   if (!reply || !reply->is_object()) return std::nullopt;
   auto it = reply->find("message");

@@ -12,6 +12,9 @@ namespace ql {
 class ServerReply {
  public:
   static bool accepted(bool ok, const std::optional<Json>& reply);
+  // The stricter reading of the requests that compare "success" with the text "1" itself: a JSON
+  // number 1 or true is refused.
+  static bool acceptedAsText(bool ok, const std::optional<Json>& reply);
   // The reply's "message" as text; none when absent, null or empty.
   static std::optional<std::string> messageOf(const std::optional<Json>& reply);
   // The reply's message, else `fallback`.

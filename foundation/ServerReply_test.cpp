@@ -12,23 +12,27 @@ TEST(ServerReply, AcceptsOnlyTheTextOneWhateverTheJsonTypeAndATransportSuccess) 
     const char* reply;
     bool ok;
     bool accepted;
+    bool asText;  // the stricter reading
   } cases[] = {
-      {R"({"success":"1"})", true, true},
-      {R"({"success":1})", true, true},
-      {R"({"success":1.0})", true, true},
-      {R"({"success":true})", true, true},
-      {R"({"success":"0"})", true, false},
-      {R"({"success":false})", true, false},
-      {R"({"success":"true"})", true, false},
-      {R"({"message":"x"})", true, false},
-      {R"([1])", true, false},
-      {R"("1")", true, false},
-      {R"({"success":"1"})", false, false},
+      {R"({"success":"1"})", true, true, true},
+      {R"({"success":1})", true, true, false},
+      {R"({"success":1.0})", true, true, false},
+      {R"({"success":true})", true, true, false},
+      {R"({"success":"0"})", true, false, false},
+      {R"({"success":false})", true, false, false},
+      {R"({"success":"true"})", true, false, false},
+      {R"({"success":" 1"})", true, false, false},
+      {R"({"message":"x"})", true, false, false},
+      {R"([1])", true, false, false},
+      {R"("1")", true, false, false},
+      {R"({"success":"1"})", false, false, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ServerReply::accepted(c.ok, Json::parse(c.reply)), c.accepted) << c.reply;
+    EXPECT_EQ(ServerReply::acceptedAsText(c.ok, Json::parse(c.reply)), c.asText) << c.reply;
   }
   EXPECT_FALSE(ServerReply::accepted(true, std::nullopt));
+  EXPECT_FALSE(ServerReply::acceptedAsText(true, std::nullopt));
 }
 
 TEST(ServerReply, MessageFallsBackWhenAbsentNullOrEmpty) {
