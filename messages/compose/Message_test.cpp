@@ -74,9 +74,9 @@ TEST_F(MessageTest, ListTimesShowByDayAndYear) {
       EXPECT_EQ(m->creationTimeDate.has_value(), *c.shown != '\0');
     }
   }
-  EXPECT_EQ(*messageFromInbox(Json{{"creationTimeStr", "2026-09-01 08:05:07.250"}})
-                 .creationTimeDate,
-            bj(2026, 9, 1, 8, 5, 7, 250));
+  EXPECT_EQ(
+      *messageFromInbox(Json{{"creationTimeStr", "2026-09-01 08:05:07.250"}}).creationTimeDate,
+      bj(2026, 9, 1, 8, 5, 7, 250));
   // 31 December seen on 1 January is another year, not "yesterday".
   loop().useManualClock(bj(2027, 1, 1, 8, 0));
   EXPECT_EQ(messageFromInbox(Json{{"creationTimeStr", "2026-12-31 23:59:00.000"}}).creationTime,
@@ -140,8 +140,8 @@ TEST_F(MessageTest, HubsTakeTheirTimesAsSentAndNumbersInEitherForm) {
     bool readed;
   } reads[] = {{"1", true}, {1, true}, {"0", false}, {"true", false}, {nullptr, false}};
   for (const auto& c : reads) {
-    Json row = {{"messageId", "M2"}, {"title", "作业"},     {"content", "背诵"},
-                {"senderName", "李强"}, {"time", "09-01 08:00"}, {"messageType", 3},
+    Json row = {{"messageId", "M2"},    {"title", "作业"},          {"content", "背诵"},
+                {"senderName", "李强"}, {"time", "09-01 08:00"},    {"messageType", 3},
                 {"homeWorkType", "1"},  {"homeWorkVoiceLength", 12}};
     row["read"] = c.read;
     Message m = messageFromParentHub(row);
