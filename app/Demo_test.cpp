@@ -80,6 +80,14 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "acknowledgement notice: success=1 matches=yes",
       "record sentStatus now 1",
       "server received \"收到，准时参加\" for g3010100000000000000000000000001",
+      "== 发班级通知 (class-notice composer) ==",
+      "(ticks 三年级(1)班 and 三年级(2)班, confirms)",
+      "== 发班级通知 (written) ==",
+      "== 发班级通知 (sent) ==",
+      "== the peer received POST /message/sendClassNotice.htm ==",
+      "classIdsStr: 30101;30102",
+      "content: 本周五下午三点召开家长会，请准时参加。",
+      "signature: accepted",
       "demo finished: every step worked",
   };
   for (const char* line : lines) EXPECT_TRUE(r.has(line)) << line << "\n--- output:\n" << r.out;

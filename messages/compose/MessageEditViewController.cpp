@@ -107,6 +107,8 @@ std::string MessageEditViewController::cacheKey() const {
 
 void MessageEditViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
+  // The form and its geometry start below the bars.
+  extendedLayout = false;
   user_ = LoginedUser::getLoginedUser();
   view()->setBackgroundColor(AppColor::sharedAppColor().colorWithString("#ededf3"));
   if (messageType == 11) {
