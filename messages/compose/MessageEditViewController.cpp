@@ -92,7 +92,8 @@ std::vector<int> MessageEditViewController::shownRows() const {
 }
 
 std::string MessageEditViewController::cacheKey() const {
-  const std::string account = user_ ? user_->accountId.value_or("") : "";
+  if (!user_ || !user_->accountId) return {};  // nobody's message is kept for the next form
+  const std::string account = *user_->accountId;
   switch (mode()) {
     case Mode::Colleague:
       return CacheKeys::make(CacheKeys::kTslyMessage, account);
