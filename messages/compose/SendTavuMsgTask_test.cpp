@@ -9,6 +9,7 @@
 #include "foundation/NetworkState.h"
 #include "foundation/ToastHook.h"
 #include "platform/config/Config.h"
+#include "platform/http/HttpTransport.h"
 #include "platform/sandbox/Sandbox.h"
 #include "platform/ui/Image.h"
 #include "store/LoginedUser.h"
@@ -520,6 +521,9 @@ TEST_F(SendTavuMsgTaskTest, VoiceHomeworkUploadsTheConfinedClip) {
   EXPECT_EQ(file->contentType, "image/jpeg");
   EXPECT_EQ(file->content, clip);
   EXPECT_EQ(r->signature, SignatureOutcome::Accepted);
+  ASSERT_TRUE(runUntil([] { return platform::HttpTransport::shared().inFlight() == 0; }));
+  loop().poll();
+  EXPECT_EQ(http().requestCount(kPageViews), 0u);  // a voice homework reports no page view
 
   // A path leaving the documents folder counts as no clip: nothing is read or sent.
   ASSERT_TRUE(platform::writeFileAtomically(sandboxRoot() / "secret.amr", clip));
