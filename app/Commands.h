@@ -28,4 +28,5 @@ int demoLogin(peer::Peer& service, std::ostream& out);
 int demoLaunchStatistics(peer::Peer& service, std::ostream& out);
 int demoMessages(peer::Peer& service, std::ostream& out);
 int demoTimetable(peer::Peer& service, std::ostream& out);
+int demoCompose(peer::Peer& service, std::ostream& out);
 }  // namespace ql::app

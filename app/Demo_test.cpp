@@ -86,6 +86,14 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "reloaded 三年级(1)班课程表: 星期一 第1节 数学 (李强)",
       "child's timetable 课程表: 星期一 第1节 数学 (李强)",
       "平安签到: 4 days",
+      "== 发班级通知 (class-notice composer) ==",
+      "(ticks 三年级(1)班 and 三年级(2)班, confirms)",
+      "== 发班级通知 (written) ==",
+      "== 发班级通知 (sent) ==",
+      "== the peer received POST /message/sendClassNotice.htm ==",
+      "classIdsStr: 30101;30102",
+      "content: 本周五下午三点召开家长会，请准时参加。",
+      "signature: accepted",
       "demo finished: every step worked",
   };
   for (const auto& line : lines) EXPECT_TRUE(r.has(line)) << line << "\n--- output:\n" << r.out;

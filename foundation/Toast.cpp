@@ -3,6 +3,7 @@
 #include "foundation/AppColor.h"
 #include "foundation/ToastHook.h"
 #include "foundation/Validators.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Window.h"
 
 namespace ql {
@@ -58,12 +59,12 @@ void Toast::makeText(const ui::View::Ptr& view, const Text& text, ToastDuration 
 void Toast::installHook() {
   // Logic below the screens asks for a bottom toast, or a middle one (50 points above the centre,
   // the only middle placement a toast has).
-  ToastHook::install([](const std::string& text, int durationCode,
-                        const ToastHook::Placement& placement) {
-    makeText(keyWindow(), text, static_cast<ToastDuration>(durationCode),
-             placement.position == ToastHook::Position::Middle ? ToastPositionMiddle
-                                                               : ToastPositionBottom);
-  });
+  ToastHook::install(
+      [](const std::string& text, int durationCode, const ToastHook::Placement& placement) {
+        makeText(keyWindow(), text, static_cast<ToastDuration>(durationCode),
+                 placement.position == ToastHook::Position::Middle ? ToastPositionMiddle
+                                                                   : ToastPositionBottom);
+      });
 }
 
 void LoadingView::show(const std::string& text) {
@@ -99,6 +100,22 @@ void LoadingView::dismiss() {
 }
 
 ui::Hud::Ptr LoadingView::current() { return overlay().hud; }
+
+ui::Hud::Ptr DoneView::show(const ui::View::Ptr& view, const std::string& text, double seconds) {
+  if (!view) return nullptr;
+  auto hud = ui::Hud::forView(view);
+  hud->mode = ui::HudMode::CustomView;
+  auto mark = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 37, 37});
+  mark->setImageNamed(kImageName);
+  hud->customView = mark;
+  hud->labelText = text;
+  hud->dimBackground = false;
+  hud->removeFromSuperViewOnHide = true;
+  view->addSubview(hud);
+  hud->show(true);
+  hud->hide(true, seconds);
+  return hud;
+}
 
 PopUtils& PopUtils::sharePopUtils() {
   static PopUtils* instance = new PopUtils();

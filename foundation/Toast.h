@@ -47,6 +47,16 @@ class LoadingView {
   static ui::Hud::Ptr current();
 };
 
+// The done overlay of the composers: a check mark and a text over a view, without dimming, that
+// taps do not dismiss; it fades out when the clock passes `seconds`.
+class DoneView {
+ public:
+  static ui::Hud::Ptr show(const ui::View::Ptr& view, const std::string& text,
+                           double seconds = kSeconds);
+  static constexpr double kSeconds = 1.5;
+  static constexpr const char* kImageName = "37x-Checkmark";
+};
+
 class PopUtils {
  public:
   // The animation that ended and whether it ran to its end.

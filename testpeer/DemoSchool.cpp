@@ -7,6 +7,7 @@
 
 #include "testpeer/AccountRoutes.h"
 #include "testpeer/AccountScreenRoutes.h"
+#include "testpeer/ComposeRoutes.h"
 #include "testpeer/HttpServer.h"
 #include "testpeer/LoginFlowRoutes.h"
 #include "testpeer/TimetableRoutes.h"
@@ -160,6 +161,7 @@ void DemoSchool::install(HttpServer& app) const {
   installLoginFlowRoutes(app, *this);
   installAccountScreenRoutes(app, *this);
   installTimetableRoutes(app, *this);
+  installComposeRoutes(app, *this);
 
   // A download that is not there: the server answers a JSON text or an HTML page instead.
   app.setSignature("GET", "/res/missing.jpg", SignatureRule::none());

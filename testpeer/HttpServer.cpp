@@ -150,7 +150,15 @@ struct HttpServer::Impl {
 };
 
 bool HttpServer::Impl::checkSignature(const Request& req, const SignatureRule& rule) const {
-  const Params params = req.params();
+  Params params;
+  auto listed = [](const std::vector<std::string>& keys, const std::string& key) {
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+  };
+  for (const auto& [key, value] : req.params()) {
+    if (!rule.only.empty() && !listed(rule.only, key) && key != "securyKey") continue;
+    if (listed(rule.except, key)) continue;
+    params.emplace_back(key, value);
+  }
   auto given = req.param("securyKey");
   if (!given) return false;
   auto append = req.param(rule.appendKey);

@@ -97,6 +97,21 @@ struct SignatureRule {
   }
   static SignatureRule ifPresent() { return {Mode::IfPresent, "accountId"}; }
   static SignatureRule none() { return {Mode::None, "accountId"}; }
+
+  // A route whose signed set is not every parameter it receives: only `only` (when not empty),
+  // and never `except`.
+  std::vector<std::string> only;
+  std::vector<std::string> except;
+  static SignatureRule over(std::vector<std::string> keys) {
+    SignatureRule r = required();
+    r.only = std::move(keys);
+    return r;
+  }
+  static SignatureRule without(std::vector<std::string> keys) {
+    SignatureRule r = required();
+    r.except = std::move(keys);
+    return r;
+  }
 };
 
 class HttpServer {
