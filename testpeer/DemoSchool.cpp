@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "testpeer/AccountRoutes.h"
+#include "testpeer/AlbumRoutes.h"
 #include "testpeer/AccountScreenRoutes.h"
 #include "testpeer/HttpServer.h"
 #include "testpeer/LoginFlowRoutes.h"
@@ -158,6 +159,7 @@ void DemoSchool::install(HttpServer& app) const {
   installAccountRoutes(app, *this);
   installLoginFlowRoutes(app, *this);
   installAccountScreenRoutes(app, *this);
+  installAlbumRoutes(app, *this);
 
   // A download that is not there: the server answers a JSON text or an HTML page instead.
   app.setSignature("GET", "/res/missing.jpg", SignatureRule::none());

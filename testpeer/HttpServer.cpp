@@ -150,7 +150,13 @@ struct HttpServer::Impl {
 };
 
 bool HttpServer::Impl::checkSignature(const Request& req, const SignatureRule& rule) const {
-  const Params params = req.params();
+  Params params = req.params();
+  if (!rule.signedKeys.empty()) {
+    std::erase_if(params, [&rule](const auto& pair) {
+      return std::find(rule.signedKeys.begin(), rule.signedKeys.end(), pair.first) ==
+             rule.signedKeys.end();
+    });
+  }
   auto given = req.param("securyKey");
   if (!given) return false;
   auto append = req.param(rule.appendKey);

@@ -91,12 +91,17 @@ struct SignatureRule {
   enum class Mode { Required, IfPresent, None };
   Mode mode = Mode::Required;
   std::string appendKey = "accountId";  // the parameter whose value is appended before hashing
+  std::vector<std::string> signedKeys;  // when not empty, only these parameters are signed
 
   static SignatureRule required(std::string appendKey = "accountId") {
     return {Mode::Required, std::move(appendKey)};
   }
   static SignatureRule ifPresent() { return {Mode::IfPresent, "accountId"}; }
   static SignatureRule none() { return {Mode::None, "accountId"}; }
+  // Signed over `keys` alone (the other parameters travel unsigned).
+  static SignatureRule only(std::vector<std::string> keys, Mode mode = Mode::Required) {
+    return {mode, "accountId", std::move(keys)};
+  }
 };
 
 class HttpServer {
