@@ -62,7 +62,8 @@ std::string count(int num) { return std::to_string(num < 1 ? 10 : num); }
 void ClassAlbumTask::classAlbumList(const Text& classId, const Text& beginTime,
                                     const Text& firstLoad, int num, Callback callback) {
   auto me = caller();
-  if (!me || !allPresent({&classId, &beginTime, &firstLoad})) return refuse("classAlbumList", callback);
+  if (!me || !allPresent({&classId, &beginTime, &firstLoad}))
+    return refuse("classAlbumList", callback);
   postSigned(kListPath,
              {{"accountId", me->accountId},
               {"classId", *classId},
@@ -72,10 +73,11 @@ void ClassAlbumTask::classAlbumList(const Text& classId, const Text& beginTime,
              std::move(callback));
 }
 
-void ClassAlbumTask::getClassAlbum(const Text& cursor, const Text& classId, int num,
-                                   int ownerType, const Text& loadNextDay, Callback callback) {
+void ClassAlbumTask::getClassAlbum(const Text& cursor, const Text& classId, int num, int ownerType,
+                                   const Text& loadNextDay, Callback callback) {
   auto me = caller();
-  if (!me || !allPresent({&cursor, &classId, &loadNextDay})) return refuse("getClassAlbum", callback);
+  if (!me || !allPresent({&cursor, &classId, &loadNextDay}))
+    return refuse("getClassAlbum", callback);
   postSigned(kRefreshPath,
              {{"accountId", me->accountId},
               {"classId", *classId},
@@ -144,7 +146,8 @@ void ClassAlbumTask::uploadClassAlbum(std::vector<UploadFile> files,
                     {"securyKey", key}});
   for (size_t i = 0; i < files.size(); ++i) {
     files[i].name = fileNames[i];
-    files[i].type.reset();  // every part travels as "image/jpeg", the MP4 too: the server expects it
+    files[i]
+        .type.reset();  // every part travels as "image/jpeg", the MP4 too: the server expects it
   }
   HttpRequest::sharedHttpRequest().upload(
       url, Json{{"accountId", me->accountId}, {"uploadName", "fileItems"}}, files,

@@ -217,8 +217,7 @@ std::vector<ClassAlbumTask::Converted> ClassAlbumTask::convertRefreshReply(
   if (!reply.is_object()) return {};
   const ReplyContext context{StringUtils::memberText(reply, "imgUrl").value_or(""),
                              StringUtils::memberText(reply, "videoUrl").value_or(""),
-                             StringUtils::memberText(reply, "day64").value_or(""), classId,
-                             userId};
+                             StringUtils::memberText(reply, "day64").value_or(""), classId, userId};
   auto photos = reply.find("newPhotos");
   return photos == reply.end() ? std::vector<Converted>{}
                                : convertEntries(*photos, context, reader);
@@ -239,9 +238,9 @@ std::vector<ClassAlbumTask::ListDay> ClassAlbumTask::convertListReply(const Json
     context.day64 = StringUtils::memberText(day, "day64").value_or("");
     auto photos = day.find("photo");
     out.push_back(ListDay{StringUtils::memberText(day, "day").value_or(""),
-                          photos == day.end() ? std::vector<Converted>{}
-                                              : convertEntries(*photos, context, Reader::List,
-                                                               known)});
+                          photos == day.end()
+                              ? std::vector<Converted>{}
+                              : convertEntries(*photos, context, Reader::List, known)});
   }
   return out;
 }

@@ -106,8 +106,8 @@ Photos ClassAlbumUtils::getClassAlbumPhotos(const std::string& userId,
     const std::string name = FileUtil::getRandomString();
     if (!FileUtil::mkdirs(folder)) return fail();
     if (!firstFolder) firstFolder = folder;
-    if (!image || !save(ImageUtil::compress(image, kBigWidth), folder + "/" + name + ".jpg",
-                        kBigQuality)) {
+    if (!image ||
+        !save(ImageUtil::compress(image, kBigWidth), folder + "/" + name + ".jpg", kBigQuality)) {
       return fail();
     }
     ui::ImagePtr small = single ? ImageUtil::compress(image, kSmallBox, kSmallBox)
@@ -119,8 +119,8 @@ Photos ClassAlbumUtils::getClassAlbumPhotos(const std::string& userId,
     out.pics += smallPath;
   }
   if (single && (smallSize.width != 0 || smallSize.height != 0)) {
-    out.picsTip = fmt::format("{},{}", static_cast<int>(smallSize.width),
-                              static_cast<int>(smallSize.height));
+    out.picsTip =
+        fmt::format("{},{}", static_cast<int>(smallSize.width), static_cast<int>(smallSize.height));
   }
   return out;
 }
@@ -150,7 +150,8 @@ void ClassAlbumUtils::uploadClassAlbumFiles(const ClassAlbumItem& entry, Complet
     names.push_back(lastComponent(path));
     return true;
   };
-  for (const auto& path : StringUtils::split(entry.pics, ",").value_or(std::vector<std::string>{})) {
+  for (const auto& path :
+       StringUtils::split(entry.pics, ",").value_or(std::vector<std::string>{})) {
     if (path.empty()) continue;
     if (!confinedFile(entry, path)) {
       QL_LOGE("album upload of {}: a path outside the user's upload folder is left out", uuid);

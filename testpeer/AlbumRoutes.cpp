@@ -125,7 +125,8 @@ std::optional<Caller> callerOf(const DemoSchool& school, const Request& r) {
   const std::string accountId = r.param("accountId").value_or("");
   auto user = school.user(accountId);
   if (!user) return std::nullopt;
-  return Caller{accountId, text((*user)["id"]), text((*user)["name"]), number((*user)["ownerType"])};
+  return Caller{accountId, text((*user)["id"]), text((*user)["name"]),
+                number((*user)["ownerType"])};
 }
 
 Json* findEntry(std::vector<Json>& entries, const std::string& id) {
@@ -195,7 +196,8 @@ void installAlbumRoutes(HttpServer& app, const DemoSchool& school) {
     }
     Json covers = albums->covers.count(classId) ? albums->covers[classId] : Json::array();
     if (!days.empty()) {
-      const std::string folder = std::string(kAlbumImagePath) + "/" + albumDay64(days[0].get<std::string>()) + "/";
+      const std::string folder =
+          std::string(kAlbumImagePath) + "/" + albumDay64(days[0].get<std::string>()) + "/";
       for (const auto& c : covers) {
         server->serveFile(folder + text(c), DemoSchool::dataFile("sample.jpg"), "image/jpeg");
       }
@@ -233,8 +235,8 @@ void installAlbumRoutes(HttpServer& app, const DemoSchool& school) {
       if (dayOf(e) == day && static_cast<int>(photos.size()) < num) photos.push_back(e);
     }
     auto [img, video] = bases();
-    Json reply = {{"newPhotos", photos}, {"imgUrl", img}, {"videoUrl", video},
-                  {"day64", albumDay64(day)}};
+    Json reply = {
+        {"newPhotos", photos}, {"imgUrl", img}, {"videoUrl", video}, {"day64", albumDay64(day)}};
     reply.update(countsOf(all, day, me->userId));
     return Reply::success(reply);
   });
@@ -243,8 +245,8 @@ void installAlbumRoutes(HttpServer& app, const DemoSchool& school) {
     auto me = callerOf(self, r);
     if (!me || r.param("replyUserId") != me->userId) return Reply::failure("参数错误");
     std::lock_guard lock(albums->mutex);
-    Json* entry = findEntry(albums->entries[r.param("classId").value_or("")],
-                            r.param("topId").value_or(""));
+    Json* entry =
+        findEntry(albums->entries[r.param("classId").value_or("")], r.param("topId").value_or(""));
     if (!entry) return Reply::failure("相片不存在");
     Json& praises = (*entry)["praiseList"];
     if (!praises.is_array()) praises = Json::array();
@@ -262,8 +264,8 @@ void installAlbumRoutes(HttpServer& app, const DemoSchool& school) {
     auto me = callerOf(self, r);
     if (!me || r.param("replyUserId") != me->userId) return Reply::failure("参数错误");
     std::lock_guard lock(albums->mutex);
-    Json* entry = findEntry(albums->entries[r.param("classId").value_or("")],
-                            r.param("topId").value_or(""));
+    Json* entry =
+        findEntry(albums->entries[r.param("classId").value_or("")], r.param("topId").value_or(""));
     if (!entry) return Reply::failure("相片不存在");
     Json& comments = (*entry)["commentList"];
     if (!comments.is_array()) comments = Json::array();
