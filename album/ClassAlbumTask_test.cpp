@@ -376,3 +376,82 @@ TEST_F(ClassAlbumTaskTest, EveryOperationCompletesExactlyOnceWhateverTheAnswer) 
 
 }  // namespace
 }  // namespace ql
+
+namespace ql {
+namespace {
+
+// The peer's album answers as the callers rely on; these are the answers every album screen's
+// test stands on.
+TEST_F(ClassAlbumTaskTest, ThePeersAlbumRefreshesByDayFiltersAndKeepsPraisesAndComments) {
+  auto ids = [](const Outcome& o) {
+    std::vector<std::string> out;
+    for (const auto& e : (*o.reply)["newPhotos"]) out.push_back(e["id"]);
+    return out;
+  };
+  const std::string e01 = "d0a1b2c3d4e5f60718293a4b5c6d7e01",
+                    e02 = "d0a1b2c3d4e5f60718293a4b5c6d7e02",
+                    e03 = "d0a1b2c3d4e5f60718293a4b5c6d7e03",
+                    e04 = "d0a1b2c3d4e5f60718293a4b5c6d7e04";
+  struct Case {
+    const char* cursor;
+    int num, ownerType;
+    const char* nextDay;
+    std::vector<std::string> ids;
+    const char* day64;
+  };
+  const Case cases[] = {
+      {"2026-09-01 00:00:00.000", 10, 0, "true", {e01, e02}, "20260831"},
+      {"2026-08-31 00:00:00.000", 10, 0, "true", {e03}, "20260830"},
+      {"2026-08-31 00:00:00.000", 10, 2, "true", {e04}, "20260829"},  // no teacher on the 30th
+      {"2026-08-31 23:59:59.999", 10, 0, "false", {e01, e02}, "20260831"},
+      {"2026-08-31 23:59:59.999", 1, 0, "false", {e01}, "20260831"},
+      {"2026-08-31 16:20:05.120", 10, 0, "false", {e02}, "20260831"},
+      {"2026-08-31 23:59:59.999", 10, 3, "false", {e02}, "20260831"},
+      {"2026-08-31 23:59:59.999", 10, -1, "false", {e01}, "20260831"},
+      {"2026-08-29 00:00:00.000", 10, 0, "true", {}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.cursor) + " " + c.nextDay + " " + std::to_string(c.ownerType));
+    auto o = run([&](auto& t, auto cb) {
+      t.getClassAlbum(c.cursor, kDemoClass, c.num, c.ownerType, c.nextDay, cb);
+    });
+    ASSERT_TRUE(ServerReply::accepted(o.ok, o.reply));
+    EXPECT_EQ(ids(o), c.ids);
+    EXPECT_EQ((*o.reply)["day64"], c.day64);
+  }
+  auto day = run([](auto& t, auto cb) {
+    t.getClassAlbum("2026-08-31 23:59:59.999", kDemoClass, 10, 0, "false", cb);
+  });
+  EXPECT_EQ((*day.reply)["all"], "2");
+  EXPECT_EQ((*day.reply)["teacher"], "1");
+  EXPECT_EQ((*day.reply)["parent"], "1");
+  EXPECT_EQ((*day.reply)["self"], "1");
+
+  // Praise toggles the caller's praise, comment appends, delete removes.
+  auto entryOf = [&](const std::string& id) {
+    auto o = run([](auto& t, auto cb) {
+      t.getClassAlbum("2026-09-01 00:00:00.000", kDemoClass, 10, 0, "true", cb);
+    });
+    for (const auto& e : (*o.reply)["newPhotos"]) {
+      if (e["id"] == id) return e;
+    }
+    return Json();
+  };
+  run([&](auto& t, auto cb) { t.praise(e02, "30003", kDemoClass, cb); });
+  EXPECT_TRUE(entryOf(e02)["praiseList"].empty());
+  run([&](auto& t, auto cb) { t.praise(e02, "30003", kDemoClass, cb); });
+  EXPECT_EQ(entryOf(e02)["praiseList"][0]["userId"], kTeacherId);
+  EXPECT_EQ(entryOf(e02)["praiseList"][0]["creationTime"], "2026-09-01 08:00:00.000");
+  run([&](auto& t, auto cb) { t.comment(e02, "30003", kDemoClass, "a&b \"好\"", cb); });
+  EXPECT_EQ(entryOf(e02)["commentList"].back()["words"], "a&b \"好\"");
+  auto gone = run([&](auto& t, auto cb) { t.deleteClassPhoto(e02, cb); });
+  EXPECT_TRUE(ServerReply::accepted(gone.ok, gone.reply));
+  EXPECT_TRUE(entryOf(e02).is_null());
+  // A parent may not delete a teacher's entry.
+  test::AlbumFixture::logIn(test::kParentAccount, test::kParentId, "张伟", "3");
+  auto refused = run([&](auto& t, auto cb) { t.deleteClassPhoto(e01, cb); });
+  EXPECT_FALSE(ServerReply::accepted(refused.ok, refused.reply));
+}
+
+}  // namespace
+}  // namespace ql
