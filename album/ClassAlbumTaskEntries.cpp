@@ -71,6 +71,20 @@ void sortByTime(std::vector<T>& items) {
                    [](const T& a, const T& b) { return a.creationTime < b.creationTime; });
 }
 
+// What a praise and a comment share: the entry they answer and who answered when.
+template <typename T>
+T replyOf(const Json& object, const std::string& topId, const std::optional<std::string>& topUserId,
+          const ClassAlbumTask::ReplyContext& context) {
+  T item;
+  item.topId = topId;
+  item.topUserId = topUserId;
+  item.classId = context.classId;
+  item.replyUserId = StringUtils::memberText(object, "userId");
+  item.replyUserName = StringUtils::memberText(object, "name");
+  item.creationTime = timeOf(object, "creationTime");
+  return item;
+}
+
 // Steps 1-3 of the conversion: the record of an entry not known before.
 ClassAlbumItem newRecord(const Json& entry, const std::string& id, AlbumTime created,
                          const ClassAlbumTask::ReplyContext& context) {
@@ -146,13 +160,7 @@ std::optional<ClassAlbumTask::Converted> ClassAlbumTask::convertEntry(const Json
   const Json* praiseList = listOf(entry, "praiseList");
   for (const auto& p : praiseList ? *praiseList : Json::array()) {
     if (!p.is_object()) continue;
-    PraiseItem praise;
-    praise.topId = *id;
-    praise.replyUserId = StringUtils::memberText(p, "userId");
-    praise.replyUserName = StringUtils::memberText(p, "name");
-    praise.classId = context.classId;
-    praise.topUserId = topUserId;
-    praise.creationTime = timeOf(p, "creationTime");
+    auto praise = replyOf<PraiseItem>(p, *id, topUserId, context);
     if (praise.replyUserId == context.userId) item.liked = true;
     praises.push_back(std::move(praise));
   }
@@ -160,16 +168,10 @@ std::optional<ClassAlbumTask::Converted> ClassAlbumTask::convertEntry(const Json
   const Json* commentList = listOf(entry, "commentList");
   for (const auto& k : commentList ? *commentList : Json::array()) {
     if (!k.is_object()) continue;
-    CommentItem comment;
-    comment.topId = *id;
+    auto comment = replyOf<CommentItem>(k, *id, topUserId, context);
     comment.uuid = StringUtils::memberText(k, "uuid");
-    comment.replyUserId = StringUtils::memberText(k, "userId");
-    comment.replyUserName = StringUtils::memberText(k, "name");
-    comment.classId = context.classId;
-    comment.topUserId = topUserId;
     comment.words = StringUtils::memberText(k, "words");
     if (display) comment.words = displayWords(comment.words);
-    comment.creationTime = timeOf(k, "creationTime");
     if (comment.replyUserId == context.userId) item.commented = true;
     comments.push_back(std::move(comment));
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -136,6 +137,25 @@ Json* findEntry(std::vector<Json>& entries, const std::string& id) {
   return nullptr;
 }
 
+// Praise and comment: the caller must be the replying user; `change` edits the entry's list
+// under `key` while the albums are locked.
+using ListChange = std::function<void(Json& list, const Caller& me, const Request& r, Albums& all)>;
+Handler onReplyList(const DemoSchool& self, std::shared_ptr<Albums> albums, const char* key,
+                    ListChange change) {
+  return [self, albums, key, change](const Request& r) {
+    auto me = callerOf(self, r);
+    if (!me || r.param("replyUserId") != me->userId) return Reply::failure("参数错误");
+    std::lock_guard lock(albums->mutex);
+    Json* entry =
+        findEntry(albums->entries[r.param("classId").value_or("")], r.param("topId").value_or(""));
+    if (!entry) return Reply::failure("相片不存在");
+    Json& list = (*entry)[key];
+    if (!list.is_array()) list = Json::array();
+    change(list, *me, r, *albums);
+    return Reply::success();
+  };
+}
+
 }  // namespace
 
 std::string albumDay64(const std::string& day) {
@@ -241,43 +261,31 @@ void installAlbumRoutes(HttpServer& app, const DemoSchool& school) {
     return Reply::success(reply);
   });
 
-  app.route("POST", "/api/praise.htm", [self, albums](const Request& r) {
-    auto me = callerOf(self, r);
-    if (!me || r.param("replyUserId") != me->userId) return Reply::failure("参数错误");
-    std::lock_guard lock(albums->mutex);
-    Json* entry =
-        findEntry(albums->entries[r.param("classId").value_or("")], r.param("topId").value_or(""));
-    if (!entry) return Reply::failure("相片不存在");
-    Json& praises = (*entry)["praiseList"];
-    if (!praises.is_array()) praises = Json::array();
-    auto mine = std::find_if(praises.begin(), praises.end(),
-                             [&](const Json& p) { return text(p["userId"]) == me->userId; });
-    if (mine != praises.end()) {
-      praises.erase(mine);
-    } else {
-      praises.push_back({{"userId", me->userId}, {"name", me->name}, {"creationTime", nowText()}});
-    }
-    return Reply::success();
-  });
+  app.route(
+      "POST", "/api/praise.htm",
+      onReplyList(
+          self, albums, "praiseList", [](Json& praises, const Caller& me, const Request&, Albums&) {
+            auto mine = std::find_if(praises.begin(), praises.end(),
+                                     [&](const Json& p) { return text(p["userId"]) == me.userId; });
+            if (mine != praises.end()) {
+              praises.erase(mine);
+            } else {
+              praises.push_back(
+                  {{"userId", me.userId}, {"name", me.name}, {"creationTime", nowText()}});
+            }
+          }));
 
-  app.route("POST", "/api/comment.htm", [self, albums](const Request& r) {
-    auto me = callerOf(self, r);
-    if (!me || r.param("replyUserId") != me->userId) return Reply::failure("参数错误");
-    std::lock_guard lock(albums->mutex);
-    Json* entry =
-        findEntry(albums->entries[r.param("classId").value_or("")], r.param("topId").value_or(""));
-    if (!entry) return Reply::failure("相片不存在");
-    Json& comments = (*entry)["commentList"];
-    if (!comments.is_array()) comments = Json::array();
-    char uuid[48];
-    std::snprintf(uuid, sizeof uuid, "c1%030d", ++albums->comments);
-    comments.push_back({{"uuid", uuid},
-                        {"userId", me->userId},
-                        {"name", me->name},
-                        {"words", r.param("words").value_or("")},
-                        {"creationTime", nowText()}});
-    return Reply::success();
-  });
+  app.route("POST", "/api/comment.htm",
+            onReplyList(self, albums, "commentList",
+                        [](Json& comments, const Caller& me, const Request& r, Albums& all) {
+                          char uuid[48];
+                          std::snprintf(uuid, sizeof uuid, "c1%030d", ++all.comments);
+                          comments.push_back({{"uuid", uuid},
+                                              {"userId", me.userId},
+                                              {"name", me.name},
+                                              {"words", r.param("words").value_or("")},
+                                              {"creationTime", nowText()}});
+                        }));
 
   app.route("POST", "/extend/deleteClassPhoto.htm", [self, albums](const Request& r) {
     auto me = callerOf(self, r);
