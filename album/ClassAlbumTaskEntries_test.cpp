@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "album/AlbumTestFixture.h"
+#include "album/AlbumFixture.h"
 #include "album/ClassAlbumTask.h"
 #include "foundation/DateUtils.h"
 #include "store/BaseDao.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "album/AlbumTestFixture.h"
+#include "album/AlbumFixture.h"
 #include "foundation/KeyUtils.h"
 #include "foundation/NetworkState.h"
 #include "foundation/ServerReply.h"

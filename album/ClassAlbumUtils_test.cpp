@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <regex>
 
-#include "album/AlbumTestFixture.h"
+#include "album/AlbumFixture.h"
 #include "album/ClassAlbumTask.h"
 #include "foundation/ServerReply.h"
 #include "media/ImageUtil.h"
