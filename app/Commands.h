@@ -29,4 +29,5 @@ int demoLaunchStatistics(peer::Peer& service, std::ostream& out);
 int demoMessages(peer::Peer& service, std::ostream& out);
 int demoTimetable(peer::Peer& service, std::ostream& out);
 int demoCompose(peer::Peer& service, std::ostream& out);
+int demoAlbum(peer::Peer& service, std::ostream& out);
 }  // namespace ql::app

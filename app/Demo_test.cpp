@@ -94,6 +94,14 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "classIdsStr: 30101;30102",
       "content: 本周五下午三点召开家长会，请准时参加。",
       "signature: accepted",
+      "== class album: 三年级(1)班 ==",
+      "days: 2026-08-31, 2026-08-30, 2026-08-29",
+      "  2026-08-31 王芳 (老师) photos, 2 praise(s), 2 comment(s)",
+      "    张伟: 运动会真热闹 [偷笑]",
+      "    王芳: 谢谢家长们的'支持'！",
+      "new photo entry written: picsTip 480,360",
+      "uploaded: status 0",
+      "today's page from the server holds the new entry: yes",
       "demo finished: every step worked",
   };
   for (const auto& line : lines) EXPECT_TRUE(r.has(line)) << line << "\n--- output:\n" << r.out;

@@ -45,8 +45,9 @@ ui::ImagePtr ImageUtil::drawInRect(const ui::ImagePtr& image, int width, int hei
   if (!image || width <= 0 || height <= 0) return image;
   if (!image->hasPixels())
     return ui::Image::withColor(ui::Color::clear(), {double(width), double(height)});
-  auto upright = image->fixedOrientation();
-  return upright->resampled(width, height);
+  // An upright picture is resampled as it is: turning it first would only copy its pixels.
+  if (image->orientation() == ui::ImageOrientation::Up) return image->resampled(width, height);
+  return image->fixedOrientation()->resampled(width, height);
 }
 
 ui::ImagePtr ImageUtil::compress(const ui::ImagePtr& image, int newWidth) {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "testpeer/AccountRoutes.h"
+#include "testpeer/AlbumRoutes.h"
 #include "testpeer/AccountScreenRoutes.h"
 #include "testpeer/ComposeRoutes.h"
 #include "testpeer/HttpServer.h"
@@ -162,6 +163,7 @@ void DemoSchool::install(HttpServer& app) const {
   installAccountScreenRoutes(app, *this);
   installTimetableRoutes(app, *this);
   installComposeRoutes(app, *this);
+  installAlbumRoutes(app, *this);
 
   // A download that is not there: the server answers a JSON text or an HTML page instead.
   app.setSignature("GET", "/res/missing.jpg", SignatureRule::none());

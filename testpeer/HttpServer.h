@@ -102,8 +102,9 @@ struct SignatureRule {
   // and never `except`.
   std::vector<std::string> only;
   std::vector<std::string> except;
-  static SignatureRule over(std::vector<std::string> keys) {
+  static SignatureRule over(std::vector<std::string> keys, Mode mode = Mode::Required) {
     SignatureRule r = required();
+    r.mode = mode;
     r.only = std::move(keys);
     return r;
   }
