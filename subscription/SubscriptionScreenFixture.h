@@ -1,0 +1,64 @@
+#pragma once
+// The fixture of the subscription screens' tests: a local peer, the store, and the app's stack
+// shown in its key window with a stand-in presenting screen on it, over which a test presents
+// the subscription flow as the login screen does. Also the toasts shown so far.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/BaseViewController.h"
+#include "platform/ui/Hud.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TestDriver.h"
+#include "shell/AppDelegate.h"
+#include "store/LoginedUser.h"
+#include "store/ObjectStore.h"
+#include "testing/PeerFixture.h"
+
+namespace ql::test {
+
+class SubscriptionScreenFixture : public PeerFixture {
+ protected:
+  void SetUp() override {
+    PeerFixture::SetUp();
+    ASSERT_TRUE(ObjectStore::shared().open());
+    AppDelegate::launch();
+    nav = AppDelegate::getNavController();
+    presenter = std::make_shared<BaseViewController>();
+    nav->push(presenter, false);
+  }
+  void TearDown() override {
+    LoginedUser::forgetCurrent();
+    ObjectStore::shared().close();
+    PeerFixture::TearDown();
+  }
+
+  // The subscription flow presented over the stand-in with `first` on top of a stand-in root.
+  std::shared_ptr<ui::NavigationController> presentFlow(const ui::ViewController::Ptr& first) {
+    flowRoot = std::make_shared<BaseViewController>();
+    flow = ui::NavigationController::withRoot(flowRoot);
+    presenter->present(flow, false);
+    flow->push(first, false);
+    first->view()->layoutIfNeeded();
+    return flow;
+  }
+
+  static std::vector<std::string> toastTexts() {
+    std::vector<std::string> out;
+    for (const auto& r : ui::Hud::records()) {
+      if (r.mode == ui::HudMode::Text) out.push_back(r.detail);
+    }
+    return out;
+  }
+  static std::string lastToast() {
+    auto t = toastTexts();
+    return t.empty() ? std::string() : t.back();
+  }
+
+  std::shared_ptr<ui::NavigationController> nav, flow;
+  std::shared_ptr<BaseViewController> presenter, flowRoot;
+};
+
+}  // namespace ql::test
