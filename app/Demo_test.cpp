@@ -80,6 +80,10 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "acknowledgement notice: success=1 matches=yes",
       "record sentStatus now 1",
       "server received \"收到，准时参加\" for g3010100000000000000000000000001",
+      "hall orders of 13700000002: 2",
+      "activation alert: 开通成功",
+      "peer activated serviceId=201 classId=50101 studentName=赵小天",
+      "subscription flow closed",
       "demo finished: every step worked",
   };
   for (const char* line : lines) EXPECT_TRUE(r.has(line)) << line << "\n--- output:\n" << r.out;

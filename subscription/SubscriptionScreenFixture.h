@@ -15,6 +15,7 @@
 #include "shell/AppDelegate.h"
 #include "store/LoginedUser.h"
 #include "store/ObjectStore.h"
+#include "subscription/HallsOrderTask.h"
 #include "testing/PeerFixture.h"
 
 namespace ql::test {
@@ -37,12 +38,23 @@ class SubscriptionScreenFixture : public PeerFixture {
 
   // The subscription flow presented over the stand-in with `first` on top of a stand-in root.
   std::shared_ptr<ui::NavigationController> presentFlow(const ui::ViewController::Ptr& first) {
+    if (flow && flow->presentingViewController()) flow->dismiss(false);
     flowRoot = std::make_shared<BaseViewController>();
     flow = ui::NavigationController::withRoot(flowRoot);
     presenter->present(flow, false);
     flow->push(first, false);
     first->view()->layoutIfNeeded();
     return flow;
+  }
+
+  // The hall orders the peer holds for a phone, fetched as phone verification fetches them.
+  Json hallOrders(const std::string& phone) {
+    std::optional<Json> reply;
+    HallsOrderTask().getAdcOrderInfo(
+        phone, [&](bool, std::optional<Json> r) { reply = r ? std::move(r) : Json(); });
+    EXPECT_TRUE(runUntil([&] { return reply.has_value(); }));
+    http().clearLog();
+    return reply && reply->contains("data") ? (*reply)["data"] : Json::array();
   }
 
   static std::vector<std::string> toastTexts() {
