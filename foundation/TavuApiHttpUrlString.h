@@ -22,6 +22,9 @@ class TavuApiHttpUrlString {
   // Signed query: `url` + "?" + the pairs in order with "securyKey" last, the signature computed
   // over the same raw pairs that are sent. The one way to build a signed GET link.
   static std::string signedUrl(const std::string& url, QueryPairs pairs);
+  // The same with "securyKey" written at `keyPosition` among the pairs, for a query whose server
+  // wants it there; the signature still covers exactly the given pairs.
+  static std::string signedUrl(const std::string& url, QueryPairs pairs, size_t keyPosition);
   // The text forms of an object's members, in its own order.
   static QueryPairs pairsOf(const Json& params);
 

@@ -1,7 +1,8 @@
 #pragma once
-// A 44-point row of the subscription forms: a 15-point caption at the left and, 90 points from the
-// left, a 14-point text field with the Done key, a clear button while editing and no automatic
-// capitalisation or correction. A read-only field takes no touches, so a tap reaches the row.
+// A row of the subscription forms (44 points unless told): a 15-point caption at the left and,
+// 90 points from the left unless told, a 14-point text field with the Done key, a clear button
+// while editing and no automatic capitalisation or correction. A read-only field takes no touches,
+// so a tap reaches the row.
 #include <memory>
 #include <string>
 
@@ -14,7 +15,8 @@ namespace ql {
 class FormRowCell : public ui::TableViewCell {
  public:
   FormRowCell(const std::string& caption, const std::string& placeholder, bool editable,
-              bool disclosure, double fieldWidth = kFieldWidth);
+              bool disclosure, double fieldWidth = kFieldWidth, double fieldLeft = kFieldLeft,
+              double height = kHeight);
 
   std::shared_ptr<ui::Label> captionLabel;
   std::shared_ptr<ui::TextField> field;

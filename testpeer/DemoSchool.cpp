@@ -7,6 +7,7 @@
 
 #include "testpeer/AccountRoutes.h"
 #include "testpeer/AccountScreenRoutes.h"
+#include "testpeer/HallRoutes.h"
 #include "testpeer/HttpServer.h"
 #include "testpeer/LoginFlowRoutes.h"
 
@@ -158,6 +159,7 @@ void DemoSchool::install(HttpServer& app) const {
   installAccountRoutes(app, *this);
   installLoginFlowRoutes(app, *this);
   installAccountScreenRoutes(app, *this);
+  installHallRoutes(app, *this);
 
   // A download that is not there: the server answers a JSON text or an HTML page instead.
   app.setSignature("GET", "/res/missing.jpg", SignatureRule::none());
