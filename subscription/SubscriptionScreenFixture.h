@@ -4,7 +4,9 @@
 // the subscription flow as the login screen does. Also the toasts shown so far.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,8 @@
 #include "testing/PeerFixture.h"
 
 namespace ql::test {
+
+inline const std::string kParentId = "a1000000000000000000000000000004";  // has fee data
 
 class SubscriptionScreenFixture : public PeerFixture {
  protected:
@@ -55,6 +59,30 @@ class SubscriptionScreenFixture : public PeerFixture {
     EXPECT_TRUE(runUntil([&] { return reply.has_value(); }));
     http().clearLog();
     return reply && reply->contains("data") ? (*reply)["data"] : Json::array();
+  }
+
+  // The demo school's parent with fee data, logged in as the login flow leaves him.
+  static void logIn(const std::string& accountId = kParentId,
+                    std::optional<std::string> phone = "13900000004") {
+    auto u = std::make_shared<LoginedUser>();
+    u->accountId = accountId;
+    u->userId = "U-" + accountId.substr(accountId.size() - 2);
+    u->phone = std::move(phone);
+    u->ownerType = "3";
+    u->autoLogin = "true";
+    LoginedUser::setLoginedUser(u);
+  }
+  // Noon of a day in Beijing on the manual clock.
+  void setToday(int y, unsigned m, unsigned d) {
+    using namespace std::chrono;
+    loop().useManualClock(platform::TimePoint(sys_days(year(y) / month(m) / day(d))) + hours(4));
+  }
+  // A screen pushed on the app's stack above the stand-in, laid out.
+  template <class T>
+  std::shared_ptr<T> push(std::shared_ptr<T> screen = std::make_shared<T>()) {
+    nav->push(screen, false);
+    screen->view()->layoutIfNeeded();
+    return screen;
   }
 
   static std::vector<std::string> toastTexts() {
