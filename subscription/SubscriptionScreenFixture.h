@@ -66,7 +66,7 @@ class SubscriptionScreenFixture : public PeerFixture {
                     std::optional<std::string> phone = "13900000004") {
     auto u = std::make_shared<LoginedUser>();
     u->accountId = accountId;
-    u->userId = "U-" + accountId.substr(accountId.size() - 2);
+    u->userId = "U-" + accountId.substr(accountId.size() > 2 ? accountId.size() - 2 : 0);
     u->phone = std::move(phone);
     u->ownerType = "3";
     u->autoLogin = "true";
