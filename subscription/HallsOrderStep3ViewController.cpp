@@ -102,6 +102,8 @@ void HallsOrderStep3ViewController::confirmActivation() {
   if (isLoading_) return;
   isLoading_ = true;
   LoadingView::show(kSubmittingText);
+  // The task signs only the guest id and the phone: "securyKey" is a checksum the server expects,
+  // not an authentication, and class, name and package travel unsigned as the server reads them.
   std::weak_ptr<HallsOrderStep3ViewController> weak = self<HallsOrderStep3ViewController>();
   std::make_shared<HallsOrderTask>()->addExHallsOrder(phone, selectedClassId_, nameField()->text(),
                                                       StringUtils::memberText(order, "serviceId"),
