@@ -43,13 +43,13 @@ TEST_F(IntegralTaskTest, SignsAccountYearAndIntegerMonthAndCompletesOnce) {
   auto r = http().lastRequest("/user/getUserIntegral.htm");
   EXPECT_EQ(r->method, "POST");
   EXPECT_EQ(r->rawBody, "");
-  EXPECT_EQ(r->query, (Pairs{{"accountId", kParent},
-                             {"year", "2026"},
-                             {"month", "11"},
-                             {"securyKey", peer::signatureOf({{"accountId", kParent},
-                                                              {"month", "11"},
-                                                              {"year", "2026"}},
-                                                             kParent)}}));
+  EXPECT_EQ(r->query,
+            (Pairs{{"accountId", kParent},
+                   {"year", "2026"},
+                   {"month", "11"},
+                   {"securyKey",
+                    peer::signatureOf({{"accountId", kParent}, {"month", "11"}, {"year", "2026"}},
+                                      kParent)}}));
   EXPECT_EQ(r->signature, peer::SignatureOutcome::Accepted);
   EXPECT_EQ((*reply)["total"], "135");
   EXPECT_EQ((*reply)["result"].size(), 2u);
