@@ -78,6 +78,12 @@ TEST_F(FeeServiceUsingViewControllerTest, MonthChoiceFollowsTheClock) {
   open(2026, 1);
   EXPECT_EQ(screen->monthDictionary().at("2025年"),
             (Strings{"8月", "9月", "10月", "11月", "12月"}));
+  // Only the month picker (tag 0) is served.
+  ui::PickerView other;
+  other.setTag(1);
+  EXPECT_EQ(screen->numberOfComponents(other), 0);
+  EXPECT_EQ(screen->numberOfRows(other, 0), 0);
+  EXPECT_EQ(screen->titleForRow(other, 0, 0), "");
 }
 
 TEST_F(FeeServiceUsingViewControllerTest, PickerOpensOnTheCurrentMonthUntilAMonthIsConfirmed) {
