@@ -30,4 +30,5 @@ int demoMessages(peer::Peer& service, std::ostream& out);
 int demoTimetable(peer::Peer& service, std::ostream& out);
 int demoCompose(peer::Peer& service, std::ostream& out);
 int demoAlbum(peer::Peer& service, std::ostream& out);
+int demoHallActivation(peer::Peer& service, std::ostream& out);
 }  // namespace ql::app

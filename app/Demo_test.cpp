@@ -102,6 +102,10 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "new photo entry written: picsTip 480,360",
       "uploaded: status 0",
       "today's page from the server holds the new entry: yes",
+      "hall orders of 13700000002: 2",
+      "activation alert: 开通成功",
+      "peer activated serviceId=201 classId=50101 studentName=赵小天",
+      "subscription flow closed",
       "demo finished: every step worked",
   };
   for (const auto& line : lines) EXPECT_TRUE(r.has(line)) << line << "\n--- output:\n" << r.out;

@@ -1,7 +1,5 @@
 #include "foundation/HttpRequest.h"
 
-#include "platform/ui/Image.h"
-
 #include <algorithm>
 #include <array>
 #include <system_error>
@@ -14,6 +12,7 @@
 #include "platform/log/Log.h"
 #include "platform/loop/MainLoop.h"
 #include "platform/sandbox/Sandbox.h"
+#include "platform/ui/Image.h"
 
 namespace ql {
 namespace fs = std::filesystem;
@@ -21,9 +20,11 @@ using platform::HttpErrorKind;
 
 namespace {
 
-constexpr std::array<const char*, 9> kSecretKeys = {"password", "newPassword", "loginPassword",
-                                                    "auth",     "securyKey",   "token",
-                                                    "ticket",   "verifyCode",  "inviteCode"};
+// Secrets, and the personal values the business-hall activation and the order form send (a
+// minor's name, a parent's name and phone), are kept out of the request log.
+constexpr std::array<const char*, 12> kSecretKeys = {
+    "password", "newPassword", "loginPassword", "auth",        "securyKey",  "token",
+    "ticket",   "verifyCode",  "inviteCode",    "studentName", "parentName", "phone"};
 constexpr const char* kMask = "******";
 
 bool acceptedMediaType(const std::string& mediaType) {

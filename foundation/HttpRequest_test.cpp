@@ -124,6 +124,13 @@ TEST_F(HttpRequestTest, FormEncodesParametersInOrderAndMasksSecretsInTheLog) {
   EXPECT_EQ(
       HttpRequest::describeRequest("http://h/p?auth=d1&u=x&securyKey=k", std::nullopt).find("d1"),
       std::string::npos);
+  // The personal values of the activation and the order form are masked too.
+  const std::string personal = HttpRequest::describeRequest(
+      "http://h/p?phone=MTM3&x=1",
+      Json{{"studentName", "李小明"}, {"parentName", "李强"}, {"phone", "13700000001"}});
+  for (const char* value : {"MTM3", "李小明", "李强", "13700000001"}) {
+    EXPECT_EQ(personal.find(value), std::string::npos) << value;
+  }
 }
 
 TEST_F(HttpRequestTest, TimeoutParameterIsSentAndShortOnesTimeOut) {

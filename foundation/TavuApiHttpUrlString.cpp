@@ -1,5 +1,7 @@
 #include "foundation/TavuApiHttpUrlString.h"
 
+#include <algorithm>
+
 #include "foundation/KeyUtils.h"
 #include "foundation/SecurityUtils.h"
 #include "foundation/StringUtils.h"
@@ -56,9 +58,16 @@ std::optional<std::string> TavuApiHttpUrlString::createHttpUrlGET(const std::str
 }
 
 std::string TavuApiHttpUrlString::signedUrl(const std::string& url, QueryPairs pairs) {
+  const size_t end = pairs.size();
+  return signedUrl(url, std::move(pairs), end);
+}
+
+std::string TavuApiHttpUrlString::signedUrl(const std::string& url, QueryPairs pairs,
+                                            size_t keyPosition) {
   Json signedOver = Json::object();
   for (const auto& [k, v] : pairs) signedOver[k] = v;
-  pairs.emplace_back("securyKey", SecurityUtils::createSecureKey(signedOver).value_or(""));
+  const auto at = pairs.begin() + static_cast<std::ptrdiff_t>(std::min(keyPosition, pairs.size()));
+  pairs.emplace(at, "securyKey", SecurityUtils::createSecureKey(signedOver).value_or(""));
   return urlWithQuery(url, pairs);
 }
 

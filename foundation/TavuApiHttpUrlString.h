@@ -26,6 +26,9 @@ class TavuApiHttpUrlString {
   // member present. The one way to sign a POST body by hand; members added afterwards stay
   // unsigned.
   static Json signedBody(Json params);
+  // The same with "securyKey" written at `keyPosition` among the pairs, for a query whose server
+  // wants it there; the signature still covers exactly the given pairs.
+  static std::string signedUrl(const std::string& url, QueryPairs pairs, size_t keyPosition);
   // The text forms of an object's members, in its own order.
   static QueryPairs pairsOf(const Json& params);
 

@@ -9,6 +9,7 @@
 #include "testpeer/AlbumRoutes.h"
 #include "testpeer/AccountScreenRoutes.h"
 #include "testpeer/ComposeRoutes.h"
+#include "testpeer/HallRoutes.h"
 #include "testpeer/HttpServer.h"
 #include "testpeer/LoginFlowRoutes.h"
 #include "testpeer/TimetableRoutes.h"
@@ -164,6 +165,7 @@ void DemoSchool::install(HttpServer& app) const {
   installTimetableRoutes(app, *this);
   installComposeRoutes(app, *this);
   installAlbumRoutes(app, *this);
+  installHallRoutes(app, *this);
 
   // A download that is not there: the server answers a JSON text or an HTML page instead.
   app.setSignature("GET", "/res/missing.jpg", SignatureRule::none());
