@@ -61,7 +61,9 @@ TEST_F(ModifyPasswordTest, RowsFieldsAndTheHundredPositionRule) {
   field(0)->setSelectedRange({100, 0});
   EXPECT_FALSE(ui::driver::type(field(0), "b"));
   EXPECT_TRUE(ui::driver::replace(field(0), {99, 1}, "c"));
-  EXPECT_EQ(field(0)->text(), std::string(99, 'a') + "c");
+  std::string typed(99, 'a');
+  typed.push_back('c');
+  EXPECT_EQ(field(0)->text(), typed);
   ASSERT_TRUE(ui::driver::focus(field(2)));
   ASSERT_TRUE(ui::driver::pressReturn(field(2)));
   EXPECT_FALSE(field(2)->isFirstResponder());

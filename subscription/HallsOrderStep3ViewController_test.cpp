@@ -119,7 +119,7 @@ TEST_F(HallsOrderStep3ViewControllerTest, ActivatesOnceAndClosesTheWholeFlow) {
   screen->confirmActivation();
   EXPECT_TRUE(screen->isLoading());
   EXPECT_EQ(LoadingView::current()->labelText, "提交中...");
-  ASSERT_TRUE(http().waitForRequests("/act/addExHallsOrder.htm", 1));
+  ASSERT_TRUE(http().blockUntilRequests("/act/addExHallsOrder.htm", 1));
   screen->confirmActivation();
   ASSERT_TRUE(runUntil([] { return ui::AlertView::top() != nullptr; }));
   EXPECT_EQ(http().requestCount("/act/addExHallsOrder.htm"), 1u);

@@ -490,4 +490,16 @@ void HttpServer::clearLog() {
   impl_->log.clear();
 }
 
+bool HttpServer::blockUntilRequests(const std::string& path, size_t count,
+                                    std::chrono::milliseconds limit) const {
+  std::unique_lock lock(impl_->mutex);
+  auto enough = [&] {
+    if (path.empty()) return impl_->log.size() >= count;
+    return static_cast<size_t>(std::count_if(impl_->log.begin(), impl_->log.end(),
+                                             [&](const Request& r) { return r.path == path; })) >=
+           count;
+  };
+  return impl_->changed.wait_for(lock, limit, enough);
+}
+
 }  // namespace ql::peer

@@ -159,6 +159,12 @@ class HttpServer {
   std::optional<Request> lastRequest(const std::string& path = {}) const;
   size_t requestCount(const std::string& path = {}) const;
   void clearLog();
+  // Blocks the calling thread, without running the client's loop, until `count` requests to `path`
+  // (empty: any) are logged or the real-time limit passes. Only for a test that must keep the
+  // reply unread in the client (an in-flight guard); everywhere else wait with the fixture's
+  // waitForRequests, which runs the loop.
+  bool blockUntilRequests(const std::string& path, size_t count,
+                          std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
 
  private:
   struct Impl;

@@ -120,7 +120,9 @@ TEST_F(MessageEditViewControllerTest, ModesShowTheirTitlesRowsAndHeights) {
     EXPECT_EQ(height(s, 8), H - 64 - 44.0 * (c.rows.size() - 1));
     EXPECT_TRUE(row(s, Screen::kSaveTemplateRow)->switchBtn->isOn());
     EXPECT_EQ(row(s, Screen::kSaveTemplateRow)->selectionStyle, ui::SelectionStyle::None);
-    if (c.messageType == 11) EXPECT_FALSE(row(s, Screen::kSendSelfRow)->switchBtn->isOn());
+    if (c.messageType == 11) {
+      EXPECT_FALSE(row(s, Screen::kSendSelfRow)->switchBtn->isOn());
+    }
     EXPECT_EQ(row(s, Screen::kSignRow)->textField->placeholder,
               peer().school().user(c.account)->value("name", ""));
     EXPECT_EQ(row(s, Screen::kTemplateRow)->textField->placeholder, "可不选");
