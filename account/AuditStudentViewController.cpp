@@ -117,8 +117,16 @@ void AuditStudentViewController::getAuditOrders() {
   std::weak_ptr<AuditStudentViewController> weak = self<AuditStudentViewController>();
   std::make_shared<HallsOrderTask>()->getHallsOrderList([weak](bool ok, std::optional<Json> reply) {
     auto s = weak.lock();
-    if (!s || !accepted(ok, reply)) return;  // stays in its loading look
+    if (!s) return;
+    // Loading ends with any answer: a refused list (or a user without the right) is said, not
+    // left running.
     s->progressBar->running = false;
+    if (!accepted(ok, reply)) {
+      const std::string message = reply ? text(*reply, "message") : std::string();
+      Toast::makeText(s->view(), message.empty() ? std::string(kFailedText) : message,
+                      ToastDurationLong, ToastPositionMiddle);
+      return;
+    }
     auto it = reply->find("data");
     s->dataList = it == reply->end() ? Json() : *it;
     if (it == reply->end()) return;

@@ -152,16 +152,46 @@ TEST_F(AuditStudentViewControllerTest, RefusalKeepsContactsAndAFailureKeepsTheRo
   EXPECT_FALSE(row(screen, 1)->button1->isHidden());
 }
 
-TEST_F(AuditStudentViewControllerTest, ANonClassChargeTeacherStaysLoading) {
-  LoginedUser::getLoginedUser()->isClassChargeTeacher = "false";
-  nav->push(MainControllerV2::sharedMainController(), false);
-  auto screen = std::make_shared<AuditStudentViewController>();
-  nav->push(screen, false);
-  loop().poll();
-  EXPECT_TRUE(screen->progressBar->running);
-  EXPECT_EQ(screen->tabMenuView, nullptr);
-  EXPECT_EQ(screen->dataTableView->numberOfRows(0), 0);
-  EXPECT_EQ(http().requestCount("/act/getHallsOrderList.htm"), 0u);
+TEST_F(AuditStudentViewControllerTest, AListThatCannotBeShownEndsTheLoadingAndSaysWhy) {
+  struct Case {
+    const char* name;
+    bool classCharge;
+    std::optional<peer::Reply> reply;
+    std::string toast;
+    size_t requests;
+  };
+  const std::vector<Case> cases = {
+      {"no class-charge right", false, std::nullopt, "操作失败", 0},
+      {"refused with a message", true, peer::Reply::failure("名单暂不可用"), "名单暂不可用", 1},
+      {"refused without one", true, peer::Reply::json({{"success", "0"}}), "操作失败", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoginedUser::getLoginedUser()->isClassChargeTeacher = c.classCharge ? "true" : "false";
+    http().clearLog();
+    if (c.reply) http().replyOnce("POST", "/act/getHallsOrderList.htm", *c.reply);
+    nav->setViewControllers({MainControllerV2::sharedMainController()}, false);
+    auto screen = std::make_shared<AuditStudentViewController>();
+    nav->push(screen, false);
+    ASSERT_TRUE(runUntil([&] { return !screen->progressBar->running; }));
+    EXPECT_EQ(lastToastText(), c.toast);
+    EXPECT_EQ(screen->tabMenuView, nullptr);
+    EXPECT_EQ(screen->dataTableView->numberOfRows(0), 0);
+    EXPECT_EQ(http().requestCount("/act/getHallsOrderList.htm"), c.requests);
+  }
+}
+
+TEST_F(AuditStudentViewControllerTest, ADecisionWithoutAnAnswerEndsTheOverlayAndKeepsTheRows) {
+  auto screen = openScreen();
+  // The connection drops before any answer, as when the request's own time-out ends it.
+  http().setFault("POST", "/act/auditOrder.htm", {peer::Fault::Kind::CloseConnection}, 1);
+  decide(row(screen, 0)->button2, AuditStudentViewController::kApproveMessage, 1);
+  ASSERT_TRUE(LoadingView::current());
+  ASSERT_TRUE(runUntil([&] { return LoadingView::current() == nullptr; }));
+  EXPECT_EQ(lastToastText(), AuditStudentViewController::kFailedText);
+  EXPECT_EQ(http().requestCount("/act/getHallsOrderList.htm"), 1u);
+  EXPECT_FALSE(row(screen, 0)->button2->isHidden());
+  EXPECT_TRUE(posted.empty());
 }
 
 }  // namespace
