@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "media/MediaTestSupport.h"
+#include "platform/config/Config.h"
 #include "testing/Fixture.h"
 
 namespace ql {
@@ -145,6 +146,36 @@ TEST_F(VoiceConverterTest, DecodesFfmpegFilesAtEveryRateAndStopsAtBadFrames) {
               c.expected);
     if (c.expected)
       EXPECT_EQ(readBytes(out).size(), 48 + c.frames * 320);
+    else
+      EXPECT_FALSE(fs::exists(out));
+  }
+}
+
+TEST_F(VoiceConverterTest, ClipsLongerThanTheBoundAreRefusedBeforeAnythingIsWritten) {
+  platform::Config::shared().set("voiceClipMaxSeconds", 1);  // 50 frames
+  ASSERT_EQ(VoiceConverter::maxClipFrames(), 50u);
+  writeBytes(file("tone.wav"), makeWav(test::toneSamples(160 * 51)));
+  ASSERT_EQ(VoiceConverter::wavToAmr(path("tone.wav"), path("tone.amr")), 0);
+  const auto speech = readBytes(file("tone.amr"));  // 51 frames of 32 bytes
+  const std::string noData(1, '\x7C');              // one byte that decodes to 320 bytes
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int expected;
+  } cases[] = {
+      {"at-the-bound", speech.substr(0, 6 + 50 * 32), 1},
+      {"one-frame-more", speech, 0},
+      {"no-data-frames", "#!AMR\n" + std::string(51, noData[0]), 0},
+      {"larger-than-any-clip", speech + std::string(VoiceConverter::maxClipBytes(), noData[0]), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeBytes(file(std::string(c.name) + ".amr"), c.bytes);
+    auto out = file(std::string(c.name) + ".wav");
+    EXPECT_EQ(VoiceConverter::amrToWav(path(std::string(c.name) + ".amr"), out.string()),
+              c.expected);
+    if (c.expected)
+      EXPECT_EQ(readBytes(out).size(), 48u + 50 * 320);
     else
       EXPECT_FALSE(fs::exists(out));
   }
