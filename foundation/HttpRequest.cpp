@@ -483,10 +483,13 @@ platform::HttpOperationPtr HttpRequest::download(const std::string& path,
       }
       return;
     }
-    fs::remove(filePath, ec);
+    // Renamed over the destination in one step: a failed rename keeps the file that was there.
     fs::rename(temp, filePath, ec);
     const bool moved = !ec;
-    if (!moved) fs::remove(temp, ec);
+    if (!moved) {
+      QL_LOGE("download of {} not kept: {}", filePath.filename().string(), ec.message());
+      fs::remove(temp, ec);
+    }
     if (complete) complete(moved, std::nullopt);
   });
 }
