@@ -65,6 +65,8 @@ void AuditStudentViewController::buildViews() {
   progressBar = std::make_shared<ui::ProgressBar>(ui::Rect{0, 64, W, 2}, true);
   progressBar->tint = colors.colorWithString("#1AB0F5");
   progressBar->running = true;
+  progressBar->autoresizingMask =
+      ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleBottomMargin;
   containerView = std::make_shared<ui::View>(ui::Rect{0, 0, W, H - 64});
   view()->addSubview(containerView);
   view()->addSubview(progressBar);

@@ -67,6 +67,10 @@ TEST_F(AuditStudentViewControllerTest, ShowsClassTabsRowsAndFiltersBySearch) {
   EXPECT_EQ(screen->tabNames, (std::vector<std::string>{"三年级(1)班", "三年级(2)班"}));
   EXPECT_EQ(names(screen), (std::vector<std::string>{"Tom Zhao", "赵小天", "孙小月"}));
   EXPECT_EQ(screen->dataTableView->rectForRow({0, 1}).height(), 61);
+  // The progress line stretches with the screen and keeps its top.
+  const ui::Rect bar = screen->progressBar->frame();
+  screen->view()->setBoundsSize({screen->view()->width() + 100, screen->view()->height()});
+  EXPECT_EQ(screen->progressBar->frame(), (ui::Rect{0, 64, bar.width() + 100, 2}));
 
   auto& colors = AppColor::sharedAppColor();
   auto pending = row(screen, 0), agreed = row(screen, 1), refused = row(screen, 2);
