@@ -50,18 +50,18 @@ void View::setFrame(Rect f) {
 }
 
 namespace {
-// One axis: the superview's change shared among the flexible parts by their sizes (evenly when
-// they are all empty). Returns the new origin and size.
+// One axis: the superview's change shared among the flexible margins and size by their lengths
+// (evenly when they are all empty). Returns the new origin and size.
 std::pair<double, double> autoresized(double origin, double size, double superOld, double superNew,
                                       bool lead, bool middle, bool trail) {
   const double delta = superNew - superOld;
-  const int parts = int(lead) + int(middle) + int(trail);
-  if (delta == 0 || parts == 0) return {origin, size};
+  const int flexibleCount = int(lead) + int(middle) + int(trail);
+  if (delta == 0 || flexibleCount == 0) return {origin, size};
   const double leadSize = origin, trailSize = superOld - origin - size;
   const double total = (lead ? leadSize : 0) + (middle ? size : 0) + (trail ? trailSize : 0);
-  auto share = [&](bool flexible, double part) {
+  auto share = [&](bool flexible, double length) {
     if (!flexible) return 0.0;
-    return total > 0 ? delta * part / total : delta / parts;
+    return total > 0 ? delta * length / total : delta / flexibleCount;
   };
   return {origin + share(lead, leadSize), size + share(middle, size)};
 }

@@ -111,8 +111,8 @@ class View : public Responder {
     return {boundsOrigin().x, boundsOrigin().y, frame_.width(), frame_.height()};
   }
   void setBoundsSize(Size s) { setFrame({frame_.x(), frame_.y(), s.width, s.height}); }
-  // When the superview's size changes, the flexible parts (margins, width, height) share the
-  // change in proportion to their sizes; fixed parts keep theirs. None: the frame stays.
+  // When the superview's size changes, the flexible margins, width and height share the change
+  // in proportion to their lengths; the fixed ones keep theirs. None: the frame stays.
   unsigned autoresizingMask = AutoresizingNone;
   void resizeWithOldSuperviewSize(Size old);
   Point center() const { return frame_.center(); }
