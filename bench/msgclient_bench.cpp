@@ -5,10 +5,12 @@
 // the same rounds on the same store file: raw sqlite3 single-row inserts of the same rows (each
 // push's conversation row and message record, one statement and one commit each), and the same
 // pushes framed and decoded only. Counters: "path_per_s", "raw_per_s" and "decode_per_s" are
-// pushes per second; "vs_raw" is the path's rate over raw SQLite's (the goal: at least 0.8).
+// pushes per second; "vs_raw" is the path's rate over raw SQLite's in the median round (the
+// goal: at least 0.8).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -166,6 +168,13 @@ void decodeOnly(const Batch& b) {
   }
 }
 
+// The baseline's rows lie beside the path's, never in their way.
+std::string besidePath(const std::string& id) {
+  std::string key = "r";
+  key += id;
+  return key;
+}
+
 // The rows the path stores for each push, the conversation row and the message record, as
 // single-row inserts with a commit each.
 void insertRaw(const Batch& b) {
@@ -178,14 +187,14 @@ void insertRaw(const Batch& b) {
       "\"sent_status\") VALUES (?,?,?,?,?,0,?,?,?,0,0)");
   for (const auto& p : b.pushes) {
     const double time = BaseDao::toStoreTime(p.getSendTime());
-    bindText(insList, 1, "r" + p.getGroupId());  // beside the path's rows, never in their way
+    bindText(insList, 1, besidePath(p.getGroupId()));
     sqlite3_bind_int(insList, 2, p.m_ToType);
     bindText(insList, 3, kMe);
     sqlite3_bind_double(insList, 4, time);
     sqlite3_bind_double(insList, 5, time);
     check(sqlite3_step(insList), "insert conversation row");
     sqlite3_reset(insList);
-    bindText(insMsg, 1, "r" + p.getMsgId());  // beside the path's rows, never in their way
+    bindText(insMsg, 1, besidePath(p.getMsgId()));
     bindText(insMsg, 2, kMe);
     bindText(insMsg, 3, p.getFromAccountId());
     sqlite3_bind_int(insMsg, 4, p.m_ToType);
@@ -210,14 +219,14 @@ double secondsOf(Fn&& fn) {
 void BM_ReceivePath(benchmark::State& state) {
   setUpOnce();
   double path = 0, rawStore = 0, decode = 0;
+  std::vector<double> roundRatios;
   std::string lastId;
   for (auto _ : state) {
     state.PauseTiming();
     const Batch b = nextBatch();
     state.ResumeTiming();
-    double seconds = 0;
     bool acknowledged = false;
-    seconds = secondsOf([&] { acknowledged = receive(b); });
+    const double seconds = secondsOf([&] { acknowledged = receive(b); });
     path += seconds;
     state.PauseTiming();
     if (!acknowledged) {
@@ -226,7 +235,9 @@ void BM_ReceivePath(benchmark::State& state) {
     }
     lastId = b.pushes.back().getMsgId();
     const Batch r = nextBatch(), d = nextBatch();
-    rawStore += secondsOf([&] { insertRaw(r); });
+    const double rawSeconds = secondsOf([&] { insertRaw(r); });
+    rawStore += rawSeconds;
+    roundRatios.push_back(rawSeconds / seconds);
     decode += secondsOf([&] { decodeOnly(d); });
     state.ResumeTiming();
   }
@@ -240,7 +251,9 @@ void BM_ReceivePath(benchmark::State& state) {
   state.counters["path_per_s"] = pushes / path;
   state.counters["raw_per_s"] = pushes / rawStore;
   state.counters["decode_per_s"] = pushes / decode;
-  state.counters["vs_raw"] = rawStore / path;
+  // The median round: one round slowed by the rest of the machine does not move it.
+  std::sort(roundRatios.begin(), roundRatios.end());
+  state.counters["vs_raw"] = roundRatios[roundRatios.size() / 2];
 }
 BENCHMARK(BM_ReceivePath)->Unit(benchmark::kMillisecond)->Iterations(25)->UseRealTime();
 
@@ -254,7 +267,7 @@ void BM_Raw_SingleRowInsert(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kBatch);
 }
-BENCHMARK(BM_Raw_SingleRowInsert)->Unit(benchmark::kMillisecond)->Iterations(25);
+BENCHMARK(BM_Raw_SingleRowInsert)->Unit(benchmark::kMillisecond)->Iterations(25)->UseRealTime();
 
 void BM_Baseline_DecodeOnly(benchmark::State& state) {
   const Batch b = nextBatch();
