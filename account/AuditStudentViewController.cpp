@@ -39,6 +39,8 @@ void AuditStudentViewController::buildViews() {
   progressBar = std::make_shared<ui::ProgressBar>(ui::Rect{0, 64, W, 2}, true);
   progressBar->tint = colors.colorWithString("#1AB0F5");
   progressBar->running = true;
+  progressBar->autoresizingMask =
+      ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleBottomMargin;
   containerView = std::make_shared<ui::View>(ui::Rect{0, 0, W, H - 64});
   view()->addSubview(containerView);
   view()->addSubview(progressBar);
@@ -92,8 +94,15 @@ void AuditStudentViewController::getAuditOrders() {
   std::weak_ptr<AuditStudentViewController> weak = self<AuditStudentViewController>();
   std::make_shared<HallsOrderTask>()->getHallsOrderList([weak](bool ok, std::optional<Json> reply) {
     auto s = weak.lock();
-    if (!s || !ServerReply::accepted(ok, reply)) return;  // stays in its loading look
+    if (!s) return;
+    // Loading ends with any answer: a refused list (or a user without the right) is said, not
+    // left running.
     s->progressBar->running = false;
+    if (!ServerReply::accepted(ok, reply)) {
+      Toast::makeText(s->view(), ServerReply::messageOr(reply, kFailedText), ToastDurationLong,
+                      ToastPositionMiddle);
+      return;
+    }
     auto it = reply->find("data");
     s->dataList = it == reply->end() ? Json() : *it;
     if (it == reply->end()) return;

@@ -68,6 +68,10 @@ TEST_F(AuditStudentViewControllerTest, ShowsClassTabsRowsAndFiltersBySearch) {
   EXPECT_EQ(screen->tabNames, (std::vector<std::string>{"三年级(1)班", "三年级(2)班"}));
   EXPECT_EQ(names(screen), (std::vector<std::string>{"Tom Zhao", "赵小天", "孙小月"}));
   EXPECT_EQ(screen->dataTableView->rectForRow({0, 1}).height(), 61);
+  // The progress line stretches with the screen and keeps its top.
+  const ui::Rect bar = screen->progressBar->frame();
+  screen->view()->setBoundsSize({screen->view()->width() + 100, screen->view()->height()});
+  EXPECT_EQ(screen->progressBar->frame(), (ui::Rect{0, 64, bar.width() + 100, 2}));
 
   auto& colors = AppColor::sharedAppColor();
   auto pending = row(screen, 0), agreed = row(screen, 1), refused = row(screen, 2);
@@ -172,14 +176,46 @@ TEST_F(AuditStudentViewControllerTest, ReadsABooleanSuccessAndDecimalNumbers) {
   EXPECT_EQ(http().lastRequest("/act/auditOrder.htm")->param("orderId"), "4");
 }
 
-TEST_F(AuditStudentViewControllerTest, ANonClassChargeTeacherStaysLoading) {
-  LoginedUser::getLoginedUser()->isClassChargeTeacher = "false";
-  auto screen = openOnStack(std::make_shared<AuditStudentViewController>());
-  loop().poll();
-  EXPECT_TRUE(screen->progressBar->running);
-  EXPECT_EQ(screen->tabMenuView, nullptr);
-  EXPECT_EQ(screen->dataTableView->numberOfRows(0), 0);
-  EXPECT_EQ(http().requestCount("/act/getHallsOrderList.htm"), 0u);
+TEST_F(AuditStudentViewControllerTest, AListThatCannotBeShownEndsTheLoadingAndSaysWhy) {
+  struct Case {
+    const char* name;
+    bool classCharge;
+    std::optional<peer::Reply> reply;
+    std::string toast;
+    size_t requests;
+  };
+  const std::vector<Case> cases = {
+      {"no class-charge right", false, std::nullopt, "操作失败", 0},
+      {"refused with a message", true, peer::Reply::failure("名单暂不可用"), "名单暂不可用", 1},
+      {"refused without one", true, peer::Reply::json({{"success", "0"}}), "操作失败", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoginedUser::getLoginedUser()->isClassChargeTeacher = c.classCharge ? "true" : "false";
+    http().clearLog();
+    if (c.reply) http().replyOnce("POST", "/act/getHallsOrderList.htm", *c.reply);
+    nav->setViewControllers({MainControllerV2::sharedMainController()}, false);
+    auto screen = std::make_shared<AuditStudentViewController>();
+    nav->push(screen, false);
+    ASSERT_TRUE(runUntil([&] { return !screen->progressBar->running; }));
+    EXPECT_EQ(lastToastText(), c.toast);
+    EXPECT_EQ(screen->tabMenuView, nullptr);
+    EXPECT_EQ(screen->dataTableView->numberOfRows(0), 0);
+    EXPECT_EQ(http().requestCount("/act/getHallsOrderList.htm"), c.requests);
+  }
+}
+
+TEST_F(AuditStudentViewControllerTest, ADecisionWithoutAnAnswerEndsTheOverlayAndKeepsTheRows) {
+  auto screen = openScreen();
+  // The connection drops before any answer, as when the request's own time-out ends it.
+  http().setFault("POST", "/act/auditOrder.htm", {peer::Fault::Kind::CloseConnection}, 1);
+  decide(row(screen, 0)->button2, AuditStudentViewController::kApproveMessage, 1);
+  ASSERT_TRUE(LoadingView::current());
+  ASSERT_TRUE(runUntil([&] { return LoadingView::current() == nullptr; }));
+  EXPECT_EQ(lastToastText(), AuditStudentViewController::kFailedText);
+  EXPECT_EQ(http().requestCount("/act/getHallsOrderList.htm"), 1u);
+  EXPECT_FALSE(row(screen, 0)->button2->isHidden());
+  EXPECT_TRUE(posted.empty());
 }
 
 }  // namespace

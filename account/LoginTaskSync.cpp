@@ -1,8 +1,7 @@
 // The re-validation of a stored login: the server checks the stored password and answers the
 // user's current data, which updates the current record; a changed password forces a new login.
-#include "account/LoginTask.h"
-
 #include "account/LoginReplyFields.h"
+#include "account/LoginTask.h"
 #include "foundation/HttpRequest.h"
 #include "foundation/SecurityUtils.h"
 #include "foundation/ServerReply.h"
@@ -54,12 +53,14 @@ void apply(const std::shared_ptr<LoginedUser>& user, const Json& info,
     user->relation = StringUtils::memberText(info, "relation");
     user->studentName = StringUtils::memberText(info, "studentName");
   } else {
-    user->isAllowReplySms = flagOf(info, "isAllowReplySms");
-    user->isSchoolAdmin = flagOf(info, "isSchoolAdmin");
+    // Exactly the teacher fields the server re-validates; the administrator right and the
+    // other fields keep their stored values when the reply leaves them out.
     user->isGradeChargeTeacher = flagOf(info, "isGradeChargeTeacher");
     user->isClassChargeTeacher = flagOf(info, "isClassChargeTeacher");
     user->isCourseChargeTeacher = flagOf(info, "isCourseChargeTeacher");
     user->isNormalChargeTeacher = flagOf(info, "isNormalTeacher");
+    user->isAllowSendTeacherSms = flagOf(info, "isAllowSendTeacherSms");
+    user->isAllowReplySms = flagOf(info, "isAllowReplySms");
     user->chargeClassId = StringUtils::memberText(info, "chargeClassId");
     if (user->isClassChargeTeacherBOOL()) {
       Json count = Json::object();

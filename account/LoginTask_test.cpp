@@ -343,6 +343,29 @@ TEST_F(LoginTaskTest, AChangedPasswordForcesANewLoginWithoutRebinding) {
   EXPECT_TRUE(LoginedUser::isLogined());
 }
 
+TEST_F(LoginTaskTest, RevalidationTakesOnlyTheTeacherFieldsItNames) {
+  loginWang();
+  auto stored = LoginedUser::getLoginedUser();
+  stored->isSchoolAdmin = "true";
+  stored->isAllowSendTeacherSms = "false";
+  LoginedUser::setLoginedUserAndSaveToFile(stored);
+  hooks.clear();
+  // A teacher's reply without "isSchoolAdmin": the right stays; the SMS right follows the reply.
+  http().route("POST", "/api/validateUserInfo.htm", [](const peer::Request&) {
+    return Reply::success({{"userInfo", Json{{"ownerType", "2"},
+                                             {"classId", "30101"},
+                                             {"isClassChargeTeacher", "0"},
+                                             {"isAllowSendTeacherSms", "1"}}}});
+  });
+  std::make_shared<LoginTask>()->doSyncLoginedUserInfo();
+  ASSERT_TRUE(runUntil([&] { return !hooks.empty(); }));
+  LoginedUser::forgetCurrent();  // read back what reached the record file
+  auto u = LoginedUser::getLoginedUser();
+  EXPECT_EQ(u->isSchoolAdmin, "true");
+  EXPECT_EQ(u->isAllowSendTeacherSms, "true");
+  EXPECT_EQ(u->isClassChargeTeacher, "false");
+}
+
 TEST_F(LoginTaskTest, NoSecretInTheLogOrAnyPlainFile) {
   loginWang();
   bool done = false;

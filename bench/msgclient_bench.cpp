@@ -1,12 +1,17 @@
-// The message client's receive path: a stream of pushed group messages fed to a connection in
-// socket-sized chunks, framed, dispatched by the manager, decoded and handled (the record and the
-// conversation row stored in the SQLite store, the acknowledgement attempted, the notice posted).
-// Beside it, in the same run on the same store file: the same stream framed and decoded only, and
-// framed, decoded and stored with raw sqlite3 prepared statements doing the handler's reads and
-// writes. "vs_raw" is the path's time over the raw baseline's, "vs_decode" over decoding alone.
+// The message client's receive path end to end: the local peer's message server pushes a batch of
+// group chat messages over loopback to a logged-in client, which reads the socket, frames,
+// decodes, stores (the record and the conversation row in the SQLite store), acknowledges and
+// announces each; the clock stops when the peer has counted every acknowledgement. Beside it, in
+// the same rounds on the same store file: raw sqlite3 single-row inserts of the same rows (each
+// push's conversation row and message record, one statement and one commit each), and the same
+// pushes framed and decoded only. Counters: "path_per_s", "raw_per_s" and "decode_per_s" are
+// pushes per second; "vs_raw" is the path's rate over raw SQLite's in the median round (the
+// goal: at least 0.8).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,11 +21,13 @@
 #include <vector>
 
 #include "bench/RawSqlite.h"
+#include "foundation/SecurityUtils.h"
 #include "msgclient/MsgClientMng.h"
-#include "msgclient/RNCFPConnection.h"
+#include "msgclient/RNCFPClient.h"
 #include "msgclient/proto/MsgToClientPDU.h"
 #include "msgclient/proto/PDUFramer.h"
 #include "platform/log/Log.h"
+#include "platform/loop/MainLoop.h"
 #include "platform/sandbox/Sandbox.h"
 #include "platform/services/Application.h"
 #include "store/BaseDao.h"
@@ -30,6 +37,7 @@
 #include "store/ObjectStore.h"
 #include "testpeer/ChatWire.h"
 #include "testpeer/DemoSchool.h"
+#include "testpeer/Peer.h"
 
 namespace {
 
@@ -38,7 +46,10 @@ using namespace ql;
 using Clock = std::chrono::steady_clock;
 
 constexpr size_t kChunk = 64 * 1024;  // what one socket read delivers at most
-constexpr int kBatch = 200;           // pushes per measured round
+constexpr int kBatch = 500;           // pushes per measured round
+constexpr auto kRoundLimit = std::chrono::seconds(60);
+const std::string& kMe = peer::kWangId;
+const std::string& kSender = peer::kLiId;
 const std::string kGroup = "g3010100000000000000000000000001";
 
 using ql::bench::bindText;
@@ -47,25 +58,21 @@ using ql::bench::prepare;
 using ql::bench::raw;
 fs::path benchRoot;
 std::string groupHash;
+std::unique_ptr<peer::Peer> server;
+std::atomic<size_t> acks{0};
+std::atomic<size_t> awaited{0};
 
 void cleanUp() {
+  if (server) server->stop();
   ObjectStore::shared().close();
   if (raw) sqlite3_close_v2(raw);
   std::error_code ec;
   fs::remove_all(benchRoot, ec);
 }
 
-void run(sqlite3_stmt* st, const char* what) {
-  while (true) {
-    int rc = sqlite3_step(st);
-    check(rc, what);
-    if (rc != SQLITE_ROW) break;
-  }
-  sqlite3_reset(st);
-}
-
-// A store with the logged-in account and its class group (so no push asks for the members), and
-// a raw connection on the same file.
+// A store with the logged-in account and its class group (so no push asks for the members), a
+// raw connection on the same file, and the client logged in to the local peer, whose message
+// server counts the acknowledgements.
 void setUpOnce() {
   static bool done = false;
   if (done) return;
@@ -77,10 +84,10 @@ void setUpOnce() {
   std::atexit(cleanUp);
   if (!ObjectStore::shared().open()) std::abort();
   auto me = std::make_shared<LoginedUser>();
-  me->accountId = peer::kWangId;
+  me->accountId = kMe;
   LoginedUser::setLoginedUser(me);
   platform::Application::shared().setApplicationState(platform::ApplicationState::Active);
-  groupHash = peer::memberHash({peer::kWangId, peer::kLiId});
+  groupHash = peer::memberHash({kMe, kSender});
   MsgGroupItem group;
   group.uuid = kGroup;
   group.name = "三年级(1)班";
@@ -91,12 +98,29 @@ void setUpOnce() {
         "open");
   sqlite3_busy_timeout(raw, 10'000);
   check(sqlite3_exec(raw, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr), "pragma");
+
+  server = std::make_unique<peer::Peer>(peer::PeerOptions{.demoSchool = false});
+  server->pointConfig();
+  auto& msg = server->msg();
+  msg.setLoginResult(0);
+  msg.setHandler(peer::cmd::kMsgToClientResp, [](peer::MsgConnection&, const peer::Frame&) {
+    // The last acknowledgement wakes the main loop at once instead of at its next poll.
+    if (++acks == awaited.load()) platform::MainLoop::main().post([] {});
+  });
+  auto& mng = MsgClientMng::sharedMsgClientMng();
+  if (!mng.initByUserName(kMe, SecurityUtils::md5HexDigest(kMe)) ||
+      !platform::MainLoop::main().runUntil(
+          [&] { return mng.rncfclient().isLoginAccepted() && msg.readyCount() == 1; })) {
+    std::fprintf(stderr, "the client did not log in to the local peer\n");
+    std::abort();
+  }
 }
 
-// kBatch group text pushes of chat size, each with a message id never used before.
+// kBatch group text pushes of chat size, each with a message id never used before, as the peer
+// writes them, and the same messages decoded (the rows the baseline inserts).
 struct Batch {
-  Bytes stream;
-  std::string lastId;
+  std::string stream;
+  std::vector<MsgToClientPDU> pushes;
 };
 Batch nextBatch() {
   static uint64_t counter = 0;
@@ -105,109 +129,83 @@ Batch nextBatch() {
     char id[33];
     std::snprintf(id, sizeof id, "m%031llu", static_cast<unsigned long long>(++counter));
     peer::PushedMessage m;
-    m.fromAccountId = peer::kLiId;
+    m.fromAccountId = kSender;
     m.toType = peer::kToGroup;
     m.groupId = kGroup;
     m.memberHash = groupHash;
     m.content = "明天上午九点在学校礼堂召开家长会，请各位家长准时参加，谢谢配合。";
     m.sendTimeMs = 1'773'100'800'000 + static_cast<int64_t>(counter);
     m.msgId = id;
-    m.toAccountId = peer::kWangId;
+    m.toAccountId = kMe;
     const std::string whole = peer::buildPush(m);
-    b.stream.insert(b.stream.end(), whole.begin(), whole.end());
-    b.lastId = id;
+    b.stream += whole;
+    MsgToClientPDU pdu;
+    if (!pdu.decode(std::span(reinterpret_cast<const uint8_t*>(whole.data()), whole.size())))
+      std::abort();
+    b.pushes.push_back(std::move(pdu));
   }
   return b;
 }
 
-// Hands what a connection frames to the manager, as the protocol client does for pushes.
-class ToManager : public RNCFPConnectionDelegate {
- public:
-  void onConnectionReceive(RNCFPConnection&, std::span<const uint8_t> data,
-                           const _RNCFPHeader& header, std::span<const uint8_t> body) override {
-    MsgClientMng::sharedMsgClientMng().onReceive(data, header, body);
-  }
-};
-
-template <class Each>
-void frame(const Bytes& stream, Each&& each) {
-  PDUFramer framer;
-  for (size_t at = 0; at < stream.size(); at += kChunk) {
-    framer.splitPacket(std::span(stream).subspan(at, std::min(kChunk, stream.size() - at)),
-                       [&](std::span<const uint8_t> whole, const _RNCFPHeader&,
-                           std::span<const uint8_t>) { each(whole); });
-  }
-}
-
-void receive(const Batch& b) {
-  static auto delegate = std::make_shared<ToManager>();
-  static auto connection = RNCFPConnection::create(delegate);
-  for (size_t at = 0; at < b.stream.size(); at += kChunk)
-    connection->splitPacket(
-        std::span(b.stream).subspan(at, std::min(kChunk, b.stream.size() - at)));
+// The peer pushes the batch; true once it has counted every acknowledgement.
+bool receive(const Batch& b) {
+  const size_t target = acks.load() + b.pushes.size();
+  awaited = target;
+  server->msg().send(b.stream);
+  return platform::MainLoop::main().runUntil([&] { return acks.load() >= target; }, kRoundLimit);
 }
 
 void decodeOnly(const Batch& b) {
-  frame(b.stream, [](std::span<const uint8_t> whole) {
-    MsgToClientPDU pdu;
-    benchmark::DoNotOptimize(pdu.decode(whole));
-    benchmark::DoNotOptimize(pdu.m_Content.data());
-  });
+  PDUFramer framer;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(b.stream.data());
+  for (size_t at = 0; at < b.stream.size(); at += kChunk) {
+    framer.splitPacket(
+        std::span(bytes + at, std::min(kChunk, b.stream.size() - at)),
+        [](std::span<const uint8_t> whole, const _RNCFPHeader&, std::span<const uint8_t>) {
+          MsgToClientPDU pdu;
+          benchmark::DoNotOptimize(pdu.decode(whole));
+          benchmark::DoNotOptimize(pdu.m_Content.data());
+        });
+  }
 }
 
-// The handler's reads and writes on the same rows: the duplicate check, the group's hash, then
-// the conversation row and the record, each replaced and committed on its own.
-void decodeAndStoreRaw(const Batch& b) {
-  static sqlite3_stmt* getMsg =
-      prepare("SELECT \"uuid\", \"account_id\" FROM \"Msg_detail\" WHERE \"uuid\" = ? LIMIT 1");
-  static sqlite3_stmt* getGroup = prepare(
-      "SELECT \"uuid\", \"name\", \"member_hash\", \"type\", \"model\", \"Z_PK\" FROM "
-      "\"Msg_group\" WHERE \"uuid\" = ? LIMIT 1");
-  static sqlite3_stmt* delList =
-      prepare("DELETE FROM \"Msg_list\" WHERE \"account_id\" = ? AND \"to_id\" = ?");
+// The baseline's rows lie beside the path's, never in their way.
+std::string besidePath(const std::string& id) {
+  std::string key = "r";
+  key += id;
+  return key;
+}
+
+// The rows the path stores for each push, the conversation row and the message record, as
+// single-row inserts with a commit each.
+void insertRaw(const Batch& b) {
   static sqlite3_stmt* insList = prepare(
       "INSERT INTO \"Msg_list\" (\"to_id\", \"to_type\", \"account_id\", \"modify_time\", "
       "\"contact_modify_time\") VALUES (?,?,?,?,?)");
-  static sqlite3_stmt* delMsg = prepare("DELETE FROM \"Msg_detail\" WHERE \"uuid\" = ?");
   static sqlite3_stmt* insMsg = prepare(
       "INSERT INTO \"Msg_detail\" (\"uuid\", \"account_id\", \"from_account_id\", \"to_type\", "
-      "\"to_id\", \"is_out\", \"msg_type\", \"content\", \"videoContent\", \"receive_time\", "
-      "\"is_readed\", \"sent_status\", \"voice_length\", \"file_name\", \"num\") "
-      "VALUES (?,?,?,?,?,2,?,?,NULL,?,0,0,NULL,NULL,NULL)");
-  frame(b.stream, [](std::span<const uint8_t> whole) {
-    MsgToClientPDU p;
-    if (!p.decode(whole)) std::abort();
-    const std::string id = p.getMsgId(), group = p.getGroupId();
+      "\"to_id\", \"is_out\", \"msg_type\", \"content\", \"receive_time\", \"is_readed\", "
+      "\"sent_status\") VALUES (?,?,?,?,?,0,?,?,?,0,0)");
+  for (const auto& p : b.pushes) {
     const double time = BaseDao::toStoreTime(p.getSendTime());
-    bindText(getMsg, 1, id);
-    run(getMsg, "select message");
-    bindText(getGroup, 1, group);
-    run(getGroup, "select group");
-    check(sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), "begin");
-    bindText(delList, 1, peer::kWangId);
-    bindText(delList, 2, group);
-    run(delList, "delete row");
-    bindText(insList, 1, group);
+    bindText(insList, 1, besidePath(p.getGroupId()));
     sqlite3_bind_int(insList, 2, p.m_ToType);
-    bindText(insList, 3, peer::kWangId);
+    bindText(insList, 3, kMe);
     sqlite3_bind_double(insList, 4, time);
     sqlite3_bind_double(insList, 5, time);
-    run(insList, "insert row");
-    check(sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr), "commit");
-    check(sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), "begin");
-    bindText(delMsg, 1, id);
-    run(delMsg, "delete message");
-    bindText(insMsg, 1, id);
-    bindText(insMsg, 2, peer::kWangId);
+    check(sqlite3_step(insList), "insert conversation row");
+    sqlite3_reset(insList);
+    bindText(insMsg, 1, besidePath(p.getMsgId()));
+    bindText(insMsg, 2, kMe);
     bindText(insMsg, 3, p.getFromAccountId());
     sqlite3_bind_int(insMsg, 4, p.m_ToType);
-    bindText(insMsg, 5, group);
+    bindText(insMsg, 5, p.getGroupId());
     sqlite3_bind_int(insMsg, 6, p.m_MsgType);
     bindText(insMsg, 7, std::string(p.m_Content.begin(), p.m_Content.end()));
     sqlite3_bind_double(insMsg, 8, time);
-    run(insMsg, "insert message");
-    check(sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr), "commit");
-  });
+    check(sqlite3_step(insMsg), "insert message");
+    sqlite3_reset(insMsg);
+  }
 }
 
 template <class Fn>
@@ -218,34 +216,59 @@ double secondsOf(Fn&& fn) {
 }
 
 // Each round times the path on a fresh batch; the two baselines run on fresh batches of their own
-// in the same round, untimed by the framework and timed here, so the ratios share the conditions.
+// in the same round, untimed by the framework and timed here, so the rates share the conditions.
 void BM_ReceivePath(benchmark::State& state) {
   setUpOnce();
   double path = 0, rawStore = 0, decode = 0;
+  std::vector<double> roundRatios;
   std::string lastId;
   for (auto _ : state) {
     state.PauseTiming();
     const Batch b = nextBatch();
     state.ResumeTiming();
-    path += secondsOf([&] { receive(b); });
+    bool acknowledged = false;
+    const double seconds = secondsOf([&] { acknowledged = receive(b); });
+    path += seconds;
     state.PauseTiming();
-    lastId = b.lastId;
+    if (!acknowledged) {
+      state.SkipWithError("the peer did not count every acknowledgement");
+      break;
+    }
+    lastId = b.pushes.back().getMsgId();
     const Batch r = nextBatch(), d = nextBatch();
-    rawStore += secondsOf([&] { decodeAndStoreRaw(r); });
+    const double rawSeconds = secondsOf([&] { insertRaw(r); });
+    rawStore += rawSeconds;
+    roundRatios.push_back(rawSeconds / seconds);
     decode += secondsOf([&] { decodeOnly(d); });
     state.ResumeTiming();
   }
+  if (state.error_occurred()) return;
   if (!MsgDetailDao::hasMsgById(lastId)) {
     state.SkipWithError("the pushes were not stored");
     return;
   }
   const double pushes = static_cast<double>(state.iterations()) * kBatch;
   state.SetItemsProcessed(static_cast<int64_t>(pushes));
-  state.counters["us_per_push"] = path * 1e6 / pushes;
-  state.counters["vs_raw"] = path / rawStore;
-  state.counters["vs_decode"] = path / decode;
+  state.counters["path_per_s"] = pushes / path;
+  state.counters["raw_per_s"] = pushes / rawStore;
+  state.counters["decode_per_s"] = pushes / decode;
+  // The median round: one round slowed by the rest of the machine does not move it.
+  std::sort(roundRatios.begin(), roundRatios.end());
+  state.counters["vs_raw"] = roundRatios[roundRatios.size() / 2];
 }
-BENCHMARK(BM_ReceivePath)->Unit(benchmark::kMillisecond)->Iterations(25);
+BENCHMARK(BM_ReceivePath)->Unit(benchmark::kMillisecond)->Iterations(25)->UseRealTime();
+
+void BM_Raw_SingleRowInsert(benchmark::State& state) {
+  setUpOnce();
+  for (auto _ : state) {
+    state.PauseTiming();
+    const Batch b = nextBatch();
+    state.ResumeTiming();
+    insertRaw(b);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kBatch);
+}
+BENCHMARK(BM_Raw_SingleRowInsert)->Unit(benchmark::kMillisecond)->Iterations(25)->UseRealTime();
 
 void BM_Baseline_DecodeOnly(benchmark::State& state) {
   const Batch b = nextBatch();

@@ -434,6 +434,21 @@ platform::HttpOperationPtr HttpRequest::download(const std::string& path,
                                                  const std::optional<Json>& params,
                                                  const fs::path& filePath, Progress process,
                                                  Completion complete) {
+  return download(path, params, filePath, std::move(process), std::nullopt, std::move(complete));
+}
+
+platform::HttpOperationPtr HttpRequest::download(const std::string& path,
+                                                 const std::optional<Json>& params,
+                                                 const fs::path& filePath, int64_t maxBytes,
+                                                 Completion complete) {
+  return download(path, params, filePath, Progress(), maxBytes, std::move(complete));
+}
+
+platform::HttpOperationPtr HttpRequest::download(const std::string& path,
+                                                 const std::optional<Json>& params,
+                                                 const fs::path& filePath, Progress process,
+                                                 std::optional<int64_t> maxBytes,
+                                                 Completion complete) {
   std::string url = getRequestUrl(path);
   const std::string form = formBody(params);
   if (!form.empty()) url += (url.find('?') == std::string::npos ? "?" : "&") + form;
@@ -447,6 +462,7 @@ platform::HttpOperationPtr HttpRequest::download(const std::string& path,
   spec.timeoutSeconds = kDownloadTimeout;
   spec.downloadTo = temp;
   spec.downloadProgress = std::move(process);
+  spec.maxBodyBytes = maxBytes;
   return transport().send(std::move(spec), [temp, filePath, complete = std::move(complete)](
                                                platform::HttpResponse response) {
     std::error_code ec;
@@ -468,10 +484,13 @@ platform::HttpOperationPtr HttpRequest::download(const std::string& path,
       }
       return;
     }
-    fs::remove(filePath, ec);
+    // Renamed over the destination in one step: a failed rename keeps the file that was there.
     fs::rename(temp, filePath, ec);
     const bool moved = !ec;
-    if (!moved) fs::remove(temp, ec);
+    if (!moved) {
+      QL_LOGE("download of {} not kept: {}", filePath.filename().string(), ec.message());
+      fs::remove(temp, ec);
+    }
     if (complete) complete(moved, std::nullopt);
   });
 }

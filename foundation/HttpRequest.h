@@ -111,6 +111,10 @@ class HttpRequest {
   platform::HttpOperationPtr download(const std::string& path, const std::optional<Json>& params,
                                       const std::filesystem::path& filePath, Progress process,
                                       Completion complete);
+  // A body longer than `maxBytes` fails like any other download, and nothing of it is kept.
+  platform::HttpOperationPtr download(const std::string& path, const std::optional<Json>& params,
+                                      const std::filesystem::path& filePath, int64_t maxBytes,
+                                      Completion complete);
 
   // The platform transport with the configured extra CA bundle ("caBundle", read on every call:
   // it may change at run time). Every client of the app's servers sends through it.
@@ -135,6 +139,9 @@ class HttpRequest {
 
  private:
   HttpRequest() = default;
+  platform::HttpOperationPtr download(const std::string& path, const std::optional<Json>& params,
+                                      const std::filesystem::path& filePath, Progress process,
+                                      std::optional<int64_t> maxBytes, Completion complete);
 
   // The small in-memory response cache of the use-cache path (bodies by request).
   struct MemoryCache {

@@ -303,6 +303,17 @@ TEST_F(HttpRequestTest, DownloadReplacesTheFileOnlyWithAFile) {
   EXPECT_EQ(platform::readFile(dest), "old");
   EXPECT_FALSE(fs::exists(tmpOf()));
 
+  // The downloaded file cannot be moved into place (here its ".tmp" vanished mid-way): the file
+  // that was there stays.
+  Outcome lost;
+  client().download(
+      "/test/download.bin", std::nullopt, dest, [&](int64_t, int64_t) { fs::remove(tmpOf()); },
+      into(lost));
+  wait(lost);
+  EXPECT_FALSE(lost.ok);
+  EXPECT_EQ(platform::readFile(dest), "old");
+  EXPECT_FALSE(fs::exists(tmpOf()));
+
   Outcome binary;
   int64_t lastRead = 0;
   client().download(

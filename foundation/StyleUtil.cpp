@@ -193,11 +193,16 @@ void StyleUtil::setTextFieldHighlightedStyle(const std::shared_ptr<ui::TextField
   field->layer().borderWidth = 1;
 }
 
-void StyleUtil::setSearchBarButtonStyle(const std::shared_ptr<ui::SearchBar>& searchBar) {
-  if (!searchBar) return;
+std::shared_ptr<ui::Button> StyleUtil::setSearchBarButtonStyle(
+    const std::shared_ptr<ui::SearchBar>& searchBar) {
+  if (!searchBar) return nullptr;
   searchBar->tintColor = color("#8e8e8e");
   searchBar->setBackgroundColor(color("#ededf3"));
+  searchBar->autocorrection = false;
   searchBar->cancelTitle = "取消";
+  auto cancel = searchBar->cancelButton();
+  cancel->setTitle("取消");
+  return cancel;
 }
 
 void StyleUtil::centerButtonContent(const std::shared_ptr<ui::Button>& button, int32_t spacing) {

@@ -83,7 +83,9 @@ class StyleUtil {
   // The house text-field style; the list ends at its first absent field.
   static void setTextFieldNormalStyle(const std::vector<std::shared_ptr<ui::TextField>>& fields);
   static void setTextFieldHighlightedStyle(const std::shared_ptr<ui::TextField>& field);
-  static void setSearchBarButtonStyle(const std::shared_ptr<ui::SearchBar>& searchBar);
+  // The house search bar, without autocorrection; returns its cancel button (none without a bar).
+  static std::shared_ptr<ui::Button> setSearchBarButtonStyle(
+      const std::shared_ptr<ui::SearchBar>& searchBar);
   static void centerButtonContent(const std::shared_ptr<ui::Button>& button, int32_t spacing);
 
   static void showLoadingBar(const std::shared_ptr<ui::NavigationController>& nav);

@@ -232,7 +232,11 @@ TEST_F(StyleUtilTest, ProgressLineAndSearchBar) {
   EXPECT_FALSE(nav->progress.running);
   auto search = std::make_shared<ui::SearchBar>(ui::Rect{0, 0, 320, 44});
   search->cancelTitle = "Cancel";
-  StyleUtil::setSearchBarButtonStyle(search);
+  search->cancelButton()->setTitle("Cancel");
+  auto cancel = StyleUtil::setSearchBarButtonStyle(search);
+  ASSERT_EQ(cancel, search->cancelButton());
+  EXPECT_EQ(cancel->title(ui::ControlState::Normal), "取消");
+  EXPECT_FALSE(search->autocorrection);
   EXPECT_EQ(search->cancelTitle, "取消");
   EXPECT_EQ(search->tintColor->toString(), "#8E8E8E");
   EXPECT_EQ(search->backgroundColor()->toString(), "#EDEDF3");

@@ -24,6 +24,11 @@ bool endsWith(const std::string& s, const std::string& tail) {
 
 std::string withoutQuery(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
 
+// An AMR clip plays through the WAV decoded beside it.
+std::string playPathOf(const std::string& amrPath) {
+  return amrPath.substr(0, amrPath.size() - 4) + ".wav";
+}
+
 bool fileExists(const std::string& path) {
   std::error_code ec;
   return !path.empty() && fs::is_regular_file(path, ec);
@@ -100,7 +105,7 @@ void AmrPlayer::playResolved(const std::string& localPath, const Completion& com
   }
   playFilePath_ = localPath;
   if (endsWith(localPath, ".amr")) {
-    playFilePath_ = localPath.substr(0, localPath.size() - 4) + ".wav";
+    playFilePath_ = playPathOf(localPath);
     if (!fileExists(playFilePath_)) VoiceConverter::amrToWav(localPath, playFilePath_);
   }
   audioPlayer_ = platform::AudioPlayer::create(playFilePath_);
@@ -155,17 +160,28 @@ void AmrPlayer::resolve(const std::string& path, const std::shared_ptr<ui::Butto
     spinner->startAnimating();
   }
   std::weak_ptr<ui::Button> weakButton = button;
+  // A clip from a server is bounded like the decoder bounds it: no longer than the longest clip.
+  const bool wav = endsWith(cache, ".wav");
+  const auto maxBytes =
+      wav ? VoiceConverter::kWavHeaderSize +
+                VoiceConverter::maxClipFrames() * VoiceConverter::kSamplesPerFrame * 2
+          : VoiceConverter::maxClipBytes();
   HttpRequest::sharedHttpRequest().download(
-      path, std::nullopt, cache,
-      [weakButton, cache, complete, failed, path](bool ok, const std::optional<Json>&) {
+      path, std::nullopt, cache, static_cast<int64_t>(maxBytes),
+      [weakButton, cache, wav, complete, failed, path](bool ok, const std::optional<Json>&) {
         if (auto b = weakButton.lock())
           if (auto s =
                   std::dynamic_pointer_cast<ui::ActivityIndicator>(b->viewWithTag(kIndicatorTag)))
             s->stopAnimating();
-        if (ok && fileExists(cache)) {
+        // An AMR clip is decoded at once, so one that is too long (or no clip at all) fails
+        // as a download and leaves no file behind.
+        if (ok && fileExists(cache) &&
+            (wav || VoiceConverter::amrToWav(cache, playPathOf(cache)) == 1)) {
           complete(cache);
           return;
         }
+        std::error_code ec;
+        fs::remove(cache, ec);
         QL_LOGE("voice download failed: {}", withoutQuery(path));
         ToastHook::show("音频文件下载失败", ToastHook::kDurationShort);
         failed();

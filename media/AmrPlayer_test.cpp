@@ -8,6 +8,7 @@
 #include "foundation/ToastHook.h"
 #include "media/MediaTestSupport.h"
 #include "media/VoiceConverter.h"
+#include "platform/config/Config.h"
 #include "store/LoginedUser.h"
 #include "testing/PeerFixture.h"
 
@@ -184,6 +185,29 @@ TEST_F(AmrPlayerTest, FailedDownloadsEndThePlaybackAndAreTriedAgain) {
   }
   EXPECT_EQ(play(button, http().baseUrl() + "/v/json.amr"), false);
   EXPECT_EQ(http().requestCount("/v/json.amr"), 2u);
+}
+
+TEST_F(AmrPlayerTest, ClipsBeyondTheBoundFailAsDownloadsAndLeaveNoFile) {
+  platform::Config::shared().set("voiceClipMaxSeconds", 1);  // 50 frames, 1606 bytes of AMR
+  // Few bytes but too many frames (one-byte no-data frames), and too many bytes.
+  http().serveFile("/v/long.amr", "#!AMR\n" + std::string(51, '\x7C'), "audio/amr");
+  http().serveFile("/v/big.amr", makeAmr(50) + std::string(20000, '\x7C'), "audio/amr");
+  http().serveFile("/v/big.wav", std::string(48 + 51 * 320, '\0'), "audio/wav");
+  auto button = ui::Button::make();
+  for (const char* name : {"/v/long.amr", "/v/big.amr", "/v/big.wav"}) {
+    SCOPED_TRACE(name);
+    const std::string url = http().baseUrl() + name;
+    toasts.clear();
+    log->finished.clear();
+    EXPECT_EQ(play(button, url), false);
+    EXPECT_EQ(toasts, std::vector<std::string>{"音频文件下载失败"});
+    EXPECT_EQ(log->finished, std::vector<std::string>{url});
+    const fs::path cache = AmrPlayer::cachePathFor(url);
+    EXPECT_EQ(fs::directory_iterator(cache.parent_path()), fs::directory_iterator()) << cache;
+  }
+  // A clip at the bound still plays.
+  http().serveFile("/v/ok.amr", makeAmr(50), "audio/amr");
+  EXPECT_EQ(play(button, http().baseUrl() + "/v/ok.amr"), true);
 }
 
 }  // namespace

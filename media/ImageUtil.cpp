@@ -24,6 +24,12 @@ int32_t scaled(int32_t a, int32_t b, int32_t c) {
 
 bool unusable(const ui::ImagePtr& image, Points p) { return !image || p.w <= 0 || p.h <= 0; }
 
+// A drawing larger than the decoder would accept is refused before it is allocated: the sizes
+// come from the picture's own (outside) dimensions, and a square cut of a long strip grows.
+bool beyondPixelLimit(int64_t width, int64_t height) {
+  return width * height > static_cast<int64_t>(ui::DecodeOptions{}.maxPixels);
+}
+
 // What the keep-and-crop branches crop: the upright picture at scale 1 (itself when it already is).
 ui::ImagePtr uprightAtScale1(const ui::ImagePtr& image, Points p) {
   if (image->orientation() == ui::ImageOrientation::Up && image->scale() == 1 &&
@@ -42,7 +48,7 @@ ui::ImagePtr cropOf(const ui::ImagePtr& image, int x, int y, int w, int h) {
 }  // namespace
 
 ui::ImagePtr ImageUtil::drawInRect(const ui::ImagePtr& image, int width, int height) {
-  if (!image || width <= 0 || height <= 0) return image;
+  if (!image || width <= 0 || height <= 0 || beyondPixelLimit(width, height)) return image;
   if (!image->hasPixels())
     return ui::Image::withColor(ui::Color::clear(), {double(width), double(height)});
   // An upright picture is resampled as it is: turning it first would only copy its pixels.
@@ -70,12 +76,20 @@ ui::ImagePtr ImageUtil::compress(const ui::ImagePtr& image, int W, int H) {
   if (r > 3) {
     int32_t W3 = W / 3;
     if (W3 <= 0) return image;
-    if (p.w > W3) return cropOf(drawInRect(image, W3, scaled(W3, p.h, p.w)), 0, 0, W3, H);
+    if (p.w > W3) {
+      const int32_t h = scaled(W3, p.h, p.w);
+      if (beyondPixelLimit(W3, h)) return image;
+      return cropOf(drawInRect(image, W3, h), 0, 0, W3, H);
+    }
     return cropOf(uprightAtScale1(image, p), 0, 0, p.w, H);
   }
   int32_t H3 = H / 3;
   if (H3 <= 0) return image;
-  if (p.h > H3) return cropOf(drawInRect(image, scaled(H3, p.w, p.h), H3), 0, 0, W, H3);
+  if (p.h > H3) {
+    const int32_t w = scaled(H3, p.w, p.h);
+    if (beyondPixelLimit(w, H3)) return image;
+    return cropOf(drawInRect(image, w, H3), 0, 0, W, H3);
+  }
   return cropOf(uprightAtScale1(image, p), 0, 0, W, p.h);
 }
 
@@ -89,6 +103,7 @@ ui::ImagePtr ImageUtil::cutImage(const ui::ImagePtr& image, int S) {
     nw = scaled(S, p.w, p.h);
   else if (p.w < p.h)
     nh = scaled(S, p.h, p.w);
+  if (beyondPixelLimit(nw, nh)) return image;
   auto drawn = drawInRect(image, nw, nh);
   int32_t x = nw > nh ? (nw - S) / 2 : 0;
   int32_t y = nw < nh ? (nh - S) / 2 : 0;

@@ -107,6 +107,21 @@ TEST_F(ImageUtilTest, CropsKeepTheTopTheLeftOrTheCentre) {
   for (int x : {0, 50, 99}) EXPECT_EQ(centre->pixel(x, 50), kGreen) << x;
 }
 
+TEST_F(ImageUtilTest, DrawingsBeyondTheDecodersPixelLimitAreRefused) {
+  // Each would draw more than the 40,000,000 pixels a decoded picture may have.
+  auto strip = plain(20000, 2);
+  EXPECT_EQ(ImageUtil::cutImage(strip, 64), strip);  // 640,000 x 64
+  // A picture of 1,000,000 x 100 points (few pixels at a small scale): the wide branch draws
+  // 900,000 x 90.
+  auto wide = make(
+      10000, 1, [](int, int) { return kRed; }, 0.01);
+  ASSERT_EQ(wide->size().width, 1'000'000);
+  EXPECT_EQ(ImageUtil::compress(wide, 800, 270), wide);
+  EXPECT_EQ(ImageUtil::drawInRect(strip, 8000, 5001), strip);
+  // Just inside the limit still draws.
+  EXPECT_EQ(ImageUtil::cutImage(plain(625, 1), 64)->pixelWidth(), 64);  // 40,000 x 64
+}
+
 TEST_F(ImageUtilTest, KeptPicturesThatAreTurnedOrAtScaleTwoAreCroppedUpright) {
   // A bitmap 1000 x 100 shown turned right: 100 x 1000 points, the bitmap's left end on top.
   auto turned = make(

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/config/Config.h"
 #include "platform/log/Log.h"
 
 namespace ql {
@@ -95,6 +96,17 @@ int VoiceConverter::frameSize(int frameType) {
   return frameType >= 0 && frameType < 16 ? kSizes[static_cast<size_t>(frameType)] : 0;
 }
 
+uint64_t VoiceConverter::maxClipFrames() {
+  constexpr long long kFramesPerSecond = 8000 / kSamplesPerFrame;
+  const long long seconds = platform::Config::shared().integer("voiceClipMaxSeconds", 600);
+  return static_cast<uint64_t>(std::max(seconds, 1LL)) * kFramesPerSecond;
+}
+
+uint64_t VoiceConverter::maxClipBytes() {
+  constexpr uint64_t kLargestFrame = 32;
+  return 6 + maxClipFrames() * kLargestFrame;
+}
+
 int VoiceConverter::wavToAmr(const std::string& wavPath, const std::string& amrSavePath) {
   File in(std::fopen(wavPath.c_str(), "rb"));
   if (!in) {
@@ -146,6 +158,12 @@ int VoiceConverter::amrToWav(const std::string& amrPath, const std::string& wavS
       QL_LOGE("cannot open {}", amrPath);
       return 0;
     }
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(amrPath, ec);
+    if (ec || size > maxClipBytes()) {
+      QL_LOGE("voice clip refused: {} bytes exceed the bound of {}", ec ? 0 : size, maxClipBytes());
+      return 0;
+    }
     unsigned char buf[8192];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, in.get())) > 0) amr.insert(amr.end(), buf, buf + n);
@@ -182,11 +200,17 @@ int VoiceConverter::amrToWav(const std::string& amrPath, const std::string& wavS
   void* decoder = Decoder_Interface_init();
   short pcm[kSamplesPerFrame];
   unsigned char sampleBytes[kSamplesPerFrame * 2];
-  uint32_t frames = 0;
+  const uint64_t maxFrames = maxClipFrames();
+  uint64_t frames = 0;
+  bool tooLong = false;
   size_t pos = 6;
   while (ok && pos < amr.size()) {
     int size = frameSize((amr[pos] >> 3) & 0x0F);
     if (size == 0 || pos + static_cast<size_t>(size) > amr.size()) break;
+    if (frames == maxFrames) {
+      tooLong = true;
+      break;
+    }
     Decoder_Interface_Decode(decoder, amr.data() + pos, pcm, 0);
     for (int i = 0; i < kSamplesPerFrame; ++i)
       put16(sampleBytes + 2 * i, static_cast<uint16_t>(pcm[i]));
@@ -196,8 +220,14 @@ int VoiceConverter::amrToWav(const std::string& amrPath, const std::string& wavS
   }
   Decoder_Interface_exit(decoder);
 
+  // The RIFF sizes are 32-bit: a clip whose samples do not fit them is refused, not wrapped.
+  const uint64_t dataLength = frames * kSamplesPerFrame * 2;
+  if (tooLong || dataLength + 40 > UINT32_MAX) {
+    QL_LOGE("voice clip refused: longer than {} frames", maxFrames);
+    ok = false;
+  }
   if (ok && frames > 0) {
-    fillHeader(frames * kSamplesPerFrame * 2);
+    fillHeader(static_cast<uint32_t>(dataLength));
     ok = std::fseek(out.get(), 0, SEEK_SET) == 0 &&
          std::fwrite(header, 1, sizeof header, out.get()) == sizeof header &&
          std::fflush(out.get()) == 0;

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "media/MediaTestSupport.h"
+#include "platform/config/Config.h"
 #include "testing/Fixture.h"
 
 namespace ql {
@@ -18,6 +19,18 @@ class VoiceConverterTest : public test::Fixture {
  protected:
   fs::path file(const std::string& name) { return sandboxRoot() / name; }
   std::string path(const std::string& name) { return file(name).string(); }
+  // Decodes `bytes` as "<name>.amr": the expected result, and a WAV of `frames` frames or none.
+  void expectDecoded(const std::string& name, const std::string& bytes, int expected,
+                     size_t frames) {
+    SCOPED_TRACE(name);
+    writeBytes(file(name + ".amr"), bytes);
+    auto out = file(name + ".wav");
+    EXPECT_EQ(VoiceConverter::amrToWav(path(name + ".amr"), out.string()), expected);
+    if (expected)
+      EXPECT_EQ(readBytes(out).size(), 48 + frames * 320);
+    else
+      EXPECT_FALSE(fs::exists(out));
+  }
 };
 
 // Frames of 32 bytes (mode 7 header 0x3C) after the magic.
@@ -137,17 +150,21 @@ TEST_F(VoiceConverterTest, DecodesFfmpegFilesAtEveryRateAndStopsAtBadFrames) {
       {"sid-and-no-data", good.substr(0, 38) + "\x44" + std::string(5, '\0') + "\x7C", 1, 3},
       {"magic-only", "#!AMR\n", 0, 0},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    writeBytes(file(std::string(c.name) + ".amr"), c.bytes);
-    auto out = file(std::string(c.name) + ".wav");
-    EXPECT_EQ(VoiceConverter::amrToWav(path(std::string(c.name) + ".amr"), out.string()),
-              c.expected);
-    if (c.expected)
-      EXPECT_EQ(readBytes(out).size(), 48 + c.frames * 320);
-    else
-      EXPECT_FALSE(fs::exists(out));
-  }
+  for (const auto& c : cases) expectDecoded(c.name, c.bytes, c.expected, c.frames);
+}
+
+TEST_F(VoiceConverterTest, ClipsLongerThanTheBoundAreRefusedBeforeAnythingIsWritten) {
+  platform::Config::shared().set("voiceClipMaxSeconds", 1);  // 50 frames
+  ASSERT_EQ(VoiceConverter::maxClipFrames(), 50u);
+  writeBytes(file("tone.wav"), makeWav(test::toneSamples(160 * 51)));
+  ASSERT_EQ(VoiceConverter::wavToAmr(path("tone.wav"), path("tone.amr")), 0);
+  const auto speech = readBytes(file("tone.amr"));  // 51 frames of 32 bytes
+  const std::string noData(1, '\x7C');              // one byte that decodes to 320 bytes
+  expectDecoded("at-the-bound", speech.substr(0, 6 + 50 * 32), 1, 50);
+  expectDecoded("one-frame-more", speech, 0, 0);
+  expectDecoded("no-data-frames", "#!AMR\n" + std::string(51, noData[0]), 0, 0);
+  expectDecoded("larger-than-any-clip",
+                speech + std::string(VoiceConverter::maxClipBytes(), noData[0]), 0, 0);
 }
 
 }  // namespace

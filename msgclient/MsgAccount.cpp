@@ -1,12 +1,13 @@
 #include "msgclient/MsgAccount.h"
 
+#include "foundation/Validators.h"
 #include "store/LoginedUser.h"
 
 namespace ql {
 
 std::optional<std::string> MsgAccount::accountId() {
   auto user = LoginedUser::getLoginedUser();
-  if (!user || !user->accountId || user->accountId->empty()) return std::nullopt;
+  if (!user || Validators::isEmpty(user->accountId)) return std::nullopt;
   return user->accountId;
 }
 

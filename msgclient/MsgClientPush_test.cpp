@@ -67,6 +67,10 @@ TEST_F(PushBindingTest, EachUnbindGateSendsNothing) {
   push->setIds("pu1", "ch1");
   LoginedUser::setLoginedUser(nullptr);
   AppHooks::shared().unBindPushInfo();
+  auto blank = std::make_shared<LoginedUser>();
+  blank->accountId = "  \t ";  // an id of spaces is no account either
+  LoginedUser::setLoginedUser(blank);
+  AppHooks::shared().unBindPushInfo();
   loop().poll();
   EXPECT_EQ(posts("/push/unBind.htm"), 0u);
   auto me = std::make_shared<LoginedUser>();

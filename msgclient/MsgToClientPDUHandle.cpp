@@ -101,6 +101,15 @@ void MsgToClientPDUHandle::onHandle(BasePDU& base) {
   const int32_t toType = p->m_ToType;
   auto acknowledge = [&] { ChatMng::responseMsg(toType, msgId); };
 
+  if (msgId.empty()) {
+    // An id that is no text (or blank) can be neither stored nor recognised when it comes again:
+    // the server gets its own bytes back, so it stops redelivering, and the push goes.
+    QL_LOGE("push with an unusable id dropped: kind {}, {} bytes", p->m_MsgType,
+            p->m_Content.size());
+    const auto& raw = p->m_MsgID;
+    ChatMng::responseMsg(toType, trimId(std::string(raw.begin(), raw.end())));
+    return;
+  }
   auto account = MsgAccount::accountId();
   if (!account || trimId(p->getToAccountId()) != *account) {
     QL_LOGI("push {} for another account: acknowledged and dropped", msgId);

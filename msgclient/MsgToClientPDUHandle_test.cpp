@@ -7,6 +7,7 @@
 #include "foundation/FileUtil.h"
 #include "msgclient/MsgClientFixture.h"
 #include "msgclient/proto/MsgKinds.h"
+#include "platform/log/Log.h"
 #include "platform/sandbox/Sandbox.h"
 #include "store/MsgDetailDao.h"
 #include "store/MsgGroupDao.h"
@@ -230,6 +231,31 @@ TEST_F(IncomingTest, DuplicatesAndForeignPushesAreOnlyAcknowledged) {
   deliver(foreign, 3);
   EXPECT_FALSE(MsgDetailDao::hasMsgById(id('2')));
   EXPECT_EQ(announced(), 1u);
+}
+
+TEST_F(IncomingTest, APushWithoutAUsableIdIsAcknowledgedAsSentAndDropped) {
+  storeGroup("h0000000000000000000000000000000");
+  login();
+  const auto logFile = platform::Sandbox::current().tmp() / "incoming.log";
+  platform::Logger::redirectToFile(logFile.string());
+  const std::string notText = std::string(31, 'a') + "\xff";  // not UTF-8
+  const std::string blank(32, '\0');
+  size_t n = 0;
+  // Each comes twice, as a server redelivers what it got no answer for.
+  for (const auto& msgId : {notText, notText, blank, blank}) {
+    deliver(push(msgId, MsgType::kText, "secret words", 2), ++n);
+    EXPECT_EQ(msgServer().chat().acks().back().msgId, msgId == blank ? "" : msgId);
+    EXPECT_EQ(msgServer().chat().acks().back().toType, 2);
+  }
+  platform::Logger::redirectToFile("");
+  EXPECT_EQ(ObjectStore::shared().database().execAndGet("SELECT COUNT(*) FROM Msg_detail").getInt(),
+            0);
+  EXPECT_EQ(announced(), 0u);
+  EXPECT_EQ(badge(), 0);
+  const std::string log = platform::readFile(logFile).value_or("");
+  EXPECT_NE(log.find("push with an unusable id dropped: kind 1, 12 bytes"), std::string::npos);
+  EXPECT_EQ(log.find("secret words"), std::string::npos);
+  EXPECT_EQ(log.find(std::string(31, 'a')), std::string::npos);
 }
 
 TEST_F(IncomingTest, APushTheStoreRefusesIsNotAcknowledged) {

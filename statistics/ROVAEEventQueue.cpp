@@ -38,6 +38,34 @@ void save(const Json& list) {
   platform::PropertyList::write(file, list, 0600);
 }
 
+// What the collector says goes into our log as one line of at most kCollectorTextBytes: control
+// characters (C0, DEL, C1 and the Unicode line and paragraph separators) are escaped, so a
+// collector cannot forge lines, and a longer text is cut on a character boundary and marked.
+constexpr size_t kCollectorTextBytes = 200;
+std::string collectorText(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    const std::string character = text.substr(i, length);
+    i += length;
+    std::string piece = character;
+    if (lead < 0x20 || lead == 0x7F) {
+      piece = fmt::format("\\x{:02x}", lead);
+    } else if (character.size() == 2 && lead == 0xC2 &&
+               static_cast<unsigned char>(character[1]) < 0xA0) {
+      piece = fmt::format("\\u{:04x}", static_cast<unsigned char>(character[1]));
+    } else if (character == "\u2028" || character == "\u2029") {
+      piece = character == "\u2028" ? "\\u2028" : "\\u2029";
+    }
+    if (out.size() + piece.size() > kCollectorTextBytes) {
+      return out + fmt::format("...[cut, {} bytes]", text.size());
+    }
+    out += piece;
+  }
+  return out;
+}
+
 void startUpload(const Json& queued);
 
 void onReply(const ROVAEResponseRes& res) {
@@ -45,7 +73,7 @@ void onReply(const ROVAEResponseRes& res) {
   const size_t dropped = g_flight.dropped;
   g_flight = Flight{};
   if (res.error) {
-    ROVAExpressService::log("ROVAExpressSDK ERROR:" + res.error->description);
+    ROVAExpressService::log("ROVAExpressSDK ERROR:" + collectorText(res.error->description));
     return;  // the events wait for the next one
   }
   if (!res.respObj || !res.respObj->is_object()) return;  // an array: nothing happens
@@ -57,7 +85,7 @@ void onReply(const ROVAEResponseRes& res) {
   save(list);
 
   const Json& reply = *res.respObj;
-  const std::string desc = ROVAESafeValue::rovae_stringValueForKey(reply, "desc");
+  const std::string desc = collectorText(ROVAESafeValue::rovae_stringValueForKey(reply, "desc"));
   if (ROVAESafeValue::rovae_intValueForKey(reply, "result") == -1) {
     ROVAExpressService::log("ROVAExpressSDK ERROR:" + desc);
   } else {

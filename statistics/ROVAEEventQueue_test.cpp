@@ -94,6 +94,12 @@ TEST_F(ROVAEEventQueueTest, RepliesDecideLogLineAndQueue) {
     std::string line;  // "" for none; a trailing "*" matches any rest
     bool cleared;
   };
+  const std::string forged =
+      "x\r\nROVAExpressSDK SUCCESS:forged\u2028\x1b[2J" + std::string(300, 'y');
+  const std::string escaped = "x\\x0d\\x0aROVAExpressSDK SUCCESS:forged\\u2028\\x1b[2J";
+  const std::string forgedLine = "ROVAExpressSDK ERROR:" + escaped +
+                                 std::string(200 - escaped.size(), 'y') + "...[cut, " +
+                                 std::to_string(forged.size()) + " bytes]";
   const Case cases[] = {
       {"result 0",
        [&] {
@@ -115,6 +121,8 @@ TEST_F(ROVAEEventQueueTest, RepliesDecideLogLineAndQueue) {
       {"status 503", [&] { collector().replyOnce(Reply::text("busy", "text/plain", 503)); },
        "ROVAExpressSDK ERROR:busy", false},
       {"empty", [&] { collector().replyOnce(Reply::text("")); }, "ROVAExpressSDK ERROR:", false},
+      // A collector's text cannot forge log lines, and a long one is cut.
+      {"forged lines", [&] { collector().replyOnce(Reply::text(forged)); }, forgedLine, false},
       {"dropped", [&] { collector().dropOnce(); }, "ROVAExpressSDK ERROR:*", false},
       {"refused", [&] { collectorDown(); }, "ROVAExpressSDK ERROR:*", false},
   };

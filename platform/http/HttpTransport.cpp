@@ -68,6 +68,7 @@ struct Transfer {
   HttpResponse response;
   FILE* out = nullptr;
   bool localFileError = false;
+  bool tooLarge = false;
   int64_t lastUp = -1, lastDown = -1;
   char errorBuffer[CURL_ERROR_SIZE] = {0};
 
@@ -82,6 +83,11 @@ struct Transfer {
 size_t onBody(char* data, size_t size, size_t n, void* user) {
   auto* t = static_cast<Transfer*>(user);
   size_t len = size * n;
+  if (t->spec.maxBodyBytes &&
+      t->response.bytesReceived + static_cast<int64_t>(len) > *t->spec.maxBodyBytes) {
+    t->tooLarge = true;
+    return 0;  // aborts the transfer before a byte past the bound is kept
+  }
   t->response.bytesReceived += static_cast<int64_t>(len);
   if (t->out) {
     if (std::fwrite(data, 1, len, t->out) != len) {
@@ -298,6 +304,10 @@ void HttpTransport::Impl::finish(std::unique_ptr<Transfer> t, CURLcode code) {
     r.error = HttpErrorKind::Cancelled;
   } else if (t->localFileError) {
     r.error = HttpErrorKind::LocalFile;
+  } else if (t->tooLarge) {
+    r.error = HttpErrorKind::Other;
+    std::snprintf(t->errorBuffer, sizeof t->errorBuffer, "body larger than %lld bytes",
+                  static_cast<long long>(*t->spec.maxBodyBytes));
   } else {
     r.error = kindOf(code, osErrno);
   }

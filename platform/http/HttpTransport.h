@@ -46,6 +46,8 @@ struct HttpRequestSpec {
   std::vector<HttpPart> parts;  // non-empty: a multipart/form-data body
   double timeoutSeconds = 30;
   std::optional<std::filesystem::path> downloadTo;  // stream the body to this file, not memory
+  // A longer body ends the transfer as Other ("body larger than N bytes"); none: no bound.
+  std::optional<int64_t> maxBodyBytes;
   HttpProgress uploadProgress;                      // called on the main loop
   HttpProgress downloadProgress;                    // called on the main loop
 };

@@ -2,6 +2,9 @@
 
 #include "platform/ui/Animation.h"
 #include "platform/ui/Describe.h"
+#include "platform/ui/Hud.h"
+#include "platform/ui/Indicators.h"
+#include "platform/ui/SystemScreens.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/Window.h"
 #include "testing/Fixture.h"
@@ -284,6 +287,50 @@ TEST_F(ControlsTest, AnimationsRunOnTheClock) {
   advance(0.25);
   EXPECT_EQ(done.back(), "genie");
   EXPECT_EQ(animator.runningCount(), 0u);
+}
+
+TEST_F(ControlsTest, KitDetailsFollowThePlatform) {
+  // A progress line that stretches with its superview keeps its top and height.
+  auto host = View::make(Rect{0, 0, 320, 480});
+  window->addSubview(host);
+  auto bar = std::make_shared<ProgressBar>(Rect{0, 64, 320, 2}, true);
+  bar->autoresizingMask = AutoresizingFlexibleWidth | AutoresizingFlexibleBottomMargin;
+  auto fixed = View::make(Rect{10, 10, 50, 50});
+  auto centred = View::make(Rect{110, 0, 100, 10});  // both margins 110: they share the change
+  centred->autoresizingMask = AutoresizingFlexibleLeftMargin | AutoresizingFlexibleRightMargin;
+  for (const auto& v : {View::Ptr(bar), fixed, centred}) host->addSubview(v);
+  host->setFrame({0, 0, 414, 736});
+  EXPECT_EQ(bar->frame(), (Rect{0, 64, 414, 2}));
+  EXPECT_EQ(fixed->frame(), (Rect{10, 10, 50, 50}));
+  EXPECT_EQ(centred->frame(), (Rect{157, 0, 100, 10}));
+
+  // The search bar's cancel button: shown on demand, a tap is the user's cancel.
+  struct Cancels : SearchBarDelegate {
+    int count = 0;
+    void searchBarCancelButtonClicked(SearchBar&) override { ++count; }
+  };
+  auto cancels = std::make_shared<Cancels>();
+  auto search = std::make_shared<SearchBar>(Rect{0, 100, 320, 44});
+  search->setDelegate(cancels);
+  window->addSubview(search);
+  EXPECT_TRUE(search->autocorrection);
+  EXPECT_FALSE(driver::tap(search->cancelButton()));
+  search->setShowsCancelButton(true);
+  EXPECT_EQ(search->cancelButton()->frame(), (Rect{260, 0, 60, 44}));
+  EXPECT_EQ(search->cancelButton()->title(ControlState::Normal), "取消");
+  EXPECT_TRUE(driver::tap(search->cancelButton()));
+  EXPECT_EQ(cancels->count, 1);
+
+  // A dimmed HUD draws a dimming view under the rest; an undimmed one none.
+  auto dimmed = Hud::forView(window);
+  dimmed->dimBackground = true;
+  window->addSubview(dimmed);
+  dimmed->show(false);
+  ASSERT_TRUE(dimmed->dimmingView());
+  EXPECT_EQ(dimmed->subviews().front(), dimmed->dimmingView());
+  EXPECT_EQ(dimmed->dimmingView()->frame(), window->bounds());
+  EXPECT_EQ(dimmed->dimmingView()->backgroundColor(), Color::rgba(0, 0, 0, Hud::kDimAlpha));
+  EXPECT_FALSE(Hud::showAddedTo(window, false)->dimmingView());
 }
 
 }  // namespace

@@ -75,6 +75,15 @@ void Hud::show(bool) {
   showing_ = true;
   setHidden(false);
   if (auto parent = superview()) setFrame(parent->bounds());
+  if (dimBackground && !dimmingView_) {
+    dimmingView_ = std::make_shared<View>(bounds());
+    dimmingView_->setBackgroundColor(Color::rgba(0, 0, 0, kDimAlpha));
+    dimmingView_->autoresizingMask = AutoresizingFlexibleWidth | AutoresizingFlexibleHeight;
+    insertSubview(dimmingView_, 0);
+  } else if (!dimBackground && dimmingView_) {
+    dimmingView_->removeFromSuperview();
+    dimmingView_.reset();
+  }
   HudRecord r;
   r.hud = std::static_pointer_cast<Hud>(shared_from_this());
   r.on = superview();

@@ -46,11 +46,15 @@ class Hud : public View {
   Font labelFont = Font::boldSystem(16), detailsFont = Font::boldSystem(12);
   Color labelColor = Color::white(), detailsColor = Color::white();
   double yOffset = 0;
-  bool dimBackground = false;
+  bool dimBackground = false;  // drawn as dimmingView() under everything else, while shown
   bool removeFromSuperViewOnHide = false;
   View::Ptr customView;
 
   bool isShowing() const { return showing_; }
+  // The view that dims what lies under the HUD: its whole size, black at kDimAlpha; none unless
+  // the HUD was shown with dimBackground set.
+  View::Ptr dimmingView() const { return dimmingView_; }
+  static constexpr double kDimAlpha = 0.5;
   void show(bool animated);
   void hide(bool animated);
   // Hides when the loop's clock passes the delay.
@@ -64,6 +68,7 @@ class Hud : public View {
   bool showing_ = false;
   std::optional<size_t> record_;
   platform::TimerPtr hideTimer_;
+  View::Ptr dimmingView_;
 };
 
 }  // namespace ql::ui

@@ -221,11 +221,16 @@ void NavigationController::showProgress(const std::string& title) {
   progress.tint = title.empty() ? Color::rgb255(76, 217, 100)
                                 : (bar_ && bar_->tintColor ? bar_->tintColor : std::nullopt);
   std::weak_ptr<NavigationController> weak = self<NavigationController>();
-  platform::MainLoop::main().schedule(4, false, [weak](platform::Timer&) {
+  if (progressTimer_) progressTimer_->invalidate();
+  progressTimer_ = platform::MainLoop::main().schedule(4, false, [weak](platform::Timer&) {
     if (auto nav = weak.lock()) nav->progress.running = false;
   });
 }
 
-void NavigationController::finishProgress() { progress.running = false; }
+void NavigationController::finishProgress() {
+  if (progressTimer_) progressTimer_->invalidate();
+  progressTimer_.reset();
+  progress.running = false;
+}
 
 }  // namespace ql::ui

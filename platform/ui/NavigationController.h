@@ -4,6 +4,7 @@
 // progress lines under the bar.
 #include <vector>
 
+#include "platform/loop/MainLoop.h"
 #include "platform/ui/ViewController.h"
 
 namespace ql::ui {
@@ -39,7 +40,8 @@ class NavigationController : public ViewController {
   void setNavigationBarHidden(bool hidden, bool animated);
   bool interactivePopEnabled = true;
   NavigationProgress progress;
-  // Shows the progress line for 4 s (green, or the bar tint with a title); finish() ends it.
+  // Shows the progress line for 4 s (green, or the bar tint with a title); finish() ends it. A
+  // second call starts the 4 s again: the first call's end no longer applies.
   void showProgress(const std::string& title = {});
   void finishProgress();
 
@@ -66,6 +68,7 @@ class NavigationController : public ViewController {
   View::Ptr content_;
   bool barHidden_ = false;
   bool barChangeAnimated_ = false;
+  platform::TimerPtr progressTimer_;
 };
 
 }  // namespace ql::ui

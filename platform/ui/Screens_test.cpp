@@ -226,6 +226,24 @@ TEST_F(ScreensTest, AScreenNeverShownLoadsNothing) {
   EXPECT_FALSE(a->isViewLoaded());
 }
 
+TEST_F(ScreensTest, ASecondProgressLineRunsItsOwnFourSeconds) {
+  auto nav = NavigationController::withRoot(std::make_shared<ViewController>());
+  nav->showProgress();
+  advance(3);
+  nav->showProgress();
+  advance(2);  // the first call's end has passed
+  EXPECT_TRUE(nav->progress.running);
+  advance(2.5);
+  EXPECT_FALSE(nav->progress.running);
+  // Finished early, a later line is not cut short by the earlier timer.
+  nav->showProgress();
+  nav->finishProgress();
+  advance(3);
+  nav->showProgress();
+  advance(1.5);
+  EXPECT_TRUE(nav->progress.running);
+}
+
 TEST_F(ScreensTest, DescribeShowsTheVisibleTree) {
   auto screen = std::make_shared<ViewController>();
   screen->setTitle("登录");

@@ -63,6 +63,23 @@ void SearchBar::userCancel() {
   if (auto d = delegate_.lock()) d->searchBarCancelButtonClicked(*this);
 }
 
+void SearchBar::setShowsCancelButton(bool shows) {
+  showsCancelButton = shows;
+  cancelButton()->setHidden(!shows);
+}
+
+std::shared_ptr<Button> SearchBar::cancelButton() {
+  if (cancelButton_) return cancelButton_;
+  cancelButton_ = Button::make({width() - kCancelButtonWidth, 0, kCancelButtonWidth, height()});
+  cancelButton_->setTitle(cancelTitle);
+  cancelButton_->autoresizingMask = AutoresizingFlexibleLeftMargin | AutoresizingFlexibleHeight;
+  cancelButton_->setHidden(!showsCancelButton);
+  cancelButton_->addTarget<SearchBar>(self<SearchBar>(), ControlEvent::TouchUpInside,
+                                      [](SearchBar& bar, Control&) { bar.userCancel(); });
+  addSubview(cancelButton_);
+  return cancelButton_;
+}
+
 void SearchBar::describeProperties(std::vector<std::string>& out) const {
   if (!text.empty())
     out.push_back("text=\"" + text + "\"");

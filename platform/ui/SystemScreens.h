@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ViewController.h"
 
@@ -90,7 +91,13 @@ class SearchBar : public View {
   std::string text, placeholder;
   std::optional<Color> tintColor;
   std::string cancelTitle = "取消";
-  bool showsCancelButton = false;
+  bool autocorrection = true;
+  bool showsCancelButton = false;  // set through setShowsCancelButton
+  void setShowsCancelButton(bool shows);
+  // The cancel button: the bar's own subview at its right end (made on first need, titled
+  // cancelTitle), shown while showsCancelButton holds; a tap is the user's cancel.
+  std::shared_ptr<Button> cancelButton();
+  static constexpr double kCancelButtonWidth = 60;
   void setDelegate(const std::shared_ptr<SearchBarDelegate>& d) { delegate_ = d; }
   // A user's edits and buttons.
   void userType(const std::string& t);
@@ -101,6 +108,7 @@ class SearchBar : public View {
 
  private:
   std::weak_ptr<SearchBarDelegate> delegate_;
+  std::shared_ptr<Button> cancelButton_;
 };
 
 }  // namespace ql::ui

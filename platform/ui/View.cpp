@@ -39,10 +39,46 @@ void View::noteAnimatable(const std::string& key, const std::string& target) {
 }
 
 void View::setFrame(Rect f) {
+  const Size old = frame_.size;
   bool resized = f.size != frame_.size;
   frame_ = f;
   noteAnimatable("frame", toString(f));
-  if (resized) setNeedsLayout();
+  if (!resized) return;
+  setNeedsLayout();
+  for (auto& s : std::vector<Ptr>(subviews_))
+    if (s->autoresizingMask != AutoresizingNone) s->resizeWithOldSuperviewSize(old);
+}
+
+namespace {
+// One axis: the superview's change shared among the flexible margins and size by their lengths
+// (evenly when they are all empty). Returns the new origin and size.
+std::pair<double, double> autoresized(double origin, double size, double superOld, double superNew,
+                                      bool lead, bool middle, bool trail) {
+  const double delta = superNew - superOld;
+  const int flexibleCount = int(lead) + int(middle) + int(trail);
+  if (delta == 0 || flexibleCount == 0) return {origin, size};
+  const double leadSize = origin, trailSize = superOld - origin - size;
+  const double total = (lead ? leadSize : 0) + (middle ? size : 0) + (trail ? trailSize : 0);
+  auto share = [&](bool flexible, double length) {
+    if (!flexible) return 0.0;
+    return total > 0 ? delta * length / total : delta / flexibleCount;
+  };
+  return {origin + share(lead, leadSize), size + share(middle, size)};
+}
+}  // namespace
+
+void View::resizeWithOldSuperviewSize(Size old) {
+  auto parent = superview();
+  if (!parent || autoresizingMask == AutoresizingNone) return;
+  const Size now = parent->frame().size;
+  const unsigned m = autoresizingMask;
+  auto [x, w] = autoresized(frame_.x(), frame_.width(), old.width, now.width,
+                            m & AutoresizingFlexibleLeftMargin, m & AutoresizingFlexibleWidth,
+                            m & AutoresizingFlexibleRightMargin);
+  auto [y, h] = autoresized(frame_.y(), frame_.height(), old.height, now.height,
+                            m & AutoresizingFlexibleTopMargin, m & AutoresizingFlexibleHeight,
+                            m & AutoresizingFlexibleBottomMargin);
+  setFrame({x, y, w, h});
 }
 
 void View::setCenter(Point c) {

@@ -82,6 +82,17 @@ class DrawContext {
   std::vector<DrawOp> ops;
 };
 
+// How a view follows its superview's size changes (the platform's autoresizing flags).
+enum AutoresizingMask : unsigned {
+  AutoresizingNone = 0,
+  AutoresizingFlexibleLeftMargin = 1u << 0,
+  AutoresizingFlexibleWidth = 1u << 1,
+  AutoresizingFlexibleRightMargin = 1u << 2,
+  AutoresizingFlexibleTopMargin = 1u << 3,
+  AutoresizingFlexibleHeight = 1u << 4,
+  AutoresizingFlexibleBottomMargin = 1u << 5,
+};
+
 class View : public Responder {
  public:
   using Ptr = std::shared_ptr<View>;
@@ -100,6 +111,10 @@ class View : public Responder {
     return {boundsOrigin().x, boundsOrigin().y, frame_.width(), frame_.height()};
   }
   void setBoundsSize(Size s) { setFrame({frame_.x(), frame_.y(), s.width, s.height}); }
+  // When the superview's size changes, the flexible margins, width and height share the change
+  // in proportion to their lengths; the fixed ones keep theirs. None: the frame stays.
+  unsigned autoresizingMask = AutoresizingNone;
+  void resizeWithOldSuperviewSize(Size old);
   Point center() const { return frame_.center(); }
   void setCenter(Point c);
   AffineTransform transform() const { return transform_; }
