@@ -1,6 +1,7 @@
 #include "platform/media/AvSupport.h"
 
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 #include "platform/ui/Image.h"
@@ -12,6 +13,12 @@ namespace fs = std::filesystem;
 namespace {
 void setError(std::string* error, std::string text) {
   if (error) *error = std::move(text);
+}
+
+// libav's own chatter (encoder statistics, probing notes) stays out of the app's log.
+void quiet() {
+  static std::once_flag once;
+  std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
 }
 }  // namespace
 
@@ -30,6 +37,7 @@ std::optional<std::string> localPath(const std::string& pathOrFileUrl) {
 }
 
 Input openInput(const std::string& pathOrFileUrl, std::string* error) {
+  quiet();
   auto path = localPath(pathOrFileUrl);
   if (!path) {
     setError(error, "not a local file");
@@ -99,6 +107,7 @@ const int32_t* displayMatrix(const AVStream* stream) {
 }
 
 Codec openH264Encoder(const H264Settings& s, bool globalHeader, std::string* error) {
+  quiet();
   const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
   if (!codec) {
     setError(error, "libx264 is missing");
@@ -121,8 +130,8 @@ Codec openH264Encoder(const H264Settings& s, bool globalHeader, std::string* err
   av_opt_set(ctx->priv_data, "preset", s.preset, 0);
   av_opt_set(ctx->priv_data, "profile", "main", 0);
   if (s.bitRate <= 0) av_opt_set_double(ctx->priv_data, "crf", s.crf, 0);
-  std::string params = std::string("cabac=") + (s.cabac ? "1" : "0") +
-                       ":bframes=" + (s.frameReordering ? "3" : "0");
+  std::string params =
+      std::string("cabac=") + (s.cabac ? "1" : "0") + ":bframes=" + (s.frameReordering ? "3" : "0");
   av_opt_set(ctx->priv_data, "x264-params", params.c_str(), 0);
   int rc = avcodec_open2(ctx.get(), codec, nullptr);
   if (rc < 0) {
@@ -134,6 +143,7 @@ Codec openH264Encoder(const H264Settings& s, bool globalHeader, std::string* err
 
 Codec openAacEncoder(int sampleRate, int channels, int64_t bitRate, bool globalHeader,
                      std::string* error) {
+  quiet();
   const AVCodec* codec = avcodec_find_encoder_by_name("aac");
   if (!codec) {
     setError(error, "the aac encoder is missing");
@@ -178,9 +188,7 @@ bool Mp4Output::open(const std::string& path, std::string* error) {
   return true;
 }
 
-bool Mp4Output::globalHeader() const {
-  return ctx_ && (ctx_->oformat->flags & AVFMT_GLOBALHEADER);
-}
+bool Mp4Output::globalHeader() const { return ctx_ && (ctx_->oformat->flags & AVFMT_GLOBALHEADER); }
 
 AVStream* Mp4Output::addStream(const AVCodecContext* encoder) {
   AVStream* st = avformat_new_stream(ctx_, nullptr);

@@ -16,8 +16,7 @@ void CameraSource::setSoundSource(std::shared_ptr<PcmSource> source) {
   soundSource() = std::move(source);
 }
 
-CameraSource::Ptr CameraSource::create(const std::string& sessionPreset,
-                                       CameraPosition position) {
+CameraSource::Ptr CameraSource::create(const std::string& sessionPreset, CameraPosition position) {
   if (sessionPreset != kPreset640x480) return nullptr;
   return std::make_shared<CameraSource>(position);
 }

@@ -33,10 +33,10 @@ void CropFilter::newFrame(const VideoFrame& frame) {
   VideoFrame out = frame;
   int x0 = clampRound(in.x + cropRegion_.x() * in.width, in.x, in.x + in.width);
   int y0 = clampRound(in.y + cropRegion_.y() * in.height, in.y, in.y + in.height);
-  int x1 = clampRound(in.x + (cropRegion_.x() + cropRegion_.width()) * in.width, x0,
-                      in.x + in.width);
-  int y1 = clampRound(in.y + (cropRegion_.y() + cropRegion_.height()) * in.height, y0,
-                      in.y + in.height);
+  int x1 =
+      clampRound(in.x + (cropRegion_.x() + cropRegion_.width()) * in.width, x0, in.x + in.width);
+  int y1 =
+      clampRound(in.y + (cropRegion_.y() + cropRegion_.height()) * in.height, y0, in.y + in.height);
   out.region = {x0, y0, x1 - x0, y1 - y0};
   if (out.region.width > 0 && out.region.height > 0) sendToTargets(out);
 }

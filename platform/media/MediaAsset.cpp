@@ -41,7 +41,8 @@ std::shared_ptr<MediaAsset> MediaAsset::open(const std::string& pathOrFileUrl) {
   int vs = av::firstVideoStream(input.get());
   d.hasVideo = vs >= 0;
   if (vs >= 0)
-    if (const int32_t* m = av::displayMatrix(input->streams[vs])) d.transform = {m[0], m[1], m[3], m[4]};
+    if (const int32_t* m = av::displayMatrix(input->streams[vs]))
+      d.transform = {m[0], m[1], m[3], m[4]};
   return asset;
 }
 

@@ -1,4 +1,5 @@
 // The export of a film to MP4 (MediaAsset::exportMp4).
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -135,8 +136,10 @@ class Exporter {
     } else {
       t.channels = std::min(2, t.decoder->ch_layout.nb_channels);
       if (t.channels < 1) return false;
-      t.encoder =
-          av::openAacEncoder(t.decoder->sample_rate, t.channels, 64000 * t.channels, out_.globalHeader(), error);
+      // High quality within what AAC allows per frame (6144 bits per channel).
+      const int64_t perChannel = std::min<int64_t>(64000, 6LL * t.decoder->sample_rate);
+      t.encoder = av::openAacEncoder(t.decoder->sample_rate, t.channels, perChannel * t.channels,
+                                     out_.globalHeader(), error);
       if (t.encoder) t.aac = std::make_unique<av::AacFeeder>(t.encoder.get());
     }
     if (!t.encoder) return false;
@@ -157,9 +160,8 @@ class Exporter {
     AVCodecContext* enc = t.encoder.get();
     if (!t.sws)
       t.sws.reset(sws_getContext(frame->width, frame->height,
-                                 static_cast<AVPixelFormat>(frame->format), enc->width,
-                                 enc->height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr,
-                                 nullptr));
+                                 static_cast<AVPixelFormat>(frame->format), enc->width, enc->height,
+                                 AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr));
     av::Frame yuv(av_frame_alloc());
     yuv->format = AV_PIX_FMT_YUV420P;
     yuv->width = enc->width;
@@ -191,8 +193,7 @@ class Exporter {
 }  // namespace
 
 MediaAsset::ExportStatus MediaAsset::exportMp4(const std::string& source,
-                                               const std::string& destination,
-                                               std::string* error) {
+                                               const std::string& destination, std::string* error) {
   std::error_code ec;
   if (destination.empty() || fs::exists(fs::symlink_status(destination, ec))) {
     if (error) *error = "the destination exists";

@@ -151,9 +151,9 @@ bool MovieWriter::startRecording() {
       }
       const VideoFrame& f = item.frame;
       if (!w.sws || !(w.swsRegion == f.region) || w.swsSourceWidth != f.width) {
-        w.sws.reset(sws_getContext(f.region.width, f.region.height, AV_PIX_FMT_RGBA,
-                                   w.video->width, w.video->height, AV_PIX_FMT_YUV420P,
-                                   SWS_BILINEAR, nullptr, nullptr, nullptr));
+        w.sws.reset(sws_getContext(f.region.width, f.region.height, AV_PIX_FMT_RGBA, w.video->width,
+                                   w.video->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr,
+                                   nullptr, nullptr));
         w.swsRegion = f.region;
         w.swsSourceWidth = f.width;
       }
@@ -198,8 +198,7 @@ bool MovieWriter::startRecording() {
 
 void MovieWriter::newFrame(const VideoFrame& frame) {
   Impl& d = *impl_;
-  if (!d.started || d.finishing || !frame.rgba || frame.region.width < 1 ||
-      frame.region.height < 1)
+  if (!d.started || d.finishing || !frame.rgba || frame.region.width < 1 || frame.region.height < 1)
     return;
   double elapsed = std::chrono::duration<double>(frame.time - d.start).count();
   if (elapsed < 0) return;

@@ -27,17 +27,17 @@ class AudioEncodingTarget {
 
 // The writer's settings by meaning (the platform's keys in comments).
 struct MovieWriterSettings {
-  int width = 640;                   // AVVideoWidthKey
-  int height = 480;                  // AVVideoHeightKey
-  int64_t averageBitRate = 496640;   // AVVideoAverageBitRateKey
+  int width = 640;                    // AVVideoWidthKey
+  int height = 480;                   // AVVideoHeightKey
+  int64_t averageBitRate = 496640;    // AVVideoAverageBitRateKey
   bool allowFrameReordering = false;  // AVVideoAllowFrameReorderingKey
-  int level = 30;                    // AVVideoProfileLevelH264Main30 (Main profile)
-  bool cabac = true;                 // AVVideoH264EntropyModeCABAC
-  int expectedFrameRate = 30;        // AVVideoExpectedSourceFrameRateKey
+  int level = 30;                     // AVVideoProfileLevelH264Main30 (Main profile)
+  bool cabac = true;                  // AVVideoH264EntropyModeCABAC
+  int expectedFrameRate = 30;         // AVVideoExpectedSourceFrameRateKey
   bool hasAudioTrack = true;
-  int audioChannels = 2;             // AVNumberOfChannelsKey, stereo layout
-  int audioSampleRate = 8000;        // AVSampleRateKey
-  int64_t audioBitRate = 16000;      // AVEncoderBitRateKey
+  int audioChannels = 2;         // AVNumberOfChannelsKey, stereo layout
+  int audioSampleRate = 8000;    // AVSampleRateKey
+  int64_t audioBitRate = 16000;  // AVEncoderBitRateKey
   bool encodingLiveVideo = true;
   bool shouldPassthroughAudio = false;
 };
