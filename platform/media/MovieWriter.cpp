@@ -38,6 +38,7 @@ struct MovieWriter::Impl {
   std::string startError;
   TimePoint start{};
   int64_t lastPts = -1;
+  int64_t firstSlot = 0;
 
   // Encoding thread only (after start).
   av::Mp4Output out;
@@ -122,6 +123,9 @@ bool MovieWriter::startRecording() {
   d.worker = std::thread([this] {
     Impl& w = *impl_;
     auto videoSink = [&w](AVPacket* p) {
+      // Every frame fills one slot of the frame rate; the last one too, so the track lasts
+      // as long as its frames.
+      if (p->duration == 0) p->duration = 1;
       return w.out.write(p, w.videoStream, w.video->time_base);
     };
     auto audioSink = [&w](AVPacket* p) {
@@ -203,6 +207,10 @@ void MovieWriter::newFrame(const VideoFrame& frame) {
   double elapsed = std::chrono::duration<double>(frame.time - d.start).count();
   if (elapsed < 0) return;
   int64_t pts = std::llround(elapsed * settings_.expectedFrameRate);
+  // The frame the camera had on its way at the start opens the film at time 0, so the track
+  // holds whole frame slots from 0 (the sound starts there too, within one frame).
+  if (d.lastPts < 0) d.firstSlot = std::min<int64_t>(pts, 1);
+  pts -= d.firstSlot;
   std::unique_lock lock(d.mutex);
   if (pts <= d.lastPts) {
     ++d.dropped;  // two frames in one frame slot
