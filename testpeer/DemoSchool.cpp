@@ -7,6 +7,7 @@
 
 #include "testpeer/AccountRoutes.h"
 #include "testpeer/AccountScreenRoutes.h"
+#include "testpeer/VideoRoutes.h"
 #include "testpeer/HttpServer.h"
 #include "testpeer/LoginFlowRoutes.h"
 
@@ -163,6 +164,7 @@ void DemoSchool::install(HttpServer& app) const {
   app.setSignature("GET", "/res/missing.jpg", SignatureRule::none());
   app.reply("GET", "/res/missing.jpg", Reply::failure("文件不存在"));
   pageRoute("/res/missing.mp4", "404 Not Found");
+  installVideoRoutes(app);
 }
 
 void DemoSchool::installCollector(HttpServer& collector) {
