@@ -16,7 +16,8 @@ std::shared_ptr<VideoView> VideoView::make(ui::Rect frame, const std::optional<s
 }
 
 void VideoView::initVideoView(const std::string& video, const std::string& thumbnail) {
-  cell_ = std::make_shared<platform::GalleryPreviewCell>(frame());
+  // The cell covers the view (the view's frame, in its own coordinates).
+  cell_ = std::make_shared<platform::GalleryPreviewCell>(bounds());
   auto item = platform::GalleryItem::video(video);
   makeOverViewDetailCell(cell_, item, video, thumbnail);
   cell_->videoURL = video;
