@@ -14,4 +14,5 @@ int runClient(const std::vector<std::string>& args);
 // Demo steps.
 int demoLaunchStatistics(peer::Peer& service, std::ostream& out);
 int demoMessages(peer::Peer& service, std::ostream& out);
+int demoVideo(peer::Peer& service, std::ostream& out);
 }  // namespace ql::app

@@ -114,6 +114,7 @@ int runDemo(const std::vector<std::string>&) {
       status = demoLaunchStatistics(service, std::cout);
       if (status == 0) status = demoLogin(service) ? 0 : 1;
       if (status == 0) status = demoMessages(service, std::cout);
+      if (status == 0) status = demoVideo(service, std::cout);
       ObjectStore::shared().close();
     }
   }

@@ -80,6 +80,10 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "acknowledgement notice: success=1 matches=yes",
       "record sentStatus now 1",
       "server received \"收到，准时参加\" for g3010100000000000000000000000001",
+      "== class album → short-video camera ==",
+      "album told: YES",
+      "converted to MP4: status 3",
+      "the bubble played the film full screen and came back",
       "demo finished: every step worked",
   };
   for (const char* line : lines) EXPECT_TRUE(r.has(line)) << line << "\n--- output:\n" << r.out;

@@ -7,9 +7,9 @@
 
 #include "testpeer/AccountRoutes.h"
 #include "testpeer/AccountScreenRoutes.h"
-#include "testpeer/VideoRoutes.h"
 #include "testpeer/HttpServer.h"
 #include "testpeer/LoginFlowRoutes.h"
+#include "testpeer/VideoRoutes.h"
 
 namespace ql::peer {
 namespace {
