@@ -42,6 +42,7 @@ class MoviePlayView : public ui::View {
   void show();
   // Told isFullScreen as it stands when full screen begins (NO) and when it ends (YES).
   void setSelectionBlock(std::function<void(bool)> block) { selectionBlock_ = std::move(block); }
+  const std::function<void(bool)>& selectionBlock() const { return selectionBlock_; }
 
   void playBtnClick();
   void beginFullScrean();
