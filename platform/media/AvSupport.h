@@ -1,5 +1,5 @@
 #pragma once
-// The libav pieces the asset reader, the movie writer and the export share. Included only by
+// The libav helpers the asset reader, the movie writer and the export share. Included only by
 // .cpp files of platform/media: libav's headers stay out of everything else.
 //
 // Every input is a local file read through the "file" protocol by the MP4/QuickTime demuxer

@@ -2,8 +2,9 @@
 // The phone's camera, replaced by a synthetic source: frames at 30 per second on the main loop's
 // clock in the portrait orientation of the 640 x 480 preset (480 wide, 640 high), a test pattern
 // whose content changes with every frame and whose colour steps every second, so that tests can
-// tell frames apart. Its sound comes from the process's PCM source (8 kHz, mono, 16-bit, the
-// voice recorder's microphone) and reaches the audio encoding target only while routed there.
+// tell frames apart. Its sound is pulled from a PCM source (8 kHz, mono, 16-bit; silence unless
+// a test sets one) as the clock moves, and reaches the audio encoding target only while routed
+// there.
 // Capture ends with the source.
 #include <memory>
 #include <string>

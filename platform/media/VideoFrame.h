@@ -19,7 +19,7 @@ struct VideoFrame {
   std::shared_ptr<const std::vector<uint8_t>> rgba;  // width * height * 4 bytes, rows top down
   int width = 0;
   int height = 0;
-  PixelRect region;  // the part that goes on
+  PixelRect region;  // the area that goes on
   TimePoint time{};
   uint64_t index = 0;  // the source's frame number
 };
