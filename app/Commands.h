@@ -31,4 +31,5 @@ int demoTimetable(peer::Peer& service, std::ostream& out);
 int demoCompose(peer::Peer& service, std::ostream& out);
 int demoAlbum(peer::Peer& service, std::ostream& out);
 int demoHallActivation(peer::Peer& service, std::ostream& out);
+int demoVideo(peer::Peer& service, std::ostream& out);
 }  // namespace ql::app

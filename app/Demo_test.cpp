@@ -106,6 +106,10 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "activation alert: 开通成功",
       "peer activated serviceId=201 classId=50101 studentName=赵小天",
       "subscription flow closed",
+      "== class album → short-video camera ==",
+      "album told: YES",
+      "converted to MP4: status 3",
+      "the bubble played the film full screen and came back",
       "demo finished: every step worked",
   };
   for (const auto& line : lines) EXPECT_TRUE(r.has(line)) << line << "\n--- output:\n" << r.out;

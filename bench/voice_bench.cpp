@@ -14,6 +14,7 @@
 #include <numbers>
 #include <string>
 
+#include "bench/ChildBaseline.h"
 #include "media/VoiceConverter.h"
 
 namespace {
@@ -21,12 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Files {
-  fs::path dir, wav, ours, theirs;
-  double oursSeconds = 0, theirsSeconds = 0;
-  int oursRuns = 0, theirsRuns = 0;
+  ql::bench::ChildBaseline tally{"voice", "wavToAmr / ffmpeg (60 s WAV)"};
+  fs::path dir = tally.dir(), wav, ours, theirs;
   Files() {
-    dir = fs::temp_directory_path() / ("ql_voice_bench_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
     wav = dir / "in.wav";
     ours = dir / "ours.amr";
     theirs = dir / "theirs.amr";
@@ -56,13 +54,6 @@ struct Files {
     std::ofstream(wav, std::ios::binary)
         .write(out.data(), static_cast<std::streamsize>(out.size()));
   }
-  ~Files() {
-    if (oursRuns && theirsRuns)
-      std::cout << "wavToAmr / ffmpeg (60 s WAV): "
-                << (oursSeconds / oursRuns) / (theirsSeconds / theirsRuns) << " (goal <= 1.0)\n";
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
 };
 
 Files& files() {
@@ -73,12 +64,10 @@ Files& files() {
 void BM_WavToAmr(benchmark::State& state) {
   auto& f = files();
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    int rc = ql::VoiceConverter::wavToAmr(f.wav.string(), f.ours.string());
-    f.oursSeconds +=
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ++f.oursRuns;
-    if (rc != 0) state.SkipWithError("wavToAmr failed");
+    bool ok = false;
+    f.tally.ours([&] { return ql::VoiceConverter::wavToAmr(f.wav.string(), f.ours.string()) == 0; },
+                 ok);
+    if (!ok) state.SkipWithError("wavToAmr failed");
   }
 }
 BENCHMARK(BM_WavToAmr)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -89,12 +78,9 @@ void BM_FfmpegBaseline(benchmark::State& state) {
                     "' -c:a libopencore_amrnb -ar 8000 -ac 1 -b:a 12.2k '" + f.theirs.string() +
                     "' >/dev/null 2>&1";
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    int rc = std::system(cmd.c_str());
-    f.theirsSeconds +=
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ++f.theirsRuns;
-    if (rc != 0) state.SkipWithError("ffmpeg with libopencore_amrnb is missing");
+    bool ok = false;
+    f.tally.baseline([&] { return std::system(cmd.c_str()) == 0; }, ok);
+    if (!ok) state.SkipWithError("ffmpeg with libopencore_amrnb is missing");
   }
 }
 BENCHMARK(BM_FfmpegBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -2,11 +2,6 @@
 
 #include <sys/stat.h>
 
-extern "C" {
-#include <libavformat/avformat.h>
-#include <libavutil/dict.h>
-}
-
 #include <algorithm>
 #include <cctype>
 
@@ -14,6 +9,7 @@ extern "C" {
 #include "foundation/StringUtils.h"
 #include "foundation/Validators.h"
 #include "platform/Json.h"
+#include "platform/media/MediaAsset.h"
 #include "platform/sandbox/Sandbox.h"
 
 namespace ql {
@@ -188,31 +184,10 @@ double FileUtil::getFileSize(const std::string& absolutePath) {
 }
 
 double FileUtil::getVideoLength(const std::string& fileUrl) {
-  std::string path = fileUrl;
-  if (path.rfind("file://", 0) == 0) path = path.substr(7);
-  std::error_code ec;
-  if (path.empty() || path.find("://") != std::string::npos || !fs::is_regular_file(path, ec)) {
-    return 0;
-  }
-  AVDictionary* options = nullptr;
-  av_dict_set(&options, "protocol_whitelist", "file", 0);
-  AVFormatContext* ctx = nullptr;
-  int rc = avformat_open_input(&ctx, path.c_str(), nullptr, &options);
-  av_dict_free(&options);
-  if (rc < 0 || !ctx) return 0;
-  int64_t secs = 0;
-  if (ctx->duration > 0) {
-    secs = ctx->duration / AV_TIME_BASE;
-  } else {
-    for (unsigned i = 0; i < ctx->nb_streams; ++i) {
-      const AVStream* st = ctx->streams[i];
-      if (st->duration > 0 && st->time_base.den > 0) {
-        secs = std::max<int64_t>(secs, st->duration * st->time_base.num / st->time_base.den);
-      }
-    }
-  }
-  avformat_close_input(&ctx);
-  return static_cast<double>(secs);
+  auto asset = platform::MediaAsset::open(fileUrl);
+  if (!asset) return 0;
+  auto d = asset->duration();
+  return d.timescale == 0 ? 0 : static_cast<double>(d.value / d.timescale);
 }
 
 }  // namespace ql

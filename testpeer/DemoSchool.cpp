@@ -13,6 +13,7 @@
 #include "testpeer/HttpServer.h"
 #include "testpeer/LoginFlowRoutes.h"
 #include "testpeer/TimetableRoutes.h"
+#include "testpeer/VideoRoutes.h"
 
 namespace ql::peer {
 namespace {
@@ -171,6 +172,7 @@ void DemoSchool::install(HttpServer& app) const {
   app.setSignature("GET", "/res/missing.jpg", SignatureRule::none());
   app.reply("GET", "/res/missing.jpg", Reply::failure("文件不存在"));
   pageRoute("/res/missing.mp4", "404 Not Found");
+  installVideoRoutes(app);
 }
 
 void DemoSchool::installCollector(HttpServer& collector) {

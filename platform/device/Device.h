@@ -10,6 +10,17 @@ struct NetworkInterface {
   std::string ipv4;
 };
 
+// How the device is held, in the platform's order.
+enum class DeviceOrientation {
+  Unknown,
+  Portrait,
+  PortraitUpsideDown,
+  LandscapeLeft,
+  LandscapeRight,
+  FaceUp,
+  FaceDown
+};
+
 struct DeviceProfile {
   double screenWidth = 375;  // points
   double screenHeight = 667;
@@ -26,6 +37,7 @@ struct DeviceProfile {
   std::string mobileCountryCode = "460";
   std::string mobileNetworkCode = "00";
   std::vector<NetworkInterface> interfaces{{"lo0", "127.0.0.1"}, {"en0", "192.168.1.23"}};
+  DeviceOrientation orientation = DeviceOrientation::Portrait;
 
   // "480", "568", "667", "736": the screen class by height in points, as the layouts key it.
   std::string resolutionClass() const;

@@ -41,6 +41,7 @@ struct Shadow {
   Size offset{0, -3};
   double radius = 3;
   double opacity = 0;
+  std::optional<Rect> path;  // a rectangular shadow path, in the view's coordinates
 };
 
 struct CornerRadii {
