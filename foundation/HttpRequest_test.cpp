@@ -308,7 +308,7 @@ TEST_F(HttpRequestTest, DownloadReplacesTheFileOnlyWithAFile) {
   Outcome lost;
   client().download(
       "/test/download.bin", std::nullopt, dest, [&](int64_t, int64_t) { fs::remove(tmpOf()); },
-      into(lost));
+      lost.into());
   wait(lost);
   EXPECT_FALSE(lost.ok);
   EXPECT_EQ(platform::readFile(dest), "old");
