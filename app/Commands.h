@@ -14,4 +14,6 @@ int runClient(const std::vector<std::string>& args);
 // Demo steps.
 int demoLaunchStatistics(peer::Peer& service, std::ostream& out);
 int demoMessages(peer::Peer& service, std::ostream& out);
+int demoLaunch(peer::Peer& service, std::ostream& out);
+int demoBackgroundAndKick(peer::Peer& service, std::ostream& out);
 }  // namespace ql::app

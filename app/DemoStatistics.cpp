@@ -1,12 +1,11 @@
-// The demo's statistics step: the launch event the welcome screen sends when it hands over to the
-// main frame, uploaded to the local peer's collector, and what the collector received.
+// The demo's statistics step: the launch event the welcome screen sent when it handed over to the
+// main frame, as the local peer's collector received it.
 #include <chrono>
 #include <iostream>
 
 #include "app/Commands.h"
 #include "platform/loop/MainLoop.h"
 #include "statistics/ROVAEEventQueue.h"
-#include "statistics/ROVAExpressManager.h"
 #include "testpeer/Collector.h"
 #include "testpeer/Peer.h"
 
@@ -15,7 +14,6 @@ namespace ql::app {
 int demoLaunchStatistics(peer::Peer& service, std::ostream& out) {
   peer::Collector collector(service.collector());
   out << "\n== welcome → main frame: launch statistics event ==\n";
-  ROVAExpressManager::runROVAExpressService();
   platform::MainLoop::main().runUntil(
       [&] { return collector.count() > 0 && !ROVAEEventQueue::uploading(); },
       std::chrono::seconds(10));

@@ -80,6 +80,13 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "acknowledgement notice: success=1 matches=yes",
       "record sentStatus now 1",
       "server received \"收到，准时参加\" for g3010100000000000000000000000001",
+      "== welcome screen with the intro ==",
+      "(swipes to page 4 of 4 and taps the button)",
+      "== main frame (visitor, after the intro) ==",
+      "== login screen (from 登录) ==",
+      "patch script downloaded: 1, confirmed by the server: 1, evaluated in the sandbox: success",
+      "alert: 您的账号已在其他设备上登录，您已被迫下线！ [确定]",
+      "stack: [WelcomeViewController, MainControllerV2, LoginViewController]",
       "demo finished: every step worked",
   };
   for (const char* line : lines) EXPECT_TRUE(r.has(line)) << line << "\n--- output:\n" << r.out;

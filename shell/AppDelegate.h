@@ -13,10 +13,10 @@
 #include "platform/services/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
+#include "shell/DeckContainer.h"
 
 namespace ql {
 
-class DeckContainer;
 class WelcomeViewController;
 
 class AppDelegate : public platform::ApplicationDelegate {

@@ -37,7 +37,14 @@ bool confirmed(bool ok, const std::optional<Json>& reply) {
   return it != reply->end() && it->is_string() && it->get<std::string>() == std::string("1");
 }
 
+std::optional<bool>& evaluation() {
+  static auto* outcome = new std::optional<bool>();
+  return *outcome;
+}
+
 }  // namespace
+
+std::optional<bool> HotPatchManager::lastEvaluation() { return evaluation(); }
 
 std::string HotPatchManager::digest(const std::string& script) {
   return SecurityUtils::md5HexDigest(script + platform::Config::shared().string(kSaltKey));
@@ -89,6 +96,7 @@ void HotPatchManager::runPatch(const std::string& script) {
         }
         platform::ScriptEngine::shared().evaluate(
             script, [](const platform::ScriptEngine::Result& result) {
+              evaluation() = result.ok;
               QL_LOGI("patch script {}", result.ok ? "applied" : "failed");
             });
       });

@@ -6,6 +6,7 @@
 // last attempt), "HotPatch.value" (the digest of the last script taken) and
 // "HotPatch.script.value" (that script). Neither the script nor the salt is ever logged. Main
 // loop only.
+#include <optional>
 #include <string>
 
 namespace ql {
@@ -16,6 +17,8 @@ class HotPatchManager {
   static void runPatch(const std::string& script);
   // Runs the stored script through the confirmation again (nothing in the app calls it).
   static void runLocalScript();
+  // How the last confirmed script's evaluation ended (none before one ran), for status lines.
+  static std::optional<bool> lastEvaluation();
   // Lower-case MD5 of the script followed by the configured salt.
   static std::string digest(const std::string& script);
 

@@ -1,6 +1,7 @@
 #include "testpeer/Peer.h"
 
 #include "platform/config/Config.h"
+#include "testpeer/ShellRoutes.h"
 
 namespace ql::peer {
 
@@ -8,6 +9,7 @@ Peer::Peer(PeerOptions options) : school_(std::make_unique<DemoSchool>()) {
   if (options.demoSchool) {
     school_->install(http_);
     DemoSchool::installCollector(collector_);
+    installShellRoutes(http_);
   } else {
     collector_.setDefaultSignature(SignatureRule::none());
   }

@@ -20,7 +20,13 @@ std::shared_ptr<ImageDownloader> ImageDownloader::shared() {
 
 void ImageDownloader::install() { ui::ImageLoader::setShared(shared()); }
 
-void ImageDownloader::downloadImage(const std::string& url, bool toDisk, Completion completion) {
+void ImageDownloader::downloadImage(const std::string& url, bool toDisk, Completion user) {
+  ++inFlight_;
+  // Downloaders live for the process (the shared one) or outlast their downloads (tests).
+  Completion completion = [this, user = std::move(user)](ui::ImagePtr image) {
+    --inFlight_;
+    if (user) user(image);
+  };
   HttpRequestSpec spec;
   spec.url = url;
   spec.timeoutSeconds = timeoutSeconds;
@@ -28,7 +34,7 @@ void ImageDownloader::downloadImage(const std::string& url, bool toDisk, Complet
                                                     HttpResponse response) {
     if (!response.transportOk() || response.status < 200 || response.status > 299) {
       QL_LOGI("picture not downloaded: {} ({})", withoutQuery(url), response.status);
-      if (completion) completion(nullptr);
+      completion(nullptr);
       return;
     }
     auto bytes = std::make_shared<std::string>(std::move(response.body));
@@ -40,7 +46,7 @@ void ImageDownloader::downloadImage(const std::string& url, bool toDisk, Complet
           } else {
             QL_LOGI("downloaded body is no picture: {}", withoutQuery(url));
           }
-          if (completion) completion(image);
+          completion(image);
         });
   });
 }

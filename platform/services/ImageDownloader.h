@@ -27,6 +27,11 @@ class ImageDownloader : public ui::ImageLoader {
   void load(const ui::ImageLoadRequest& request) override;
 
   double timeoutSeconds = 30;
+  // Downloads not yet completed (decoding included).
+  size_t inFlight() const { return inFlight_; }
+
+ private:
+  size_t inFlight_ = 0;
 };
 
 }  // namespace ql::platform
