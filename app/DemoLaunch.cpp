@@ -8,6 +8,9 @@
 #include <ostream>
 
 #include "app/Commands.h"
+#include "foundation/SecurityUtils.h"
+#include "msgclient/MsgClientMng.h"
+#include "store/LoginedUser.h"
 #include "platform/loop/MainLoop.h"
 #include "platform/services/Application.h"
 #include "platform/ui/Alert.h"
@@ -63,9 +66,7 @@ int demoLaunch(peer::Peer&, std::ostream& out) {
   }
   print(out, "main frame (visitor, after the intro)");
   auto item = main->navigationItem().rightBarButtonItem();
-  auto login = item ? std::dynamic_pointer_cast<ui::Button>(item->customView) : nullptr;
-  if (!login) return failed(out, "no 登录 button");
-  ui::driver::tap(login);
+  if (!item || !ui::driver::tapBarItem(item)) return failed(out, "no 登录 button");
   if (!loop.runUntil([&] { return nav->topViewController() != main &&
                                   nav->topViewController()->isVisible(); },
                      kLimit)) {
@@ -94,6 +95,14 @@ int demoBackgroundAndKick(peer::Peer& service, std::ostream& out) {
       << (*HotPatchManager::lastEvaluation() ? "success" : "failure") << "\n";
 
   out << "\n== the peer kicks the account off ==\n";
+  // Back on the long connection (the chat step closed it), then the login elsewhere.
+  auto& mng = MsgClientMng::sharedMsgClientMng();
+  const std::string me = LoginedUser::getLoginedUser()->accountId.value_or("");
+  const size_t ready = service.msg().readyCount();
+  if (!mng.initByUserName(me, SecurityUtils::md5HexDigest(me)) ||
+      !loop.runUntil([&] { return service.msg().readyCount() > ready; }, kLimit)) {
+    return failed(out, "no long connection");
+  }
   service.msg().sendQuit(1);
   if (!loop.runUntil([] { return !ui::AlertView::visibleAlerts().empty(); }, kLimit)) {
     return failed(out, "no kick alert");

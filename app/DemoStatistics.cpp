@@ -12,12 +12,19 @@
 namespace ql::app {
 
 int demoLaunchStatistics(peer::Peer& service, std::ostream& out) {
-  peer::Collector collector(service.collector());
+  // The collector's own log: the upload came before this step.
+  auto& collector = service.collector();
   out << "\n== welcome → main frame: launch statistics event ==\n";
   platform::MainLoop::main().runUntil(
-      [&] { return collector.count() > 0 && !ROVAEEventQueue::uploading(); },
+      [&] {
+        return collector.requestCount(peer::Collector::kPath) > 0 && !ROVAEEventQueue::uploading();
+      },
       std::chrono::seconds(10));
-  const auto events = collector.events();
+  std::vector<Json> events;
+  for (const auto& r : collector.requestsTo(peer::Collector::kPath)) {
+    const Json batch = peer::Collector::batchOf(r);
+    if (batch.is_array()) events.insert(events.end(), batch.begin(), batch.end());
+  }
   out << "statistics collector received " << events.size() << " event(s)\n";
   for (const auto& e : events) {
     out << "  appId=" << e.value("appId", "") << " actionId=" << e.value("actionId", "")

@@ -4,7 +4,7 @@ namespace ql {
 
 void Activity1424ViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
-  setTitle("活动");
+  // A tab screen keeps the title its tab item was given.
 }
 
 }  // namespace ql

@@ -4,7 +4,7 @@ namespace ql {
 
 void SchoolViewControllerV2::viewDidLoad() {
   BaseViewController::viewDidLoad();
-  setTitle("首页");
+  // A tab screen keeps the title its tab item was given.
 }
 
 void SchoolViewControllerV2::viewWillAppear(bool animated) {

@@ -52,10 +52,9 @@ std::shared_ptr<MainControllerV2> MainControllerV2::sharedMainController() {
 }
 
 std::shared_ptr<MainControllerV2> MainControllerV2::make() {
+  // The tabs are built when the view loads (`setupMainController`).
   auto frame = std::make_shared<MainControllerV2>();
   frame->setDelegate(frame);
-  frame->initTabBarItems();
-  frame->setTitleText(kTabTitles[0]);
   return frame;
 }
 
@@ -141,7 +140,9 @@ void MainControllerV2::initRightButton(int kind) {
       button->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
         if (auto self = weak.lock()) self->showLogin();
       });
-      navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(button));
+      auto item = ui::BarButtonItem::withCustomView(button);
+      item->title = "登录";  // what the bar reads out for its custom view
+      navigationItem().setRightBarButtonItem(item);
       return;
     }
   }

@@ -48,22 +48,14 @@ class RoutingTest : public test::ShellFixture {
   }
   // The browser opened above the frame, once the ticket reply (if any) came back.
   std::shared_ptr<BrowserScreen> browser() {
-    runUntil([&] {
-      return std::dynamic_pointer_cast<BrowserScreen>(nav->topViewController()) != nullptr ||
-             (platform::HttpTransport::shared().inFlight() == 0 &&
-              http().requestCount("/qmr/api/createTicket.htm") > tickets_);
-    });
+    runUntil([&] { return platform::HttpTransport::shared().inFlight() == 0; });
     loop().poll();
-    tickets_ = http().requestCount("/qmr/api/createTicket.htm");
     auto top = std::dynamic_pointer_cast<BrowserScreen>(nav->topViewController());
     nav->popTo(frame, false);
     return top;
   }
   std::shared_ptr<MainControllerV2> frame;
   std::shared_ptr<ui::NavigationController> nav;
-
- private:
-  size_t tickets_ = 0;
 };
 
 TEST_F(RoutingTest, PushesByRoleTypeAndState) {

@@ -56,7 +56,6 @@ TEST_F(MainFrameTest, VisitorTabsTitlesAndTheLoginButton) {
     std::vector<std::string> items;
   } taps[] = {
       {2, "活动", false, {"首页", "学习", "", "我"}},
-      {3, "我", false, {"首页", "学习", "活动", ""}},
       {1, "学习", false, {"首页", "", "活动", "我"}},
       {0, "学习", true, {"", "学习", "活动", "我"}},  // the home page sets its title itself
   };
@@ -70,8 +69,14 @@ TEST_F(MainFrameTest, VisitorTabsTitlesAndTheLoginButton) {
     EXPECT_EQ(frame->viewControllers()[t.index]->tabBarItem().imageInsets,
               (ui::EdgeInsets{6, 0, -6, 0}));
   }
+  // "我" asks a visitor to log in; the frame below keeps the tab.
+  ASSERT_TRUE(ui::driver::tapTab(frame, 3));
+  EXPECT_EQ(frame->navigationTitle(), "我");
+  EXPECT_EQ(itemTitles(*frame), (std::vector<std::string>{"首页", "学习", "活动", ""}));
+  EXPECT_EQ(stackNames(), (std::vector<std::string>{"WelcomeViewController", "MainControllerV2",
+                                                    "LoginViewController"}));
+  AppDelegate::getNavController()->pop(false);
   // By code after tab 3: all four dressed again.
-  ui::driver::tapTab(frame, 3);
   frame->selectTabBar(0);
   EXPECT_EQ(frame->selectedIndex(), 0u);
   EXPECT_EQ(itemTitles(*frame), (std::vector<std::string>{"", "学习", "活动", "我"}));
@@ -111,7 +116,7 @@ TEST_F(MainFrameTest, ObserversComeAndGoWithTheFrame) {
   EXPECT_EQ(center.observerCount(MainControllerV2::kOpenAppNotification), 1u);
 
   // The login screen from the button: a link meanwhile is lost.
-  ui::driver::tap(rightButton(*frame));
+  ASSERT_TRUE(ui::driver::tapBarItem(frame->navigationItem().rightBarButtonItem()));
   advance(ui::kTransitionSeconds);
   EXPECT_FALSE(frame->observing());
   const Json link = {{"module", "camera"}, {"openType", "openUrl"}};

@@ -5,6 +5,7 @@
 
 #include "foundation/StyleUtil.h"
 #include "platform/device/Device.h"
+#include "platform/sandbox/Sandbox.h"
 #include "platform/http/HttpTransport.h"
 #include "platform/services/ImageCache.h"
 #include "platform/services/ImageDownloader.h"

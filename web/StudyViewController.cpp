@@ -4,7 +4,7 @@ namespace ql {
 
 void StudyViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
-  setTitle("学习");
+  // A tab screen keeps the title its tab item was given.
 }
 
 }  // namespace ql
