@@ -68,8 +68,6 @@ class AppDelegate : public platform::ApplicationDelegate {
     bool debug = false;
   };
   static PushConfig readPushConfig();
-  // A link for log lines: scheme, host, path and parameter names, every value masked.
-  static std::string maskedLink(const std::string& url);
 
   static constexpr const char* kPushConfigFile = "PushConfig.plist";
   static constexpr const char* kNetworkChangedNotification = "NetworkChangedNotification";

@@ -1,6 +1,7 @@
 // What the platform tells the app after the launch: push registration, tapped pushes and local
 // notifications, opened links, the lifecycle events and the message server's kick.
 #include "account/RegisterViewController.h"
+#include "foundation/BrowserScreen.h"
 #include "foundation/StringUtils.h"
 #include "foundation/TavuAppUtils.h"
 #include "msgclient/MsgClientMng.h"
@@ -29,25 +30,6 @@ std::string keyNames(const Json& payload) {
 }
 
 }  // namespace
-
-std::string AppDelegate::maskedLink(const std::string& url) {
-  const auto query = url.find('?');
-  std::string out = url.substr(0, query);
-  if (query == std::string::npos) return out;
-  std::string masked;
-  size_t start = query + 1;
-  while (start <= url.size()) {
-    const size_t amp = url.find('&', start);
-    const std::string piece = url.substr(start, amp == std::string::npos ? amp : amp - start);
-    const size_t eq = piece.find('=');
-    if (!piece.empty()) {
-      masked += (masked.empty() ? "" : "&") + piece.substr(0, eq) + (eq == std::string::npos ? "" : "=***");
-    }
-    if (amp == std::string::npos) break;
-    start = amp + 1;
-  }
-  return out + "?" + masked;
-}
 
 void AppDelegate::didRegisterUserNotificationSettings(unsigned) {
   platform::Application::shared().registerForRemoteNotifications();
@@ -89,7 +71,7 @@ bool AppDelegate::handleOpenURL(const std::string& url) {
 
 bool AppDelegate::openURL(const std::string& url, const std::string& sourceApplication,
                           const Json& annotation) {
-  QL_LOGD("absoluteString of openURL = {}", maskedLink(url));
+  QL_LOGD("absoluteString of openURL = {}", BrowserScreen::loggableUrl(url));
   if (sourceApplication == platform::Config::shared().string("weiboBundleIdentifier")) {
     return ShareUtils::shareShareUtils().handleOpenURL(url, sourceApplication,
                                                        !annotation.is_null());

@@ -6,8 +6,13 @@
 #include "foundation/DateUtils.h"
 #include "foundation/TavuAppUtils.h"
 #include "platform/http/HttpTransport.h"
+#include "platform/log/Log.h"
+#include "platform/sandbox/Sandbox.h"
 #include "platform/ui/TestDriver.h"
+#include "foundation/SecurityUtils.h"
+#include "msgclient/MsgClientMng.h"
 #include "store/MsgDetailDao.h"
+#include "testpeer/ChatService.h"
 #include "platform/services/ShareKit.h"
 #include "platform/ui/Alert.h"
 #include "shell/ShellFixture.h"
@@ -294,6 +299,62 @@ TEST_F(GreetingTest, WindowLengthTargetAndConfirmation) {
   ASSERT_TRUE(alert);
   alert->press(alert->firstOtherButtonIndex());
   EXPECT_EQ(lastToast(), "祝福消息发送失败！");
+}
+
+}  // namespace
+}  // namespace ql
+
+namespace ql {
+namespace {
+
+TEST_F(GreetingTest, AConfirmedGreetingReachesTheClassGroup) {
+  auto user = logIn();
+  const std::string group = "g3010100000000000000000000000001";  // ids on the wire are 32 long
+  user->classId = group + ",g3010100000000000000000000000002";
+  auto& mng = MsgClientMng::sharedMsgClientMng();
+  msgServer().setLoginResult(0);
+  ASSERT_TRUE(mng.initByUserName(*user->accountId, SecurityUtils::md5HexDigest(*user->accountId)));
+  ASSERT_TRUE(runUntil([&] { return msgServer().readyCount() == 1; }));
+  at("2016-02-03 09:00:00.000");
+  openLink("module=wechat&content=%E6%96%B0%E5%B9%B4%E5%BF%AB%E4%B9%90");
+  auto alert = ui::AlertView::top();
+  ASSERT_TRUE(alert);
+  alert->press(alert->firstOtherButtonIndex());
+  ASSERT_TRUE(runUntil([&] { return msgServer().chat().messages().size() == 1; }));
+  const auto got = msgServer().chat().messages()[0];
+  EXPECT_EQ(got.msgType, 16);
+  EXPECT_EQ(got.toType, 2);
+  EXPECT_EQ(got.toId, group);
+  EXPECT_EQ(got.content, "新年快乐");
+  EXPECT_EQ(got.fromAccountId, user->accountId);
+  auto stored = MsgDetailDao::getLastMsgByAccountId(user->accountId, group);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->msgType, 16);
+  EXPECT_TRUE(stored->isOut);
+}
+
+TEST_F(GreetingTest, LogsHoldNoTicketGreetingOrAddress) {
+  const auto file = sandboxRoot() / "log.txt";
+  ASSERT_TRUE(platform::Logger::redirectToFile(file.string()));
+  logIn();
+  at("2016-02-05 12:00:00.000");
+  const std::string page = peer().portalUrl() + "/app/secret-page.htm";
+  tapPush({{"地址", page + "?k=secret-address"}, {"标题", "活动"}});
+  ASSERT_TRUE(browser());
+  openLink("module=wechat&content=%E6%82%84%E6%82%84%E8%AF%9D&ticket=T-link-secret");
+  for (auto& a : ui::AlertView::visibleAlerts()) a->press(a->firstOtherButtonIndex());
+  application->setApplicationState(platform::ApplicationState::Inactive);
+  application->receiveRemoteNotification({{"pushType", "WECHAT"}, {"秘密", "push-secret"}});
+  loop().poll();
+  platform::Logger::redirectToFile("");
+  const std::string log = platform::readFile(file).value_or("");
+  ASSERT_FALSE(log.empty());
+  for (const char* secret : {"TU1-", "T-link-secret", "悄悄话", "%E6%82%84", "secret-address",
+                             "push-secret"}) {
+    const auto at = log.find(secret);
+    EXPECT_EQ(at, std::string::npos) << secret << ": " << log.substr(at > 300 ? at - 300 : 0, 400);
+  }
+  EXPECT_NE(log.find("module=***"), std::string::npos);  // the link's shape stays readable
 }
 
 }  // namespace

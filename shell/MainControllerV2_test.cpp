@@ -5,7 +5,11 @@
 
 #include "foundation/BaseViewController.h"
 #include "foundation/TavuAppUtils.h"
+#include "chat/ChatMsgViewController.h"
+#include "foundation/SecurityUtils.h"
+#include "msgclient/MsgClientMng.h"
 #include "msgclient/MsgNotice.h"
+#include "platform/http/HttpTransport.h"
 #include "platform/keychain/Keychain.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/TestDriver.h"
@@ -171,6 +175,36 @@ TEST_F(MainFrameTest, KickLogsOutAndShowsTheLoginScreen) {
   EXPECT_EQ(camera, 0u);
   EXPECT_TRUE(alert->press(0));
   EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+}
+
+TEST_F(MainFrameTest, KickFromTheMessageServerEndToEnd) {
+  auto frame = start();
+  auto user = logIn();
+  user->password = "secret-1";
+  LoginedUser::setLoginedUserAndSaveToFile(user);
+  push->setIds("push-user", "push-channel");
+  auto& mng = MsgClientMng::sharedMsgClientMng();
+  msgServer().setLoginResult(0);
+  ASSERT_TRUE(mng.initByUserName(*user->accountId, SecurityUtils::md5HexDigest(*user->accountId)));
+  ASSERT_TRUE(runUntil([&] { return msgServer().readyCount() == 1; }));
+  AppDelegate::getNavController()->push(std::make_shared<ChatMsgViewController>(), false);
+  const size_t unbinds = http().requestCount("/push/unBind.htm");
+
+  msgServer().sendQuit(1);
+  ASSERT_TRUE(runUntil([] { return !ui::AlertView::visibleAlerts().empty(); }));
+  EXPECT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
+  EXPECT_EQ(ui::AlertView::top()->tag, AppDelegate::kKickAlertTag);
+  EXPECT_EQ(stackNames(), (std::vector<std::string>{"WelcomeViewController", "MainControllerV2",
+                                                    "LoginViewController"}));
+  ASSERT_TRUE(runUntil([&] { return http().requestCount("/push/unBind.htm") == unbinds + 1; }));
+  EXPECT_EQ(LoginedUser::getLoginedUserFromFile()->autoLogin, "false");
+  EXPECT_EQ(LoginedUser::getLoginedUserFromFile()->password.value_or(""), "");
+  // The connection stays down: no reconnection however long the clock runs.
+  const size_t accepted = msgServer().acceptedCount();
+  advance(120);
+  runUntil([] { return platform::HttpTransport::shared().inFlight() == 0; });
+  EXPECT_EQ(msgServer().acceptedCount(), accepted);
+  EXPECT_FALSE(frame->observing());
 }
 
 }  // namespace
