@@ -10,7 +10,6 @@
 #include "app/Commands.h"
 #include "foundation/SecurityUtils.h"
 #include "msgclient/MsgClientMng.h"
-#include "store/LoginedUser.h"
 #include "platform/loop/MainLoop.h"
 #include "platform/services/Application.h"
 #include "platform/ui/Alert.h"
@@ -20,6 +19,7 @@
 #include "shell/HotPatchManager.h"
 #include "shell/MainControllerV2.h"
 #include "shell/WelcomeViewController.h"
+#include "store/LoginedUser.h"
 #include "testpeer/Peer.h"
 
 namespace ql::app {
@@ -67,9 +67,9 @@ int demoLaunch(peer::Peer&, std::ostream& out) {
   print(out, "main frame (visitor, after the intro)");
   auto item = main->navigationItem().rightBarButtonItem();
   if (!item || !ui::driver::tapBarItem(item)) return failed(out, "no 登录 button");
-  if (!loop.runUntil([&] { return nav->topViewController() != main &&
-                                  nav->topViewController()->isVisible(); },
-                     kLimit)) {
+  if (!loop.runUntil(
+          [&] { return nav->topViewController() != main && nav->topViewController()->isVisible(); },
+          kLimit)) {
     return failed(out, "no login screen");
   }
   print(out, "login screen (from 登录)");
@@ -89,7 +89,8 @@ int demoBackgroundAndKick(peer::Peer& service, std::ostream& out) {
                      std::chrono::seconds(10))) {
     return failed(out, "the patch script was not evaluated");
   }
-  out << "patch script downloaded: " << service.http().requestCount("/ios/HotPatch/lb/3.1.2/patch.js")
+  out << "patch script downloaded: "
+      << service.http().requestCount("/ios/HotPatch/lb/3.1.2/patch.js")
       << ", confirmed by the server: " << service.http().requestCount("/api/isValidateScript.htm")
       << ", evaluated in the sandbox: "
       << (*HotPatchManager::lastEvaluation() ? "success" : "failure") << "\n";

@@ -1,5 +1,6 @@
 #pragma once
-// The conversation list. Placeholder until the chat screens land; each time it is shown it switches the side deck's gestures on.
+// The conversation list. Placeholder until the chat screens land; each time it is shown it switches
+// the side deck's gestures on.
 #include <string>
 
 #include "foundation/BaseViewController.h"

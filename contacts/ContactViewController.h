@@ -1,5 +1,6 @@
 #pragma once
-// The contacts screen. Placeholder until the address book lands; show type 4 is the invitation mode ("邀请").
+// The contacts screen. Placeholder until the address book lands; show type 4 is the invitation mode
+// ("邀请").
 #include <string>
 
 #include "foundation/BaseViewController.h"

@@ -79,8 +79,8 @@ void PortalTicket::requestTicket(const LoginedUser& user, Completion completion)
   params["accountId"] = user.accountId.value_or("");
   params["userId"] = user.userId.value_or("");
   params["securyKey"] = SecurityUtils::createSecureKey(params).value_or("");
-  const std::string url = platform::Config::shared().string(platform::Config::kPortal) +
-                          std::string(kTicketPath) + "?";
+  const std::string url =
+      platform::Config::shared().string(platform::Config::kPortal) + std::string(kTicketPath) + "?";
   HttpRequest::sharedHttpRequest().post(
       url, params, [completion = std::move(completion)](bool ok, std::optional<Json> reply) {
         std::optional<std::string> ticket;

@@ -1,5 +1,6 @@
 #pragma once
-// The home page (tab 0). Placeholder until the portal's home page lands; each time it is shown it switches the side deck's gestures on.
+// The home page (tab 0). Placeholder until the portal's home page lands; each time it is shown it
+// switches the side deck's gestures on.
 #include "foundation/BaseViewController.h"
 
 namespace ql {

@@ -58,7 +58,8 @@ void AppDelegate::didReceiveRemoteNotification(const Json& payload) {
 }
 
 void AppDelegate::didReceiveLocalNotification(const platform::LocalNotification&) {
-  if (platform::Application::shared().applicationState() == platform::ApplicationState::Background) {
+  if (platform::Application::shared().applicationState() ==
+      platform::ApplicationState::Background) {
     return;
   }
   TavuAppUtils::postNotificationName(MainControllerV2::kOpenAppNotification,
@@ -80,7 +81,8 @@ bool AppDelegate::openURL(const std::string& url, const std::string& sourceAppli
   const bool hasModule = params.is_object() && params.contains("module");
   if (!hasModule && !LoginedUser::isLogined()) {
     MainControllerV2::showLoginScreen();
-  } else if (StringUtils::memberText(params, "module") == std::optional<std::string>("closeRegister")) {
+  } else if (StringUtils::memberText(params, "module") ==
+             std::optional<std::string>("closeRegister")) {
     TavuAppUtils::postNotificationName(RegisterViewController::kFinishNotification, params);
   } else {
     params["openType"] = "openUrl";

@@ -58,11 +58,11 @@ TEST_F(AppDelegateTest, LaunchRunsItsStepsInOrderAndTheJobsAfterIt) {
   const Json payload = {{"pushType", "HOMEWORK"}, {"aps", {{"alert", "作业"}}}};
   ASSERT_TRUE(launchApp({{platform::Application::kLaunchOptionsRemoteNotificationKey, payload}}));
   const std::vector<std::string> atReturn = CallJournal::entries();
-  EXPECT_EQ(atReturn, (std::vector<std::string>{
-                          "versionChecker.configure", "analytics.start", "analytics.version",
-                          "analytics.background", "share.register",
-                          "application.registerUserNotificationSettings 7", "push.registerChannel",
-                          "push.handleNotification"}));
+  EXPECT_EQ(atReturn,
+            (std::vector<std::string>{"versionChecker.configure", "analytics.start",
+                                      "analytics.version", "analytics.background", "share.register",
+                                      "application.registerUserNotificationSettings 7",
+                                      "push.registerChannel", "push.handleNotification"}));
   // What the steps left: light status bar, the flag, the store, the stack, the badge, the kick
   // observer.
   EXPECT_EQ(ui::StatusBar::shared().style(), ui::StatusBarStyle::LightContent);
@@ -303,10 +303,9 @@ TEST_F(AppDelegateTest, LifecycleEventsInOrder) {
   launchApp();
   std::vector<std::string> seen;
   std::vector<platform::ObserverToken> tokens;
-  for (const char* name :
-       {"endRecord", "finishRecordVideo", "modifyExCpUsage",
-        "MPMoviePlayerPlaybackDidFinishNotification", "TAVUBecomeActiveNotification",
-        "Show_Bottom_Advertisement"}) {
+  for (const char* name : {"endRecord", "finishRecordVideo", "modifyExCpUsage",
+                           "MPMoviePlayerPlaybackDidFinishNotification",
+                           "TAVUBecomeActiveNotification", "Show_Bottom_Advertisement"}) {
     tokens.push_back(platform::NotificationCenter::defaultCenter().addObserver(
         name, [&seen, name](const platform::Notification&) { seen.push_back(name); }));
   }

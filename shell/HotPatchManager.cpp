@@ -18,14 +18,12 @@ std::string version() {
   return platform::Config::shared().string(platform::Config::kAppVersion, "3.1.2");
 }
 
-std::string appServer() {
-  return platform::Config::shared().string(platform::Config::kAppServer);
-}
+std::string appServer() { return platform::Config::shared().string(platform::Config::kAppServer); }
 
 void forget() {
   auto& settings = platform::Settings::standard();
-  for (const char* key : {HotPatchManager::kTimeKey, HotPatchManager::kValueKey,
-                          HotPatchManager::kScriptKey}) {
+  for (const char* key :
+       {HotPatchManager::kTimeKey, HotPatchManager::kValueKey, HotPatchManager::kScriptKey}) {
     settings.remove(key);
   }
 }
@@ -61,8 +59,7 @@ void HotPatchManager::updatePatchScript() {
   settings.setDate(kTimeKey, now);
   platform::HttpRequestSpec spec;
   spec.url = appServer() + "/ios/HotPatch/lb/" + version() + "/patch.js";
-  spec.timeoutSeconds =
-      static_cast<double>(platform::Config::shared().integer(kTimeoutKey, 10));
+  spec.timeoutSeconds = static_cast<double>(platform::Config::shared().integer(kTimeoutKey, 10));
   platform::HttpTransport::shared().send(std::move(spec), [](platform::HttpResponse response) {
     const bool arrived = response.transportOk() && response.status >= 200 &&
                          response.status <= 299 && Utf16::isValidUtf8(response.body);
@@ -84,8 +81,8 @@ void HotPatchManager::updatePatchScript() {
 void HotPatchManager::runPatch(const std::string& script) {
   if (script.empty()) return;
   const std::string url = TavuApiHttpUrlString::urlWithQuery(
-      appServer() + "/api/isValidateScript.htm", {{"scriptMd5", digest(script)},
-                                                  {"appVersion", version()}});
+      appServer() + "/api/isValidateScript.htm",
+      {{"scriptMd5", digest(script)}, {"appVersion", version()}});
   // The confirmation is only as strong as the transport that carries it (https in production);
   // the sandbox is what keeps a script from reaching anything.
   HttpRequest::sharedHttpRequest().post(

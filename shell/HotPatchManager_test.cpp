@@ -73,9 +73,11 @@ TEST_F(HotPatchTest, NewScriptsAreConfirmedOnceAndStored) {
   advance(2);
   check();
   EXPECT_EQ(confirmations(), 2u);
-  EXPECT_EQ(settings().string(HotPatchManager::kValueKey), HotPatchManager::digest("var changed = 1;"));
-  EXPECT_NE(http().lastRequest(kConfirmPath)->rawQuery.find(HotPatchManager::digest("var changed = 1;")),
-            std::string::npos);
+  EXPECT_EQ(settings().string(HotPatchManager::kValueKey),
+            HotPatchManager::digest("var changed = 1;"));
+  EXPECT_NE(
+      http().lastRequest(kConfirmPath)->rawQuery.find(HotPatchManager::digest("var changed = 1;")),
+      std::string::npos);
 }
 
 TEST_F(HotPatchTest, NothingArrivingClearsTheStateSoTheOldScriptIsConfirmedAgain) {
@@ -97,8 +99,8 @@ TEST_F(HotPatchTest, NothingArrivingClearsTheStateSoTheOldScriptIsConfirmedAgain
     http().reply("GET", kScriptPath, c.reply);
     advance(2);
     check();
-    for (const char* key : {HotPatchManager::kTimeKey, HotPatchManager::kValueKey,
-                            HotPatchManager::kScriptKey}) {
+    for (const char* key :
+         {HotPatchManager::kTimeKey, HotPatchManager::kValueKey, HotPatchManager::kScriptKey}) {
       EXPECT_FALSE(settings().contains(key)) << key;
     }
   }

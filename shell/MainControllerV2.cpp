@@ -98,8 +98,8 @@ void MainControllerV2::initTabBarItems() {
   for (size_t i = 0; i < tabs.size(); ++i) {
     const std::string image = kTabImages[i];
     tabs[i]->setTitle(kTabTitles[i]);
-    tabs[i]->tabBarItem() = getTabBarItem(kTabTitles[i], image, image + "_sel", normal, selected,
-                                          static_cast<int>(i));
+    tabs[i]->tabBarItem() =
+        getTabBarItem(kTabTitles[i], image, image + "_sel", normal, selected, static_cast<int>(i));
   }
   setViewControllers(tabs);
   MainUIStyleMng::sharedInstance().setTabBarStyle(*tabBar());

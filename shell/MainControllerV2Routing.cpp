@@ -110,9 +110,9 @@ void MainControllerV2::handlePushViewController(const Json& payload) {
   if (!address) return;
   const std::string title = text(payload, "标题");
   if (*address == "流量营销") {
-    browserHttpUrl(user, platform::Config::shared().string(platform::Config::kPortal) +
-                             "/app/traffic.htm",
-                   "福利季");
+    browserHttpUrl(
+        user, platform::Config::shared().string(platform::Config::kPortal) + "/app/traffic.htm",
+        "福利季");
   } else if (TavuAppUtils::hasHttpPrefix(address)) {
     if (!title.empty()) browserHttpUrl(user, *address, title);
   } else if (*address == "流量大派送") {
@@ -160,7 +160,8 @@ bool MainControllerV2::openAppFromThirdPart(const Json& payload) {
     if (Validators::isNotEmpty(StringUtils::memberText(payload, "uuid"))) {
       editor->type = static_cast<int>(StringUtils::toInteger(payload.value("type", Json())));
       editor->httpPre = text(payload, "httpPre");
-      editor->imageCount = static_cast<int>(StringUtils::toInteger(payload.value("imgNum", Json())));
+      editor->imageCount =
+          static_cast<int>(StringUtils::toInteger(payload.value("imgNum", Json())));
       editor->videoCount =
           static_cast<int>(StringUtils::toInteger(payload.value("videoNum", Json())));
       editor->content = lineBreaks(decoded(payload, "content"));
@@ -197,9 +198,7 @@ bool MainControllerV2::openAppFromThirdPart(const Json& payload) {
   return true;
 }
 
-void MainControllerV2::callCamera() {
-  TavuAppUtils::postNotificationName(kCameraNotification);
-}
+void MainControllerV2::callCamera() { TavuAppUtils::postNotificationName(kCameraNotification); }
 
 bool MainControllerV2::redPacketOpen() {
   static constexpr const char* kFormat = "yyyy-MM-dd HH:mm:ss.SSS";

@@ -1,25 +1,25 @@
 // Routing of tapped pushes and opened links by the main frame, with tickets from the peer.
 #include <gtest/gtest.h>
 
+#include "contacts/ContactViewController.h"
 #include "foundation/BaseViewController.h"
 #include "foundation/BrowserScreen.h"
 #include "foundation/DateUtils.h"
+#include "foundation/SecurityUtils.h"
 #include "foundation/TavuAppUtils.h"
+#include "msgclient/MsgClientMng.h"
 #include "platform/http/HttpTransport.h"
 #include "platform/log/Log.h"
 #include "platform/sandbox/Sandbox.h"
-#include "platform/ui/TestDriver.h"
-#include "foundation/SecurityUtils.h"
-#include "msgclient/MsgClientMng.h"
-#include "store/MsgDetailDao.h"
-#include "testpeer/ChatService.h"
 #include "platform/services/ShareKit.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/TestDriver.h"
 #include "shell/ShellFixture.h"
+#include "store/MsgDetailDao.h"
+#include "testpeer/ChatService.h"
 #include "web/DudOzUtils.h"
 #include "web/EntryEditViewController.h"
 #include "web/ShareController.h"
-#include "contacts/ContactViewController.h"
 
 namespace ql {
 namespace {
@@ -131,8 +131,8 @@ TEST_F(RoutingTest, CampaignAddressesOpenTrustedPagesWithATicket) {
   EXPECT_EQ(http().requestCount("/qmr/api/createTicket.htm"), requests);
 
   // Only the number 1 counts.
-  for (const Json& reply : {Json{{"result", "1"}, {"ticket", "T"}},
-                            Json{{"result", 0}, {"message", "no"}}}) {
+  for (const Json& reply :
+       {Json{{"result", "1"}, {"ticket", "T"}}, Json{{"result", 0}, {"message", "no"}}}) {
     http().replyOnce("POST", "/qmr/api/createTicket.htm", peer::Reply::json(reply));
     tapPush({{"地址", page}, {"标题", "活动"}});
     EXPECT_FALSE(browser());
@@ -274,8 +274,8 @@ TEST_F(GreetingTest, WindowLengthTargetAndConfirmation) {
   }
 
   at("2016-02-05 12:00:00.000");
-  const std::string u25 = std::string(24, 'a') + "%E5%A5%BD";         // 25 units
-  const std::string u26 = std::string(24, 'a') + "%F0%9F%98%80";      // 24 + a surrogate pair
+  const std::string u25 = std::string(24, 'a') + "%E5%A5%BD";     // 25 units
+  const std::string u26 = std::string(24, 'a') + "%F0%9F%98%80";  // 24 + a surrogate pair
   openLink("module=wechat&content=" + u26);
   EXPECT_EQ(lastToast(), "祝福语不能超过25字");
   EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
@@ -349,8 +349,8 @@ TEST_F(GreetingTest, LogsHoldNoTicketGreetingOrAddress) {
   platform::Logger::redirectToFile("");
   const std::string log = platform::readFile(file).value_or("");
   ASSERT_FALSE(log.empty());
-  for (const char* secret : {"TU1-", "T-link-secret", "悄悄话", "%E6%82%84", "secret-address",
-                             "push-secret"}) {
+  for (const char* secret :
+       {"TU1-", "T-link-secret", "悄悄话", "%E6%82%84", "secret-address", "push-secret"}) {
     const auto at = log.find(secret);
     EXPECT_EQ(at, std::string::npos) << secret << ": " << log.substr(at > 300 ? at - 300 : 0, 400);
   }

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/BaseViewController.h"
-#include "foundation/TavuAppUtils.h"
 #include "chat/ChatMsgViewController.h"
+#include "foundation/BaseViewController.h"
 #include "foundation/SecurityUtils.h"
+#include "foundation/TavuAppUtils.h"
 #include "msgclient/MsgClientMng.h"
 #include "msgclient/MsgNotice.h"
 #include "platform/http/HttpTransport.h"

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "platform/notify/NotificationCenter.h"
-#include "platform/settings/Settings.h"
 #include "platform/services/Application.h"
 #include "platform/services/CallJournal.h"
 #include "platform/services/PushService.h"
 #include "platform/services/ScriptEngine.h"
 #include "platform/services/VersionChecker.h"
+#include "platform/settings/Settings.h"
 #include "platform/ui/Hud.h"
 #include "platform/ui/Image.h"
 #include "portal/AsyncUtil.h"

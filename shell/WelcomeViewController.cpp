@@ -63,7 +63,8 @@ void WelcomeViewController::viewDidLoad() {
 }
 
 void WelcomeViewController::showSplash() {
-  const auto choice = chooseSplash(UIDeviceResolutions::currentResolution(), ColumnDao::findAllColumns());
+  const auto choice =
+      chooseSplash(UIDeviceResolutions::currentResolution(), ColumnDao::findAllColumns());
   if (choice.splash && choice.splash->columnId && choice.splash->picUrl) {
     const std::string& url = *choice.splash->picUrl;
     if (auto bytes = platform::ImageCache::shared().imageFromDiskForKey(url)) {

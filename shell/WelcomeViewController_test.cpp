@@ -5,15 +5,15 @@
 
 #include "foundation/StyleUtil.h"
 #include "platform/device/Device.h"
-#include "platform/sandbox/Sandbox.h"
 #include "platform/http/HttpTransport.h"
+#include "platform/sandbox/Sandbox.h"
 #include "platform/services/ImageCache.h"
 #include "platform/services/ImageDownloader.h"
-#include "statistics/ROVAEEventQueue.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/TestDriver.h"
 #include "shell/ABCIntroView.h"
 #include "shell/ShellFixture.h"
+#include "statistics/ROVAEEventQueue.h"
 #include "store/ColumnDao.h"
 #include "testpeer/Collector.h"
 
@@ -38,19 +38,36 @@ TEST(WelcomeSplash, ChoiceByResolutionAndStoredColumns) {
     std::optional<std::string> chosen;  // the chosen column's id
     const char* builtIn;
   } cases[] = {
-      {"small screen, only a large splash", ResolutionPhone1136, {column("a", 1411, "750x1334")},
-       std::nullopt, "welcome640x960"},
-      {"two small splashes: the later", ResolutionPhone960,
-       {column("a", 1411, "640x960"), column("b", 1411, "640x1136")}, "b", "welcome640x960"},
-      {"both sizes named: small only", ResolutionPhone1334, {column("a", 1411, "640/750")},
-       std::nullopt, "welcome750x1334"},
-      {"both sizes named, small screen", ResolutionPhone480, {column("a", 1411, "640/750")}, "a",
+      {"small screen, only a large splash",
+       ResolutionPhone1136,
+       {column("a", 1411, "750x1334")},
+       std::nullopt,
        "welcome640x960"},
-      {"other types ignored", ResolutionPhoneLarge,
-       {column("a", 1409, "750"), column("b", 1411, "750"), column("c", 1410, "750")}, "b",
+      {"two small splashes: the later",
+       ResolutionPhone960,
+       {column("a", 1411, "640x960"), column("b", 1411, "640x1136")},
+       "b",
+       "welcome640x960"},
+      {"both sizes named: small only",
+       ResolutionPhone1334,
+       {column("a", 1411, "640/750")},
+       std::nullopt,
        "welcome750x1334"},
-      {"tablets take the large one", ResolutionPad,
-       {column("a", 1411, "750"), column("b", 1411, "640")}, "a", "welcome750x1334"},
+      {"both sizes named, small screen",
+       ResolutionPhone480,
+       {column("a", 1411, "640/750")},
+       "a",
+       "welcome640x960"},
+      {"other types ignored",
+       ResolutionPhoneLarge,
+       {column("a", 1409, "750"), column("b", 1411, "750"), column("c", 1410, "750")},
+       "b",
+       "welcome750x1334"},
+      {"tablets take the large one",
+       ResolutionPad,
+       {column("a", 1411, "750"), column("b", 1411, "640")},
+       "a",
+       "welcome750x1334"},
       {"nothing stored", ResolutionPhone1334, {}, std::nullopt, "welcome750x1334"},
   };
   for (const auto& c : cases) {
@@ -83,8 +100,7 @@ TEST_F(WelcomeTest, HandsOverAfterTwoSecondsWithOneLaunchEvent) {
   EXPECT_EQ(stackNames(), std::vector<std::string>{"WelcomeViewController"});
   EXPECT_TRUE(welcome()->timerScheduled());
   advance(0.01);
-  EXPECT_EQ(stackNames(),
-            (std::vector<std::string>{"WelcomeViewController", "MainControllerV2"}));
+  EXPECT_EQ(stackNames(), (std::vector<std::string>{"WelcomeViewController", "MainControllerV2"}));
   ASSERT_TRUE(runUntil([&] { return collector.count() >= 1; }));
   drain();
   EXPECT_EQ(collector.count(), 1u);
@@ -114,9 +130,8 @@ TEST_F(WelcomeTest, AMissShowsTheBuiltInPictureAndKeepsTheDownload) {
   ASSERT_TRUE(ColumnDao::addColumnItem(column("s1", 1411, "750x1334", url)));
   launchApp();
   EXPECT_EQ(welcome()->pictureSource(), "welcome750x1334");
-  ASSERT_TRUE(runUntil([&] {
-    return platform::ImageCache::shared().imageFromDiskForKey(url).has_value();
-  }));
+  ASSERT_TRUE(runUntil(
+      [&] { return platform::ImageCache::shared().imageFromDiskForKey(url).has_value(); }));
   // The next start shows it.
   auto next = std::make_shared<WelcomeViewController>();
   next->view();
@@ -159,8 +174,7 @@ TEST_F(WelcomeTest, FirstStartShowsTheIntroAndTheButtonHandsOverOnce) {
   advance(0.99);
   EXPECT_EQ(stackNames().size(), 1u);
   advance(0.01);
-  EXPECT_EQ(stackNames(),
-            (std::vector<std::string>{"WelcomeViewController", "MainControllerV2"}));
+  EXPECT_EQ(stackNames(), (std::vector<std::string>{"WelcomeViewController", "MainControllerV2"}));
   EXPECT_FALSE(intro->superview());
   ASSERT_TRUE(runUntil([&] { return collector.count() >= 1; }));
   drain();

@@ -14,7 +14,8 @@ std::string withoutQuery(const std::string& url) { return url.substr(0, url.find
 }  // namespace
 
 std::shared_ptr<ImageDownloader> ImageDownloader::shared() {
-  static auto* downloader = new std::shared_ptr<ImageDownloader>(std::make_shared<ImageDownloader>());
+  static auto* downloader =
+      new std::shared_ptr<ImageDownloader>(std::make_shared<ImageDownloader>());
   return *downloader;
 }
 
@@ -30,25 +31,25 @@ void ImageDownloader::downloadImage(const std::string& url, bool toDisk, Complet
   HttpRequestSpec spec;
   spec.url = url;
   spec.timeoutSeconds = timeoutSeconds;
-  HttpTransport::shared().send(std::move(spec), [url, toDisk, completion = std::move(completion)](
-                                                    HttpResponse response) {
-    if (!response.transportOk() || response.status < 200 || response.status > 299) {
-      QL_LOGI("picture not downloaded: {} ({})", withoutQuery(url), response.status);
-      completion(nullptr);
-      return;
-    }
-    auto bytes = std::make_shared<std::string>(std::move(response.body));
-    dispatchGlobal<ui::ImagePtr>(
-        [bytes] { return ui::Image::decode(*bytes).image; },
-        [url, toDisk, bytes, completion](ui::ImagePtr image) {
-          if (image) {
-            ImageCache::shared().storeImage(url, *bytes, toDisk);
-          } else {
-            QL_LOGI("downloaded body is no picture: {}", withoutQuery(url));
-          }
-          completion(image);
-        });
-  });
+  HttpTransport::shared().send(
+      std::move(spec), [url, toDisk, completion = std::move(completion)](HttpResponse response) {
+        if (!response.transportOk() || response.status < 200 || response.status > 299) {
+          QL_LOGI("picture not downloaded: {} ({})", withoutQuery(url), response.status);
+          completion(nullptr);
+          return;
+        }
+        auto bytes = std::make_shared<std::string>(std::move(response.body));
+        dispatchGlobal<ui::ImagePtr>([bytes] { return ui::Image::decode(*bytes).image; },
+                                     [url, toDisk, bytes, completion](ui::ImagePtr image) {
+                                       if (image) {
+                                         ImageCache::shared().storeImage(url, *bytes, toDisk);
+                                       } else {
+                                         QL_LOGI("downloaded body is no picture: {}",
+                                                 withoutQuery(url));
+                                       }
+                                       completion(image);
+                                     });
+      });
 }
 
 void ImageDownloader::load(const ui::ImageLoadRequest& request) {

@@ -23,8 +23,7 @@ namespace ql::platform {
 namespace {
 
 std::shared_ptr<ScriptEngine>& installed() {
-  static auto* engine =
-      new std::shared_ptr<ScriptEngine>(std::make_shared<SandboxScriptEngine>());
+  static auto* engine = new std::shared_ptr<ScriptEngine>(std::make_shared<SandboxScriptEngine>());
   return *engine;
 }
 

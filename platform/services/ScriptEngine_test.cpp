@@ -51,7 +51,8 @@ TEST_F(ScriptEngineTest, EvaluatesInASandboxWithOnlyTheLanguage) {
 
 TEST_F(ScriptEngineTest, StopsAtTheMemoryLimit) {
   Config::shared().set("scriptMemoryLimitBytes", 4 * 1024 * 1024);
-  const auto result = run("var all = []; for (;;) { all.push(new Array(1000).join('x') + all.length); }");
+  const auto result =
+      run("var all = []; for (;;) { all.push(new Array(1000).join('x') + all.length); }");
   EXPECT_FALSE(result.ok);
   EXPECT_NE(result.error.find("alloc failed"), std::string::npos) << result.error;
 }

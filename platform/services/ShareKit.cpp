@@ -16,8 +16,7 @@ void ShareKit::registerApp(const std::string&, const std::vector<std::string>& p
 
 void ShareKit::showShareSheet(const std::string& kind, const std::shared_ptr<ui::View>& anchor,
                               const std::string& content, const std::string& title,
-                              const std::string& url,
-                              const std::optional<std::string>& imageUrl) {
+                              const std::string& url, const std::optional<std::string>& imageUrl) {
   requests_.push_back({anchor, content, kind, title, url, imageUrl});
 }
 

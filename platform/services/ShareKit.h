@@ -35,8 +35,8 @@ class ShareKit {
   void showShareActionSheet(const std::shared_ptr<ui::View>& anchor, const std::string& text = {});
   // A sheet for one page: content, title, link and picture.
   void showShareSheet(const std::string& kind, const std::shared_ptr<ui::View>& anchor,
-                      const std::string& content, const std::string& title,
-                      const std::string& url, const std::optional<std::string>& imageUrl);
+                      const std::string& content, const std::string& title, const std::string& url,
+                      const std::optional<std::string>& imageUrl);
   const std::vector<Request>& requests() const { return requests_; }
   // A link that came back from a platform's app; true when the kit took it (the answer is set by
   // tests; the kit here takes none).
