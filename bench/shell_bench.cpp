@@ -6,18 +6,25 @@
 // same pragmas and reads one indexed page of 20 messages. Each sample forks; "vs_raw" is ours
 // over the baseline, timed interleaved. Nothing at start-up may scale with the stored messages.
 #include <benchmark/benchmark.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
+#include "account/LoginTask.h"
 #include "bench/RawSqlite.h"
+#include "foundation/SecurityUtils.h"
+#include "msgclient/MsgClientMng.h"
+#include "msgclient/MsgNotice.h"
 #include "platform/config/Config.h"
 #include "platform/loop/MainLoop.h"
+#include "platform/notify/NotificationCenter.h"
 #include "platform/sandbox/Sandbox.h"
 #include "platform/services/Application.h"
 #include "platform/settings/Settings.h"
@@ -26,6 +33,7 @@
 #include "store/LoginedUser.h"
 #include "store/MsgDetailDao.h"
 #include "store/ObjectStore.h"
+#include "testpeer/Peer.h"
 
 namespace {
 
@@ -167,5 +175,105 @@ void BM_Raw_ColdStartToMainFrame(benchmark::State& state) {
   for (auto _ : state) rawStart();
 }
 BENCHMARK(BM_Raw_ColdStartToMainFrame)->Unit(benchmark::kMillisecond);
+
+// --- Resident memory of the client after the launch, the demo teacher's login and the message
+// client's login, beside the same process's VmRSS before the launch. The peer runs in its own
+// process. Counters in MiB: rss_before, rss_after and the difference (goal: under 40).
+
+long vmRssKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  }
+  return -1;
+}
+
+std::string readLine(int fd) {
+  std::string line;
+  char c;
+  while (::read(fd, &c, 1) == 1 && c != '\n') line += c;
+  return line;
+}
+
+void writeLine(int fd, const std::string& line) {
+  const std::string out = line + "\n";
+  if (::write(fd, out.data(), out.size()) != static_cast<ssize_t>(out.size())) std::abort();
+}
+
+// The peer in a child process: its addresses and the demo teacher's sign-in on one JSON line.
+pid_t startPeer(int out) {
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  ql::peer::Peer service;
+  service.pointConfig();
+  const std::string teacher = "a1000000000000000000000000000001";
+  ql::Json line = ql::Json::object();
+  for (const char* key : {"appServer", "portal", "resourceHost", "msgServerHost", "msgServerPort",
+                          "statisticsCollector"}) {
+    line[key] = *ql::platform::Config::shared().value(key);
+  }
+  line["username"] = service.school().user(teacher)->value("username", "");
+  line["password"] = service.school().password(teacher);
+  writeLine(out, line.dump());
+  ::pause();  // until killed
+  ::_exit(0);
+}
+
+void BM_Shell_ResidentMemoryAfterLogin(benchmark::State& state) {
+  setUpOnce();
+  double before = 0, after = 0;
+  for (auto _ : state) {
+    int toClient[2], fromClient[2];
+    if (::pipe(toClient) != 0 || ::pipe(fromClient) != 0) std::abort();
+    const pid_t peerPid = startPeer(toClient[1]);
+    const pid_t client = ::fork();
+    if (client == 0) {
+      const long start = vmRssKiB();
+      const ql::Json peer = ql::Json::parse(readLine(toClient[0]));
+      auto& config = ql::platform::Config::shared();
+      for (const auto& [key, value] : peer.items()) config.set(key, value);
+      ql::platform::Sandbox::current().setRoot(benchRoot / "memory");
+      auto& loop = ql::platform::MainLoop::main();
+      ql::AppDelegate::shared();
+      ql::platform::Application::shared().launch();
+      bool done = false, ok = false;
+      auto task = std::make_shared<ql::LoginTask>();
+      task->doLoginByUsername(peer["username"], peer["password"], [&](bool success, auto users) {
+        done = true;
+        ok = success && users && !users->empty();
+        if (ok) ql::LoginedUser::setLoginedUserAndSaveToFile(users->front());
+      });
+      loop.runUntil([&] { return done; }, std::chrono::seconds(20));
+      if (!ok) ::_exit(1);
+      bool online = false;
+      auto token = ql::platform::NotificationCenter::defaultCenter().addObserver(
+          ql::kLoginRespNotification, [&](const auto&) { online = true; });
+      const std::string me = *ql::LoginedUser::getLoginedUser()->accountId;
+      ql::MsgClientMng::sharedMsgClientMng().initByUserName(me,
+                                                            ql::SecurityUtils::md5HexDigest(me));
+      loop.runUntil([&] { return online; }, std::chrono::seconds(20));
+      if (!online) ::_exit(1);
+      writeLine(fromClient[1], std::to_string(start) + " " + std::to_string(vmRssKiB()));
+      ::_exit(0);
+    }
+    const std::string line = readLine(fromClient[0]);
+    int status = 0;
+    ::waitpid(client, &status, 0);
+    ::kill(peerPid, SIGKILL);
+    ::waitpid(peerPid, nullptr, 0);
+    for (int fd : {toClient[0], toClient[1], fromClient[0], fromClient[1]}) ::close(fd);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || line.empty()) {
+      std::fprintf(stderr, "the client did not log in\n");
+      std::abort();
+    }
+    before = std::strtol(line.c_str(), nullptr, 10) / 1024.0;
+    after = std::strtol(line.c_str() + line.find(' '), nullptr, 10) / 1024.0;
+  }
+  state.counters["rss_before_mb"] = before;
+  state.counters["rss_after_mb"] = after;
+  state.counters["diff_mb"] = after - before;
+}
+BENCHMARK(BM_Shell_ResidentMemoryAfterLogin)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
