@@ -340,5 +340,75 @@ TEST_F(AppDelegateTest, ForegroundHookRunsTheJobsOnlyFromTheBackground) {
   EXPECT_TRUE(jobs.empty());
 }
 
+TEST_F(AppDelegateTest, VersionCheckerConfiguredAndOfferingNewerVersionsOnceADay) {
+  AppDelegate::shared();
+  const auto& settings = checker->settings();
+  EXPECT_FALSE(settings.appStoreLookup);
+  EXPECT_EQ(
+      settings.updateUrl,
+      "itms-services://?action=download-manifest&url=https%3A%2F%2Finstall.qingluoxue.cn%2FIOS"
+      "%2Fqmr.plist");
+  EXPECT_EQ(settings.versionsListUrl, peer().resourceUrl() + "/res/qmr/IOS/versions.plist");
+  EXPECT_EQ(settings.appVersion, "3.1.2");
+
+  // The real checker against the peer's list.
+  auto real = std::make_shared<platform::VersionChecker>();
+  real->configure(settings);
+  struct Case {
+    const char* list;
+    bool offered;
+  } cases[] = {
+      {"<plist><dict><key>3.1.2</key><string>x</string></dict></plist>", false},
+      {"<plist><dict><key>3.1.10</key><string>x</string><key>2.9</key><string>y</string></dict>"
+       "</plist>",
+       true},
+      {"<plist><dict><key>", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.list);
+    http().serveFile("/res/qmr/IOS/versions.plist", c.list, "application/xml");
+    std::optional<std::optional<std::string>> newer;
+    real->checkNow([&](std::optional<std::string> v) { newer = v; });
+    ASSERT_TRUE(runUntil([&] { return newer.has_value(); }));
+    EXPECT_EQ(newer->has_value(), c.offered);
+    ASSERT_EQ(ui::AlertView::visibleAlerts().size(), c.offered ? 1u : 0u);
+    if (!c.offered) continue;
+    EXPECT_EQ(**newer, "3.1.10");
+    auto alert = ui::AlertView::top();
+    EXPECT_EQ(alert->title, platform::VersionChecker::kAlertTitle);
+    alert->press(alert->firstOtherButtonIndex());
+    ASSERT_FALSE(application->calls().empty());
+    EXPECT_EQ(application->calls().back().operation, "openURL");
+    EXPECT_EQ(application->calls().back().url, settings.updateUrl);
+  }
+
+  // At most one check a day.
+  const size_t fetched = http().requestCount("/res/qmr/IOS/versions.plist");
+  real->checkIfDue();
+  real->checkIfDue();
+  runUntil([] { return platform::HttpTransport::shared().inFlight() == 0; });
+  advance(23 * 3600);
+  real->checkIfDue();
+  runUntil([] { return platform::HttpTransport::shared().inFlight() == 0; });
+  EXPECT_EQ(http().requestCount("/res/qmr/IOS/versions.plist"), fetched + 1);
+  advance(3600);
+  real->checkIfDue();
+  runUntil([] { return platform::HttpTransport::shared().inFlight() == 0; });
+  EXPECT_EQ(http().requestCount("/res/qmr/IOS/versions.plist"), fetched + 2);
+  loop().poll();
+}
+
+TEST_F(AppDelegateTest, GrantedSettingsRegisterForRemoteNotificationsAndTheTokenBindsTheChannel) {
+  launchApp();
+  AppDelegate::shared()->didRegisterUserNotificationSettings(7);
+  EXPECT_EQ(application->calls().back().operation, "registerForRemoteNotifications");
+  application->receiveDeviceToken("token-bytes");
+  const auto calls = push->calls();
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[calls.size() - 2].operation, "registerDeviceToken");
+  EXPECT_EQ(calls.back().operation, "bindChannel");
+  loop().poll();
+}
+
 }  // namespace
 }  // namespace ql
