@@ -57,10 +57,10 @@ void HotPatchManager::updatePatchScript() {
     if (since >= 0 && since <= kThrottleSeconds) return;
   }
   settings.setDate(kTimeKey, now);
-  platform::HttpRequestSpec spec;
-  spec.url = appServer() + "/ios/HotPatch/lb/" + version() + "/patch.js";
-  spec.timeoutSeconds = static_cast<double>(platform::Config::shared().integer(kTimeoutKey, 10));
-  platform::HttpTransport::shared().send(std::move(spec), [](platform::HttpResponse response) {
+  platform::HttpRequestSpec request;
+  request.url = appServer() + "/ios/HotPatch/lb/" + version() + "/patch.js";
+  request.timeoutSeconds = static_cast<double>(platform::Config::shared().integer(kTimeoutKey, 10));
+  platform::HttpTransport::shared().send(std::move(request), [](platform::HttpResponse response) {
     const bool arrived = response.transportOk() && response.status >= 200 &&
                          response.status <= 299 && Utf16::isValidUtf8(response.body);
     if (!arrived || response.body.empty()) {

@@ -28,11 +28,11 @@ void ImageDownloader::downloadImage(const std::string& url, bool toDisk, Complet
     --inFlight_;
     if (user) user(image);
   };
-  HttpRequestSpec spec;
-  spec.url = url;
-  spec.timeoutSeconds = timeoutSeconds;
+  HttpRequestSpec request;
+  request.url = url;
+  request.timeoutSeconds = timeoutSeconds;
   HttpTransport::shared().send(
-      std::move(spec), [url, toDisk, completion = std::move(completion)](HttpResponse response) {
+      std::move(request), [url, toDisk, completion = std::move(completion)](HttpResponse response) {
         if (!response.transportOk() || response.status < 200 || response.status > 299) {
           QL_LOGI("picture not downloaded: {} ({})", withoutQuery(url), response.status);
           completion(nullptr);

@@ -24,9 +24,9 @@ std::vector<long long> parts(const std::string& version) {
   size_t start = 0;
   while (start <= version.size()) {
     const size_t dot = version.find('.', start);
-    const std::string piece =
+    const std::string field =
         version.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-    out.push_back(std::strtoll(piece.c_str(), nullptr, 10));
+    out.push_back(std::strtoll(field.c_str(), nullptr, 10));
     if (dot == std::string::npos) break;
     start = dot + 1;
   }
@@ -79,11 +79,11 @@ void VersionChecker::checkNow(std::function<void(std::optional<std::string>)> do
     if (done) done(std::nullopt);
     return;
   }
-  HttpRequestSpec spec;
-  spec.url = settings_.versionsListUrl;
-  spec.timeoutSeconds = 30;
+  HttpRequestSpec request;
+  request.url = settings_.versionsListUrl;
+  request.timeoutSeconds = 30;
   const Settings settings = settings_;
-  HttpTransport::shared().send(std::move(spec), [settings, done](HttpResponse response) {
+  HttpTransport::shared().send(std::move(request), [settings, done](HttpResponse response) {
     std::optional<std::string> newer;
     if (response.transportOk() && response.status >= 200 && response.status <= 299) {
       if (auto list = PropertyList::parse(response.body)) {
