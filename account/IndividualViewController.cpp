@@ -35,10 +35,16 @@ std::shared_ptr<IndividualViewController> IndividualViewController::sharedContro
 
 bool IndividualViewController::redirectVisitor() {
   if (LoginedUser::isLogined()) return false;
+  // As the frame's "我" tab this page appears again while the frame is pushed back below the
+  // login screen: that inner appearance must not start the sequence a second time.
+  static bool redirecting = false;
+  if (redirecting) return true;
+  redirecting = true;
   auto nav = AppDelegate::getNavController();
   nav->popToRoot(false);
   nav->push(MainControllerV2::sharedMainController(), false);
   nav->push(std::make_shared<LoginViewController>(), false);
+  redirecting = false;
   return true;
 }
 

@@ -32,4 +32,6 @@ int demoCompose(peer::Peer& service, std::ostream& out);
 int demoAlbum(peer::Peer& service, std::ostream& out);
 int demoHallActivation(peer::Peer& service, std::ostream& out);
 int demoVideo(peer::Peer& service, std::ostream& out);
+int demoLaunch(peer::Peer& service, std::ostream& out);
+int demoBackgroundAndKick(peer::Peer& service, std::ostream& out);
 }  // namespace ql::app

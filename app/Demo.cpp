@@ -48,8 +48,8 @@ int runDemo(const std::vector<std::string>&) {
       std::cout << "the store cannot be opened\n";
       status = 1;
     } else {
-      // Until the welcome screen exists, its launch event goes out at start-up.
-      status = demoLaunchStatistics(service, std::cout);
+      status = demoLaunch(service, std::cout);
+      if (status == 0) status = demoLaunchStatistics(service, std::cout);
       if (status == 0) status = demoLogin(service, std::cout);
       if (status == 0) status = demoMessages(service, std::cout);
       if (status == 0) status = demoTimetable(service, std::cout);
@@ -57,6 +57,7 @@ int runDemo(const std::vector<std::string>&) {
       if (status == 0) status = demoAlbum(service, std::cout);
       if (status == 0) status = demoHallActivation(service, std::cout);
       if (status == 0) status = demoVideo(service, std::cout);
+      if (status == 0) status = demoBackgroundAndKick(service, std::cout);
       ObjectStore::shared().close();
     }
   }
@@ -68,20 +69,6 @@ int runDemo(const std::vector<std::string>&) {
     std::cerr << "qingluo demo: a step failed (see the output above)\n";
   }
   return status;
-}
-
-int runClient(const std::vector<std::string>& args) {
-  if (args.size() != 2 || args[0] != "--config") {
-    std::cerr << "usage: qingluo client --config FILE\n";
-    return 2;
-  }
-  if (!platform::Config::shared().load(std::filesystem::path(args[1]))) {
-    std::cerr << "qingluo client: cannot read configuration " << args[1] << "\n";
-    return 1;
-  }
-  std::cout << "application server: " << platform::Config::shared().string("appServer") << "\n";
-  std::cerr << "qingluo client: the client's screens are not built yet\n";
-  return 1;
 }
 
 }  // namespace ql::app

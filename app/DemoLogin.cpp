@@ -16,7 +16,6 @@
 #include "platform/ui/TestDriver.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainControllerV2.h"
-#include "store/AppHooks.h"
 #include "store/LoginedUser.h"
 #include "testpeer/Peer.h"
 
@@ -34,12 +33,9 @@ bool run(peer::Peer& service, std::ostream& out) {
   if (!user) return fail(out, "no such teacher in the demo school");
   const std::string username = user->value("username", "");
 
-  AppDelegate::launch();
-  AppHooks::shared().showLoginAfterPasswordChange =
-      LoginViewController::showLoginAfterPasswordChange;
   auto nav = AppDelegate::getNavController();
   auto main = MainControllerV2::sharedMainController();
-  nav->push(main, false);
+  if (nav->topViewController() != main) nav->push(main, false);
   main->setupMainController();
   printScreen(out, "main frame (visitor)");
 

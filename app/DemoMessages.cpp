@@ -1,8 +1,8 @@
 // The demo's long-connection step, started as the home page starts it once the user is logged in:
-// the app's hooks wired, the message client logged in to the peer's message server, a class-group
-// message pushed by the peer (stored, acknowledged, the group refreshed), and one text sent and
-// acknowledged. Each step waits on the real connection and fails with a line saying what is
-// missing.
+// the message client (its hooks wired by the launch) logged in to the peer's message server, a
+// class-group message pushed by the peer (stored, acknowledged, the group refreshed), and one text
+// sent and acknowledged. Each step waits on the real connection and fails with a line saying what
+// is missing.
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -15,7 +15,6 @@
 #include "foundation/TavuAppUtils.h"
 #include "msgclient/ChatMng.h"
 #include "msgclient/MsgClientMng.h"
-#include "msgclient/MsgClientWiring.h"
 #include "msgclient/MsgNotice.h"
 #include "msgclient/proto/MsgKinds.h"
 #include "platform/notify/NotificationCenter.h"
@@ -77,7 +76,6 @@ bool run(peer::Peer& service, std::ostream& out) {
   NoticeLog acks("MsgFromClientRespPDU_NOTICE");
 
   out << "\n== message server: long connection ==\n";
-  installMsgClientHooks();
   auto& mng = MsgClientMng::sharedMsgClientMng();
   if (!mng.initByUserName(me, SecurityUtils::md5HexDigest(me)))
     return fail(out, "cannot connect to the message server");

@@ -1,25 +1,30 @@
-// The demo's statistics step: the launch event the welcome screen sends when it hands over to the
-// main frame, uploaded to the local peer's collector, and what the collector received.
+// The demo's statistics step: the launch event the welcome screen sent when it handed over to the
+// main frame, as the local peer's collector received it.
 #include <chrono>
 #include <iostream>
 
 #include "app/Commands.h"
 #include "platform/loop/MainLoop.h"
 #include "statistics/ROVAEEventQueue.h"
-#include "statistics/ROVAExpressManager.h"
 #include "testpeer/Collector.h"
 #include "testpeer/Peer.h"
 
 namespace ql::app {
 
 int demoLaunchStatistics(peer::Peer& service, std::ostream& out) {
-  peer::Collector collector(service.collector());
+  // The collector's own log: the upload came before this step.
+  auto& collector = service.collector();
   out << "\n== welcome → main frame: launch statistics event ==\n";
-  ROVAExpressManager::runROVAExpressService();
   platform::MainLoop::main().runUntil(
-      [&] { return collector.count() > 0 && !ROVAEEventQueue::uploading(); },
+      [&] {
+        return collector.requestCount(peer::Collector::kPath) > 0 && !ROVAEEventQueue::uploading();
+      },
       std::chrono::seconds(10));
-  const auto events = collector.events();
+  std::vector<Json> events;
+  for (const auto& r : collector.requestsTo(peer::Collector::kPath)) {
+    const Json batch = peer::Collector::batchOf(r);
+    if (batch.is_array()) events.insert(events.end(), batch.begin(), batch.end());
+  }
   out << "statistics collector received " << events.size() << " event(s)\n";
   for (const auto& e : events) {
     out << "  appId=" << e.value("appId", "") << " actionId=" << e.value("actionId", "")

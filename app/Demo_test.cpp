@@ -110,6 +110,13 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "album told: YES",
       "converted to MP4: status 3",
       "the bubble played the film full screen and came back",
+      "== welcome screen with the intro ==",
+      "(swipes to page 4 of 4 and taps the button)",
+      "== main frame (visitor, after the intro) ==",
+      "== login screen (from 登录) ==",
+      "patch script downloaded: 1, confirmed by the server: 1, evaluated in the sandbox: success",
+      "alert: 您的账号已在其他设备上登录，您已被迫下线！ [确定]",
+      "stack: [WelcomeViewController, MainControllerV2, LoginViewController]",
       "demo finished: every step worked",
   };
   for (const auto& line : lines) EXPECT_TRUE(r.has(line)) << line << "\n--- output:\n" << r.out;

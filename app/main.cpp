@@ -13,8 +13,9 @@ void usage(std::ostream& out) {
          "       qingluo demo               walk the client's main roads against a local peer\n"
          "       qingluo peer [--http-port N] [--msg-port N]\n"
          "                                  run the local service until SIGINT/SIGTERM\n"
-         "       qingluo client --config FILE\n"
-         "                                  start the client against a configured service\n";
+         "       qingluo client [--config FILE] [--peer]\n"
+         "                                  start the client against a configured service\n"
+         "                                  (--peer: against the bundled local peer)\n";
 }
 }  // namespace
 

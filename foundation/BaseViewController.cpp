@@ -14,6 +14,10 @@ BaseViewController::DeckEnabler& deckEnabler() {
 
 void BaseViewController::setDeckEnabler(DeckEnabler enabler) { deckEnabler() = std::move(enabler); }
 
+void BaseViewController::setDeckGestures(bool enabled) {
+  if (deckEnabler()) deckEnabler()(enabled);
+}
+
 void BaseViewController::viewDidLoad() {
   ui::ViewController::viewDidLoad();
   if (deckEnabler()) deckEnabler()(false);

@@ -18,6 +18,10 @@ class BaseViewController : public ui::ViewController {
   // True exactly when this screen is no longer among its navigation controller's screens.
   bool isPopController() const;
   std::string screenName() const override { return "BaseViewController"; }
+
+ protected:
+  // Switches the side deck's gestures (screens that allow the panel switch them on when shown).
+  static void setDeckGestures(bool enabled);
 };
 
 // The main tab frame as the navigation helpers see it: found on the stack and told its tab.

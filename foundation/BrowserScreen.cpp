@@ -26,8 +26,8 @@ std::string BrowserScreen::loggableUrl(const std::string& url) {
     if (amp == std::string::npos || amp > end) amp = end;
     std::string pair = url.substr(pos, amp - pos);
     size_t eq = pair.find('=');
-    std::string name = pair.substr(0, eq);
-    if (eq != std::string::npos && (name == "token" || name == "ticket")) pair = name + "=***";
+    // Every value masked: links carry tickets, greetings and ids; the names keep the shape.
+    if (eq != std::string::npos) pair = pair.substr(0, eq) + "=***";
     out += pair;
     if (amp < end) out += '&';
     pos = amp + 1;

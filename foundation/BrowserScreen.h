@@ -24,8 +24,8 @@ class BrowserScreen : public BaseViewController {
   static void setMaker(Maker maker);
   static std::shared_ptr<BrowserScreen> make(bool modern);
 
-  // The address fit for a log line: the values of "token" and "ticket" in its query replaced
-  // by "***" (one-time tickets never reach the log).
+  // The address fit for a log line: every value of its query replaced by "***" (links carry
+  // one-time tickets, greetings and ids), the names kept.
   static std::string loggableUrl(const std::string& url);
 };
 

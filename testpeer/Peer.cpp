@@ -3,6 +3,7 @@
 #include "platform/config/Config.h"
 #include "platform/http/HttpTransport.h"
 #include "platform/loop/MainLoop.h"
+#include "testpeer/ShellRoutes.h"
 
 namespace ql::peer {
 
@@ -10,6 +11,7 @@ Peer::Peer(PeerOptions options) : school_(std::make_unique<DemoSchool>()) {
   if (options.demoSchool) {
     school_->install(http_);
     DemoSchool::installCollector(collector_);
+    installShellRoutes(http_);
   } else {
     collector_.setDefaultSignature(SignatureRule::none());
   }

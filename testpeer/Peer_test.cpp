@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/config/Config.h"
+#include "testing/CommandProcess.h"
 #include "testing/PeerFixture.h"
 #include "testpeer/PeerTestClients.h"
 #include "testpeer/UrlForm.h"
@@ -119,82 +120,6 @@ TEST(Peers, ManyRunAtOnceOnTheirOwnPorts) {
 
 // --- `qingluo peer` --------------------------------------------------------------------------
 
-// The running command with its standard output read line by line.
-class PeerProcess {
- public:
-  explicit PeerProcess(std::vector<std::string> args) {
-    int out[2];
-    if (::pipe(out) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(out[1], 1);
-      ::close(out[0]);
-      ::close(out[1]);
-      std::vector<char*> argv{const_cast<char*>(QL_QINGLUO_EXE), const_cast<char*>("peer")};
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      ::execv(QL_QINGLUO_EXE, argv.data());
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    fd_ = out[0];
-  }
-  ~PeerProcess() {
-    if (pid_ > 0 && !reaped_) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    if (fd_ >= 0) ::close(fd_);
-  }
-  // Reads output until a line starts with `prefix`; returns the rest of that line.
-  std::optional<std::string> lineStarting(const std::string& prefix) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-      size_t nl;
-      while ((nl = buffer_.find('\n')) != std::string::npos) {
-        std::string line = buffer_.substr(0, nl);
-        buffer_.erase(0, nl + 1);
-        if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
-      }
-      pollfd p{fd_, POLLIN, 0};
-      if (::poll(&p, 1, 1000) <= 0) continue;
-      char buf[512];
-      ssize_t n = ::read(fd_, buf, sizeof buf);
-      if (n <= 0) return std::nullopt;
-      buffer_.append(buf, static_cast<size_t>(n));
-    }
-    return std::nullopt;
-  }
-  // Sends the signal and waits (real-time limit) for the exit; returns the wait status.
-  std::optional<int> stop(int signal) {
-    ::kill(pid_, signal);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        reaped_ = true;
-        return status;
-      }
-      pollfd p{fd_, POLLIN, 0};
-      ::poll(&p, 1, 50);  // the pipe wakes us when the process writes its last line or exits
-      char buf[512];
-      if (p.revents & POLLIN) {
-        ssize_t n = ::read(fd_, buf, sizeof buf);
-        if (n > 0) buffer_.append(buf, static_cast<size_t>(n));
-      }
-    }
-    return std::nullopt;
-  }
-  const std::string& rest() const { return buffer_; }
-  pid_t pid() const { return pid_; }
-
- private:
-  pid_t pid_ = -1;
-  int fd_ = -1;
-  bool reaped_ = false;
-  std::string buffer_;
-};
-
 uint16_t portOf(const std::string& url) {
   return static_cast<uint16_t>(std::stoi(url.substr(url.rfind(':') + 1)));
 }
@@ -202,7 +127,7 @@ uint16_t portOf(const std::string& url) {
 TEST(PeerCommand, StartsAnswersAndStopsOnEitherSignal) {
   for (int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal);
-    PeerProcess proc({});
+    test::CommandProcess proc(QL_QINGLUO_EXE, {"peer"});
     auto app = proc.lineStarting("application server: ");
     ASSERT_TRUE(app);
     auto msg = proc.lineStarting("message server: ");
@@ -234,15 +159,15 @@ TEST(PeerCommand, UsesTheChosenPortsAndRefusesBadArguments) {
     httpPort = portOf(probe.appServerUrl());
     msgPort = probe.msgPort();
   }
-  PeerProcess proc(
-      {"--http-port", std::to_string(httpPort), "--msg-port", std::to_string(msgPort)});
+  test::CommandProcess proc(QL_QINGLUO_EXE, {"peer", "--http-port", std::to_string(httpPort),
+                                             "--msg-port", std::to_string(msgPort)});
   auto app = proc.lineStarting("application server: ");
   ASSERT_TRUE(app);
   EXPECT_EQ(*app, "http://127.0.0.1:" + std::to_string(httpPort));
   EXPECT_EQ(proc.lineStarting("message server: "), "127.0.0.1:" + std::to_string(msgPort));
   ASSERT_TRUE(proc.stop(SIGTERM));
 
-  PeerProcess bad({"--http-port", "http"});
+  test::CommandProcess bad(QL_QINGLUO_EXE, {"peer", "--http-port", "http"});
   auto status = bad.stop(0);  // signal 0: only wait for the exit
   ASSERT_TRUE(status);
   EXPECT_EQ(WEXITSTATUS(*status), 2);

@@ -102,8 +102,8 @@ TEST_F(InAppBrowserTest, BackAndCloseInTheirThreeCases) {
 
 TEST_F(InAppBrowserTest, TicketsNeverReachTheLog) {
   EXPECT_EQ(BrowserScreen::loggableUrl("http://h/p?a=1&token=abc&ticket=x#f"),
-            "http://h/p?a=1&token=***&ticket=***#f");
-  EXPECT_EQ(BrowserScreen::loggableUrl("http://h/p?tokens=1"), "http://h/p?tokens=1");
+            "http://h/p?a=***&token=***&ticket=***#f");
+  EXPECT_EQ(BrowserScreen::loggableUrl("http://h/p?tokens=1&b"), "http://h/p?tokens=***&b");
   EXPECT_EQ(BrowserScreen::loggableUrl("http://h/p"), "http://h/p");
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// The analytics service stand-in: screens begin and end logging a page view under a page name.
+// The analytics service stand-in: started once at launch with the app key, report policy, channel
+// and version; screens begin and end logging a page view under a page name.
 // Nothing leaves the device; every call is recorded in order so tests read what was reported.
 // Main loop only.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,13 +17,27 @@ class Analytics {
     bool operator==(const PageEvent&) const = default;
   };
 
+  struct Start {
+    std::string appKey;
+    int reportPolicy = 0;
+    std::string channelId;
+    std::string appVersion;
+    bool backgroundTaskEnabled = false;
+  };
+
   static Analytics& shared();
+  void startWithAppkey(const std::string& appKey, int reportPolicy, const std::string& channelId);
+  void setAppVersion(const std::string& version);
+  void setBackgroundTaskEnabled(bool enabled);
+  // The start's settings; none before the start.
+  const std::optional<Start>& started() const { return start_; }
   void beginLogPageView(const std::string& page);
   void endLogPageView(const std::string& page);
   const std::vector<PageEvent>& pageEvents() const { return events_; }
   void clear() { events_.clear(); }
 
  private:
+  std::optional<Start> start_;
   std::vector<PageEvent> events_;
 };
 

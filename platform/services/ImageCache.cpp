@@ -57,6 +57,10 @@ std::optional<std::string> ImageCache::imageForKey(const std::string& key) {
   return readFile(folder() / fileNameForKey(key));
 }
 
+std::optional<std::string> ImageCache::imageFromDiskForKey(const std::string& key) {
+  return readFile(folder() / fileNameForKey(key));
+}
+
 void ImageCache::removeImage(const std::string& key, bool fromDisk) {
   {
     std::lock_guard lock(mutex_);

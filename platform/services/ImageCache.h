@@ -20,6 +20,8 @@ class ImageCache {
 
   virtual void storeImage(const std::string& key, const std::string& bytes, bool toDisk);
   virtual std::optional<std::string> imageForKey(const std::string& key);
+  // Only what the disk store holds (the picture kept from an earlier run).
+  virtual std::optional<std::string> imageFromDiskForKey(const std::string& key);
   // Forgets the picture in memory and, with `fromDisk`, its file too.
   virtual void removeImage(const std::string& key, bool fromDisk);
 

@@ -2,6 +2,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/loop/MainLoop.h"
+#include "platform/services/CallJournal.h"
 
 namespace ql::platform {
 namespace {
@@ -23,6 +24,20 @@ PushService& PushService::shared() { return *installed(); }
 
 void PushService::setShared(std::shared_ptr<PushService> service) {
   installed() = service ? std::move(service) : std::make_shared<PushService>();
+}
+
+void PushService::registerChannel(const Json&, const std::string& apiKey, bool productionMode,
+                                  bool debug) {
+  QL_LOGD("push channel: key {}, {} mode, debug {}", apiKey.empty() ? "absent" : "present",
+          productionMode ? "production" : "development", debug);
+}
+
+void PushService::registerDeviceToken(const std::string& deviceToken) {
+  QL_LOGD("push device token: {} bytes", deviceToken.size());
+}
+
+void PushService::handleNotification(const Json& payload) {
+  QL_LOGD("push payload handed over: {} keys", payload.is_object() ? payload.size() : 0);
 }
 
 void PushService::setTags(const std::vector<std::string>& tags, Completion completion) {
@@ -79,9 +94,27 @@ void RecordingPushService::bindChannel(Completion completion) {
 }
 
 void RecordingPushService::record(const std::string& operation,
-                                  const std::vector<std::string>& tags) {
+                                  const std::vector<std::string>& tags, Json detail) {
+  CallJournal::record("push." + operation);
   std::lock_guard lock(mutex_);
-  calls_.push_back({operation, tags});
+  calls_.push_back({operation, tags, std::move(detail)});
+}
+
+void RecordingPushService::registerChannel(const Json& launchOptions, const std::string& apiKey,
+                                           bool productionMode, bool debug) {
+  record("registerChannel", {},
+         Json{{"launchOptions", launchOptions},
+              {"apiKey", apiKey},
+              {"productionMode", productionMode},
+              {"debug", debug}});
+}
+
+void RecordingPushService::registerDeviceToken(const std::string& deviceToken) {
+  record("registerDeviceToken", {}, deviceToken);
+}
+
+void RecordingPushService::handleNotification(const Json& payload) {
+  record("handleNotification", {}, payload);
 }
 
 void RecordingPushService::setTags(const std::vector<std::string>& tags, Completion completion) {

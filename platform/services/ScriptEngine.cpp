@@ -1,0 +1,166 @@
+#include "platform/services/ScriptEngine.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <asio/io_context.hpp>
+#include <asio/posix/stream_descriptor.hpp>
+#include <asio/read.hpp>
+#include <asio/write.hpp>
+
+#include "platform/config/Config.h"
+#include "platform/log/Log.h"
+#include "platform/loop/MainLoop.h"
+
+#ifndef QL_SCRIPT_EVALUATOR
+#define QL_SCRIPT_EVALUATOR "ql_script_eval"
+#endif
+
+namespace ql::platform {
+namespace {
+
+std::shared_ptr<ScriptEngine>& installed() {
+  static auto* engine = new std::shared_ptr<ScriptEngine>(std::make_shared<SandboxScriptEngine>());
+  return *engine;
+}
+
+// One evaluation in flight: the child, its two pipes, the time limit and what it answered.
+struct Evaluation : std::enable_shared_from_this<Evaluation> {
+  explicit Evaluation(asio::io_context& io) : input(io), output(io) {}
+  pid_t pid = -1;
+  asio::posix::stream_descriptor input;   // the child's standard input
+  asio::posix::stream_descriptor output;  // the child's standard output
+  std::string script;
+  std::string answer;
+  char buffer[512];
+  TimerPtr limit;
+  bool timedOut = false;
+  bool finished = false;
+  ScriptEngine::Completion completion;
+
+  void readMore() {
+    auto self = shared_from_this();
+    output.async_read_some(asio::buffer(buffer), [self](const asio::error_code& ec, size_t n) {
+      if (!ec && self->answer.size() < 4096) {
+        self->answer.append(self->buffer, n);
+        self->readMore();
+        return;
+      }
+      self->finish();
+    });
+  }
+
+  void finish() {
+    if (finished) return;
+    finished = true;
+    if (limit) limit->invalidate();
+    asio::error_code ignored;
+    input.close(ignored);
+    output.close(ignored);
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+    }
+    ScriptEngine::Result result;
+    const std::string line = answer.substr(0, answer.find('\n'));
+    if (line == "ok") {
+      result.ok = true;
+    } else if (timedOut || (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU)) {
+      result.error = "time limit exceeded";
+    } else if (line.rfind("error: ", 0) == 0) {
+      result.error = line.substr(7);
+    } else {
+      result.error = "the evaluator ended without an answer";
+    }
+    QL_LOGI("patch script evaluated: {}", result.ok ? "success" : "failure");
+    if (completion) completion(result);
+  }
+};
+
+void fail(const ScriptEngine::Completion& completion, std::string error) {
+  QL_LOGE("patch script not evaluated: {}", error);
+  if (!completion) return;
+  dispatchMain([completion, error = std::move(error)] { completion({false, error}); });
+}
+
+}  // namespace
+
+ScriptEngine& ScriptEngine::shared() { return *installed(); }
+
+void ScriptEngine::setShared(std::shared_ptr<ScriptEngine> engine) {
+  installed() = engine ? std::move(engine) : std::make_shared<SandboxScriptEngine>();
+}
+
+std::string SandboxScriptEngine::evaluatorPath() {
+  return Config::shared().string("scriptEvaluator", QL_SCRIPT_EVALUATOR);
+}
+
+void SandboxScriptEngine::evaluate(const std::string& script, Completion completion) {
+  const auto& config = Config::shared();
+  const long long heapBytes = config.integer("scriptMemoryLimitBytes", 16 * 1024 * 1024);
+  const double seconds = static_cast<double>(config.integer("scriptTimeLimitSeconds", 2));
+  int toChild[2], fromChild[2];
+  if (::pipe2(toChild, O_CLOEXEC) != 0) return fail(completion, "no pipe");
+  if (::pipe2(fromChild, O_CLOEXEC) != 0) {
+    ::close(toChild[0]);
+    ::close(toChild[1]);
+    return fail(completion, "no pipe");
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+  const std::string path = evaluatorPath();
+  const std::string heapArg = std::to_string(heapBytes);
+  const std::string cpuArg = std::to_string(static_cast<long long>(seconds > 1 ? seconds : 1));
+  char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>(heapArg.c_str()),
+                  const_cast<char*>(cpuArg.c_str()), nullptr};
+  char* envp[] = {nullptr};
+  pid_t pid = -1;
+  const int spawned = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(toChild[0]);
+  ::close(fromChild[1]);
+  if (spawned != 0) {
+    ::close(toChild[1]);
+    ::close(fromChild[0]);
+    return fail(completion, "the evaluator cannot be started");
+  }
+
+  auto& loop = MainLoop::main();
+  auto evaluation = std::make_shared<Evaluation>(loop.io());
+  evaluation->pid = pid;
+  evaluation->input.assign(toChild[1]);
+  evaluation->output.assign(fromChild[0]);
+  evaluation->script = script;
+  evaluation->completion = std::move(completion);
+  std::weak_ptr<Evaluation> weak = evaluation;
+  evaluation->limit = loop.schedule(seconds, false, [weak](Timer&) {
+    if (auto e = weak.lock(); e && !e->finished) {
+      e->timedOut = true;
+      ::kill(e->pid, SIGKILL);
+    }
+  });
+  asio::async_write(evaluation->input, asio::buffer(evaluation->script),
+                    [evaluation](const asio::error_code&, size_t) {
+                      asio::error_code ignored;
+                      evaluation->input.close(ignored);
+                    });
+  evaluation->readMore();
+}
+
+void RecordingScriptEngine::evaluate(const std::string& script, Completion completion) {
+  scripts.push_back(script);
+  auto answer = result;
+  dispatchMain([completion = std::move(completion), answer] {
+    if (completion) completion(answer);
+  });
+}
+
+}  // namespace ql::platform
