@@ -1,5 +1,7 @@
 #include "platform/media/AvSupport.h"
 
+#include <fmt/format.h>
+
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -130,8 +132,8 @@ Codec openH264Encoder(const H264Settings& s, bool globalHeader, std::string* err
   av_opt_set(ctx->priv_data, "preset", s.preset, 0);
   av_opt_set(ctx->priv_data, "profile", "main", 0);
   if (s.bitRate <= 0) av_opt_set_double(ctx->priv_data, "crf", s.crf, 0);
-  std::string params =
-      std::string("cabac=") + (s.cabac ? "1" : "0") + ":bframes=" + (s.frameReordering ? "3" : "0");
+  const std::string params =
+      fmt::format("cabac={}:bframes={}", s.cabac ? 1 : 0, s.frameReordering ? 3 : 0);
   av_opt_set(ctx->priv_data, "x264-params", params.c_str(), 0);
   int rc = avcodec_open2(ctx.get(), codec, nullptr);
   if (rc < 0) {
