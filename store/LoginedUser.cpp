@@ -137,6 +137,13 @@ bool LoginedUser::isNormalChargeTeacherBOOL() const { return isTrue(isNormalChar
 bool LoginedUser::isZkUserBOOL() const { return isTrue(isZkUser); }
 bool LoginedUser::isOpenUser() const { return userType && *userType == "2"; }
 
+bool LoginedUser::isChargeTeacherOf(const std::string& classId) const {
+  if (!chargeClassId || classId.empty()) return false;
+  for (const auto& id : StringUtils::split(chargeClassId, ",").value_or(std::vector<std::string>{}))
+    if (StringUtils::trim(id) == classId) return true;
+  return false;
+}
+
 bool LoginedUser::isExpUserBOOL() const {
   if (!isTrue(isExpUser)) return false;
   ToastHook::show(kNoRightText, ToastHook::kDurationShort,

@@ -50,6 +50,10 @@ class LoginedUser {
   // Shows "该功能无操作权限" every time it answers yes.
   bool isExpUserBOOL() const;
   bool isOpenUser() const;  // `userType` "2"
+  // Whether `classId` is one of the ids of `chargeClassId` (split at "," and trimmed), compared
+  // whole: a class id inside a longer one grants nothing. The one test of the charge-teacher
+  // right; the message server still accepts class-discussion notices only from that teacher.
+  bool isChargeTeacherOf(const std::string& classId) const;
 
   // The record as the file holds it (secrets as null) and back (secrets left absent).
   Json toArchive() const;

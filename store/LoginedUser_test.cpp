@@ -240,5 +240,14 @@ TEST_F(LoginedUserTest, AFailedWriteKeepsThePreviousFileAndACorruptFileIsNoRecor
   EXPECT_FALSE(LoginedUser::isLogined());
 }
 
+TEST_F(LoginedUserTest, ChargeTeacherOfWholeClassIdsOnly) {
+  LoginedUser u;
+  EXPECT_FALSE(u.isChargeTeacherOf("12"));  // no list
+  u.chargeClassId = " 7 ,12,3120";
+  for (const auto& [id, charge] : std::vector<std::pair<std::string, bool>>{
+           {"7", true}, {"12", true}, {"3120", true}, {"312", false}, {"1", false}, {"", false}})
+    EXPECT_EQ(u.isChargeTeacherOf(id), charge) << id;
+}
+
 }  // namespace
 }  // namespace ql
