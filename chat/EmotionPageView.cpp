@@ -102,9 +102,14 @@ void EmotionView::touchesCancelled(ui::Point) {
 
 std::shared_ptr<EmotionPageView> EmotionPageView::initWithSelectBlock(
     std::function<void(const std::string&)> block) {
-  auto panel = std::make_shared<EmotionPageView>();
-  panel->initSubviews();
+  auto panel = make();
   panel->emotionView->block = std::move(block);
+  return panel;
+}
+
+std::shared_ptr<EmotionPageView> EmotionPageView::make(ui::Rect frame) {
+  auto panel = std::make_shared<EmotionPageView>(frame);
+  panel->initSubviews();
   return panel;
 }
 

@@ -64,6 +64,8 @@ class EmotionPageView : public ui::View, public ui::ScrollViewDelegate {
   // A zero-framed panel that sizes itself to the screen's width; the chat layout places it.
   static std::shared_ptr<EmotionPageView> initWithSelectBlock(
       std::function<void(const std::string& faceName)> block);
+  // The panel with its subviews built (the constructor alone builds none).
+  static std::shared_ptr<EmotionPageView> make(ui::Rect frame = {});
   explicit EmotionPageView(ui::Rect frame = {});
 
   std::shared_ptr<ui::ScrollView> scrollView;
