@@ -45,9 +45,9 @@ std::vector<std::string> clusters(const std::string& text) {
   it->setText(u);
   for (int32_t start = it->first(), end = it->next(); end != icu::BreakIterator::DONE;
        start = end, end = it->next()) {
-    std::string piece;
-    u.tempSubStringBetween(start, end).toUTF8String(piece);
-    out.push_back(std::move(piece));
+    std::string cluster;
+    u.tempSubStringBetween(start, end).toUTF8String(cluster);
+    out.push_back(std::move(cluster));
   }
   return out;
 }

@@ -26,7 +26,7 @@ class ChatFaceView : public ui::View {
   static constexpr const char* kDefaultFontColor = "#000000";
 
   // Appends the ranges of `text` to `ranges`: repeatedly, the text before the first "<" that has
-  // a ">" after it, then the piece from that "<" to that ">", then the same on the rest; the last
+  // a ">" after it, then the text from that "<" to that ">", then the same on the rest; the last
   // rest (possibly empty) is a range too. Joined, the ranges give the text back. None appends
   // nothing.
   static void getMessageRanges(const std::optional<std::string>& text,

@@ -89,9 +89,9 @@ TEST_F(ChatFaceViewTest, RangesJoinBackAndKeepMarkupAlone) {
     std::string text, noStrayOpen;
     const int n = static_cast<int>(random() % 12);
     for (int i = 0; i < n; ++i) {
-      const auto& piece = withStrayOpen[random() % withStrayOpen.size()];
-      text += piece;
-      if (piece != "<") noStrayOpen += piece;
+      const auto& token = withStrayOpen[random() % withStrayOpen.size()];
+      text += token;
+      if (token != "<") noStrayOpen += token;
     }
     EXPECT_EQ(joined(rangesOf(text)), text);
     // Without a "<" left open before it, every markup is a range of its own.

@@ -104,9 +104,9 @@ std::vector<std::string> FaceFactory::arrayOfCaptureComponentsOfString(const std
   const int32_t groups = matcher.groupCount();
   while (matcher.find(status) && U_SUCCESS(status)) {
     for (int32_t g = 0; g <= groups; ++g) {
-      std::string piece;
-      if (matcher.start(g, status) >= 0) matcher.group(g, status).toUTF8String(piece);
-      out.push_back(std::move(piece));
+      std::string captured;
+      if (matcher.start(g, status) >= 0) matcher.group(g, status).toUTF8String(captured);
+      out.push_back(std::move(captured));
     }
   }
   return out;
