@@ -51,8 +51,8 @@ void ChatSelectionView::initSubViews(int32_t toType, const std::string& toId) {
   // It would share its place with the discussion items, so it is kept out of the panel.
   videoCameraButton = makeItem(kVideoCamera, "小视频", "btn_chatting_video", 167);
 
-  if (!offersDiscussionItems(toType, toId)) return;
   const auto group = toType == 2 ? MsgGroupDao::getGroupById(toId) : std::nullopt;
+  if (!offersDiscussionItems(toType, toId, group)) return;
   const int32_t model = group ? group->model : 0;  // a group not stored counts as open
   forbidButton = makeItem(kCloseDiscussion, "关闭讨论", "btn_chatting_closemsg", 167);
   forbidButton->setHidden(model == 1);
@@ -62,13 +62,13 @@ void ChatSelectionView::initSubViews(int32_t toType, const std::string& toId) {
   addSubview(openButton);
 }
 
-bool ChatSelectionView::offersDiscussionItems(int32_t toType, const std::string& toId) {
+bool ChatSelectionView::offersDiscussionItems(int32_t toType, const std::string& toId,
+                                              const std::optional<MsgGroupItem>& group) {
   if (!LoginedUser::isLogined()) return false;
   auto user = LoginedUser::getLoginedUser();
   if (!user || user->isParent() || !user->isChargeTeacherOf(toId) || toType == 1) return false;
-  if (toType == 2)
-    if (auto group = MsgGroupDao::getGroupById(toId)) return group->type == 1;
-  return true;
+  // Only a class group; a group not stored does not prevent the items.
+  return !group || group->type == 1;
 }
 
 void ChatSelectionView::setForbidButtonHidden(bool hidden) {

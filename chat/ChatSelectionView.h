@@ -5,10 +5,12 @@
 // changes nothing itself on a tap.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/ui/Control.h"
 #include "platform/ui/View.h"
+#include "store/MsgGroupItem.h"
 
 namespace ql {
 
@@ -42,7 +44,8 @@ class ChatSelectionView : public ui::View {
   void initSubViews(int32_t toType, const std::string& toId);
   std::shared_ptr<ui::Button> makeItem(int code, const std::string& title,
                                        const std::string& picture, double x);
-  static bool offersDiscussionItems(int32_t toType, const std::string& toId);
+  static bool offersDiscussionItems(int32_t toType, const std::string& toId,
+                                    const std::optional<MsgGroupItem>& group);
 };
 
 }  // namespace ql
