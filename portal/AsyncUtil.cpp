@@ -16,6 +16,7 @@
 #include "store/CacheUtils.h"
 #include "store/ClassAlbumDao.h"
 #include "store/LoginedUser.h"
+#include "store/ObjectStore.h"
 
 namespace ql {
 namespace {
@@ -54,6 +55,13 @@ void AsyncUtil::run(int code, const std::any& object) {
     return;
   }
   auto& self = sharedInstance();
+  const bool needsStore =
+      code == kAlbumUpload || code == kBanners || code == kColumnList || code == kClickCounts;
+  if (needsStore && !ObjectStore::shared().isOpen()) {
+    // Asked for while the app ends (or before the store opened): nothing to keep fresh.
+    QL_LOGD("background job {} skipped: the store is not open", code);
+    return;
+  }
   switch (code) {
     case kAlbumUpload:
       return self.performClassAlbumUploadAction();
