@@ -10,6 +10,7 @@
 #include "platform/Json.h"
 #include "platform/config/Config.h"
 #include "platform/loop/MainLoop.h"
+#include "portal/ColumnReplies.h"
 #include "store/LoginedUser.h"
 
 namespace ql {
@@ -80,7 +81,7 @@ void ColumnTask::getColumnList1414(int pageSize, uint64_t pageIndex, Callback ca
               {{"accountId", loggedInAccountId()},
                {"pageSize", std::to_string(pageSize)},
                {"pageIndex", std::to_string(pageIndex)},
-               {"columnTypesStr", std::to_string(1414)}},
+               {"columnTypesStr", std::to_string(ColumnTypes::kHotTopics)}},
               std::move(callback));
 }
 
