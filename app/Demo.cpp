@@ -51,6 +51,7 @@ int runDemo(const std::vector<std::string>&) {
       status = demoLaunch(service, std::cout);
       if (status == 0) status = demoLaunchStatistics(service, std::cout);
       if (status == 0) status = demoLogin(service, std::cout);
+      if (status == 0) status = demoPortalData(service, std::cout);
       if (status == 0) status = demoMessages(service, std::cout);
       if (status == 0) status = demoTimetable(service, std::cout);
       if (status == 0) status = demoCompose(service, std::cout);

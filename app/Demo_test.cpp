@@ -117,6 +117,19 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "patch script downloaded: 1, confirmed by the server: 1, evaluated in the sandbox: success",
       "alert: 您的账号已在其他设备上登录，您已被迫下线！ [确定]",
       "stack: [WelcomeViewController, MainControllerV2, LoginViewController]",
+      "column list for " + peer::kWangId + ": stale types 1412,1413,1414,1416,1422,1425",
+      "== background jobs: the start-up's 4 and 7 ==",
+      "daily login records sent: 1",
+      "columns 1414: [9201 开学第一课 order 0 status 0] [9202 秋季运动会报名 order 1 status 0] "
+      "[9203 家长会通知 order 2 status 0]",
+      "== to the background and back: jobs 3, 7, 4, 2, 6 ==",
+      "notification: refresh_banner_list",
+      "banners changed: yes",
+      "== to the background and back again ==",
+      "stale column types: none",
+      "daily login records sent: 0",
+      "banners changed: no",
+      "banner 1411: 9021 启动图 /res/columns/start750.png",
       "demo finished: every step worked",
   };
   for (const auto& line : lines) EXPECT_TRUE(r.has(line)) << line << "\n--- output:\n" << r.out;

@@ -72,7 +72,7 @@ TEST_F(SimpleTaskTest, SignedRequestsCarryRawValuesInOrder) {
   const std::vector<Case> cases = {
       {"/api/getClientInvite.htm",
        [](auto& t, auto cb) { t.getInviteContentTemplate(7, cb); },
-       {{"accountId", kOdd}, {"regionId", "430000"}, {"type", "7"}}},
+       {{"accountId", kOdd}, {"regionId", "430100"}, {"type", "7"}}},
       {"/user/registerExperienceUser.htm",
        [](auto& t, auto cb) { t.getInviteCode(kOdd, cb); },
        {{"accountId", kOdd}, {"classId", kOdd}}},

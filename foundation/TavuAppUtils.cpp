@@ -127,7 +127,12 @@ std::string TavuAppUtils::getApiUrl(const std::string& path) {
 
 std::string TavuAppUtils::getImageUrl(const std::string& path) {
   if (path.rfind("http", 0) == 0) return path;
-  return platform::Config::shared().string(platform::Config::kResourceHost) + "/image/tavu2" + path;
+  return getImageBase() + path;
+}
+
+std::string TavuAppUtils::getImageBase() {
+  const auto& config = platform::Config::shared();
+  return config.string(platform::Config::kResourceHost) + config.string("picturePath");
 }
 
 }  // namespace ql

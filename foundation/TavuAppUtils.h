@@ -51,6 +51,8 @@ class TavuAppUtils {
 
   static std::string getApiUrl(const std::string& path);
   static std::string getImageUrl(const std::string& path);
+  // The resource host's picture base: "resourceHost" followed by "picturePath".
+  static std::string getImageBase();
 
   // ---- the visual half (main loop only)
 

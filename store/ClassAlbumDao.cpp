@@ -51,6 +51,10 @@ constexpr const char* kSendList = "SELECT " QL_POST_COLUMNS
 constexpr const char* kSendFailList = "SELECT " QL_POST_COLUMNS
                                       " FROM \"Class_album\" WHERE \"user_id\" IS ? AND "
                                       "\"status\" = 4" QL_NEWEST;
+constexpr const char* kResendList =
+    "SELECT " QL_POST_COLUMNS
+    " FROM \"Class_album\" WHERE \"user_id\" IS ? AND (\"status\" = 4 OR "
+    "(\"status\" = 2 AND \"out_time\" <= ?))" QL_NEWEST;
 
 constexpr const char* kInsertPraise =
     "INSERT INTO \"Praise\" (" QL_PRAISE_COLUMNS ") VALUES (?,?,?,?,?,?)";
@@ -299,6 +303,10 @@ std::vector<ClassAlbumItem> ClassAlbumDao::loadSendList(const Text& userId) {
 
 std::vector<ClassAlbumItem> ClassAlbumDao::loadSendFailList(const Text& userId) {
   return posts(kSendFailList, {userId}, {});
+}
+
+std::vector<ClassAlbumItem> ClassAlbumDao::loadResendList(const Text& userId, TimePoint now) {
+  return posts(kResendList, {userId}, {now});
 }
 
 void ClassAlbumDao::insertPraise(const PraiseItem& item) {

@@ -31,6 +31,10 @@ class ClassAlbumDao : public BaseDao {
   static bool clearAll(const Text& classId);
   static std::vector<ClassAlbumItem> loadSendList(const Text& userId);
   static std::vector<ClassAlbumItem> loadSendFailList(const Text& userId);
+  // What a re-upload takes: the failed posts, and the posts still marked as sending whose out
+  // time has passed at `now` (their upload never called back: the app ended, or it never
+  // started). Newest first.
+  static std::vector<ClassAlbumItem> loadResendList(const Text& userId, TimePoint now);
 
   // Praises: one per user and post.
   static bool addPraise(const PraiseItem& item);

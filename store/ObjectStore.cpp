@@ -160,8 +160,11 @@ SQLite::Database& ObjectStore::database() {
 SQLite::Statement& ObjectStore::statement(const char* sql) {
   auto it = statements_.find(sql);
   if (it != statements_.end()) return *it->second;
+  // Prepared before it takes a slot: a failure (a closed store) must not leave an empty one
+  // that the next call would use.
+  auto prepared = std::make_unique<SQLite::Statement>(database(), sql);
   auto& slot = statements_[sql];
-  slot = std::make_unique<SQLite::Statement>(database(), sql);
+  slot = std::move(prepared);
   return *slot;
 }
 
@@ -169,8 +172,9 @@ SQLite::Statement& ObjectStore::backgroundStatement(const char* sql) {
   if (!background_) throw std::runtime_error("the object store is not open");
   auto it = backgroundStatements_.find(sql);
   if (it != backgroundStatements_.end()) return *it->second;
+  auto prepared = std::make_unique<SQLite::Statement>(*background_, sql);
   auto& slot = backgroundStatements_[sql];
-  slot = std::make_unique<SQLite::Statement>(*background_, sql);
+  slot = std::move(prepared);
   return *slot;
 }
 

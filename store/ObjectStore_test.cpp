@@ -3,6 +3,7 @@
 #include <set>
 
 #include "platform/sandbox/Sandbox.h"
+#include "store/ColumnDao.h"
 #include "store/MsgDetailDao.h"
 #include "store/StoreFixture.h"
 
@@ -120,6 +121,15 @@ TEST_F(ObjectStoreTest, APendingDeleteReachesTheFileAtCommitOrAtTheEndOfTheLoopT
   EXPECT_FALSE(onFile("m3"));
   BaseDao::commit();  // nothing pending: nothing happens
   EXPECT_TRUE(onFile("m4"));
+}
+
+TEST_F(ObjectStoreTest, ReadsOfAClosedStoreFailEveryTimeWithoutACrash) {
+  // A job that runs while the app ends: the first failed read must not leave a broken
+  // statement behind for the second.
+  ObjectStore::shared().close();
+  for (int i = 0; i < 2; ++i) EXPECT_TRUE(ColumnDao::findAllColumns().empty());
+  ASSERT_TRUE(ObjectStore::shared().open());
+  EXPECT_TRUE(ColumnDao::findAllColumns().empty());
 }
 
 }  // namespace ql

@@ -10,6 +10,7 @@
 #include "testpeer/AccountScreenRoutes.h"
 #include "testpeer/ComposeRoutes.h"
 #include "testpeer/HallRoutes.h"
+#include "testpeer/PortalRoutes.h"
 #include "testpeer/HttpServer.h"
 #include "testpeer/LoginFlowRoutes.h"
 #include "testpeer/TimetableRoutes.h"
@@ -167,6 +168,7 @@ void DemoSchool::install(HttpServer& app) const {
   installComposeRoutes(app, *this);
   installAlbumRoutes(app, *this);
   installHallRoutes(app, *this);
+  installPortalRoutes(app, *this);
 
   // A download that is not there: the server answers a JSON text or an HTML page instead.
   app.setSignature("GET", "/res/missing.jpg", SignatureRule::none());

@@ -137,6 +137,8 @@ struct HttpServer::Impl {
   std::map<Key, std::deque<Reply>> once;
   std::map<Key, ScriptedFault> faults;
   std::map<Key, SignatureRule> signatures;
+  std::map<Key, bool> held;
+  std::map<std::string, size_t> waiting;  // by path
   SignatureRule defaultSignature;
   std::vector<Request> log;
   uint64_t nextIndex = 0;
@@ -251,6 +253,17 @@ void HttpServer::Impl::handle(const httplib::Request& raw, httplib::Response& re
     req.rawBody = raw.body;
   }
   if (isFormBody(contentType)) req.form = parseForm(req.rawBody);
+
+  {
+    std::unique_lock lock(mutex);
+    auto isHeld = [&] { return findRoute(held, req.method, req.path) != held.end(); };
+    if (isHeld()) {
+      ++waiting[req.path];
+      changed.notify_all();
+      changed.wait(lock, [&] { return stopping || !isHeld(); });
+      --waiting[req.path];
+    }
+  }
 
   Fault fault;
   Reply reply = answer(req, fault);
@@ -436,6 +449,28 @@ void HttpServer::setFault(const std::string& method, const std::string& path, Fa
   std::lock_guard lock(impl_->mutex);
   if (times == 0) return;
   impl_->faults[{method, path}] = ScriptedFault{fault, times};
+}
+
+void HttpServer::hold(const std::string& method, const std::string& path) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->held[{method, path}] = true;
+}
+
+void HttpServer::release(const std::string& method, const std::string& path) {
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->held.erase({method, path});
+  }
+  impl_->changed.notify_all();
+}
+
+size_t HttpServer::waiting(const std::string& path) const {
+  std::lock_guard lock(impl_->mutex);
+  size_t count = 0;
+  for (const auto& [p, n] : impl_->waiting) {
+    if (path.empty() || p == path) count += n;
+  }
+  return count;
 }
 
 void HttpServer::clearFault(const std::string& method, const std::string& path) {

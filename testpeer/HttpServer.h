@@ -144,6 +144,12 @@ class HttpServer {
   void removeRoute(const std::string& method, const std::string& path);
   // A static file or page: GET, unsigned.
   void serveFile(const std::string& path, std::string bytes, std::string contentType);
+  // Holds the replies of a route until the test releases them: each request waits, before its
+  // reply is decided, until release() (or stop()); several may wait at once. `waiting` counts
+  // the requests to `path` (empty: any) that wait now.
+  void hold(const std::string& method, const std::string& path);
+  void release(const std::string& method, const std::string& path);
+  size_t waiting(const std::string& path = {}) const;
   // A fault for the next `times` requests (-1: until cleared).
   void setFault(const std::string& method, const std::string& path, Fault fault, int times = -1);
   void clearFault(const std::string& method, const std::string& path);

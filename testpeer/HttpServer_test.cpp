@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "testpeer/PeerTestClients.h"
 #include "testpeer/UrlForm.h"
 
@@ -39,6 +42,29 @@ TEST_F(HttpServerTest, QueuedRepliesGoFirstThenTheRouteThenNotFound) {
   EXPECT_TRUE(log[3].routed);
   EXPECT_FALSE(log[4].routed);
   EXPECT_EQ(log[4].index, 4u);
+}
+
+TEST_F(HttpServerTest, HeldRepliesWaitForTheReleaseAndAreDecidedThen) {
+  server.reply("POST", "/api/held.htm", Reply::failure("before"));
+  server.hold("POST", "/api/held.htm");
+  std::vector<std::string> bodies(2);
+  std::vector<std::thread> clients;
+  for (auto& body : bodies) {
+    clients.emplace_back([&] { body = post(url("/api/held.htm"), "").body; });
+  }
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (server.waiting("/api/held.htm") < 2 && std::chrono::steady_clock::now() < limit) {
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(server.waiting("/api/held.htm"), 2u);
+  EXPECT_EQ(server.requestCount(), 0u);  // logged once answered
+  // Other routes go on meanwhile.
+  EXPECT_EQ(post(url("/api/other.htm"), "").status, 404);
+  server.reply("POST", "/api/held.htm", Reply::success());
+  server.release("POST", "/api/held.htm");
+  for (auto& c : clients) c.join();
+  for (const auto& body : bodies) EXPECT_EQ(body, R"({"success":"1","message":"操作成功"})");
+  EXPECT_EQ(server.waiting(), 0u);
 }
 
 TEST_F(HttpServerTest, LogKeepsTheRawQueryAndBodyAndDecodesThemInWireOrder) {
