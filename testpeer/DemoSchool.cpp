@@ -6,12 +6,13 @@
 #include <stdexcept>
 
 #include "testpeer/AccountRoutes.h"
-#include "testpeer/AlbumRoutes.h"
 #include "testpeer/AccountScreenRoutes.h"
+#include "testpeer/AlbumRoutes.h"
 #include "testpeer/ComposeRoutes.h"
 #include "testpeer/HallRoutes.h"
 #include "testpeer/HttpServer.h"
 #include "testpeer/LoginFlowRoutes.h"
+#include "testpeer/SubscriptionRoutes.h"
 #include "testpeer/TimetableRoutes.h"
 #include "testpeer/VideoRoutes.h"
 
@@ -167,6 +168,7 @@ void DemoSchool::install(HttpServer& app) const {
   installComposeRoutes(app, *this);
   installAlbumRoutes(app, *this);
   installHallRoutes(app, *this);
+  installSubscriptionRoutes(app);
 
   // A download that is not there: the server answers a JSON text or an HTML page instead.
   app.setSignature("GET", "/res/missing.jpg", SignatureRule::none());
