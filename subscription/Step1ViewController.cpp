@@ -32,6 +32,13 @@ void Step1ViewController::viewDidLoad() {
       self<Step1ViewController>(),
       [](Step1ViewController& s, ui::GestureRecognizer&) { s.view()->endEditing(true); });
   view()->addGestureRecognizer(tap);
+}
+
+// The phone field takes the keyboard once the new screen is on the window.
+void Step1ViewController::viewDidAppear(bool animated) {
+  BaseViewController::viewDidAppear(animated);
+  if (focused_) return;
+  focused_ = true;
   layout_->phoneField->becomeFirstResponder();
 }
 

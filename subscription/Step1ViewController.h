@@ -23,6 +23,7 @@ class Step1ViewController : public BaseViewController, public ui::TextFieldDeleg
 
   ~Step1ViewController() override;
   void viewDidLoad() override;
+  void viewDidAppear(bool animated) override;
   std::string screenName() const override { return "Step1ViewController"; }
 
   void yzmBtnClick();
@@ -56,6 +57,7 @@ class Step1ViewController : public BaseViewController, public ui::TextFieldDeleg
   platform::TimerPtr timer_;
   int count_ = 0;
   bool isLoading_ = false;
+  bool focused_ = false;
 };
 
 }  // namespace ql
