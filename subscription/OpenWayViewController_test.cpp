@@ -33,10 +33,8 @@ TEST_F(OpenWayTest, CardsSitOnTheScrollAreaWithTheConfiguredSmsNumber) {
   EXPECT_EQ(L().containerView->contentSize().height, 567);
   const ui::View::Ptr cards[] = {L().hallsOrderView, L().firstWayView, L().secondWayView,
                                  L().thirdWayView};
-  const ui::Rect frames[] = {{8, 8, W - 16, 140},
-                             {8, 156, W - 16, 104},
-                             {8, 268, W - 16, 151},
-                             {8, 427, W - 16, 132}};
+  const ui::Rect frames[] = {
+      {8, 8, W - 16, 140}, {8, 156, W - 16, 104}, {8, 268, W - 16, 151}, {8, 427, W - 16, 132}};
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(cards[i]->frame(), frames[i]);
     EXPECT_EQ(cards[i]->layer().cornerRadius, 4);
