@@ -124,6 +124,8 @@ TEST_F(SchoolSearchTest, ProvinceLevelKeepsTheCityOnlyForTheSameProvince) {
     provinces->preViewController = screen;
     provinces->pro = true;
     flow->push(provinces, false);
+    provinces->view()->layoutIfNeeded();
+    ASSERT_TRUE(provinces->layout()->tableView->cellForRow({0, 0}));
     EXPECT_EQ(provinces->title(), "省份");
     EXPECT_EQ(provinces->layout()->tipLabel->text, "全部");
     EXPECT_EQ(provinces->layout()->tableView->cellForRow({0, 0})->accessoryType,
