@@ -117,6 +117,14 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "patch script downloaded: 1, confirmed by the server: 1, evaluated in the sandbox: success",
       "alert: 您的账号已在其他设备上登录，您已被迫下线！ [确定]",
       "stack: [WelcomeViewController, MainControllerV2, LoginViewController]",
+      "code button: 60秒后重新发送",
+      "order alert: 开通请求提交成功 您的开通请求已受理，请留意短信通知",
+      "== the peer received GET /lb/addAppointment.htm ==",
+      "studentName: 刘小雨",
+      "bossProduct: SC001",
+      "hall orders of 13700000002 on 选择套餐: 2",
+      "the activation's 确定 closed the subscription flow",
+      "== login screen (after the subscription road) ==",
       "demo finished: every step worked",
   };
   for (const auto& line : lines) EXPECT_TRUE(r.has(line)) << line << "\n--- output:\n" << r.out;
