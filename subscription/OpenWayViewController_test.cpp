@@ -1,12 +1,22 @@
 #include "subscription/OpenWayViewController.h"
 
+#include "account/LoginViewController.h"
+#include "account/LoginViewControllerLayout.h"
 #include "platform/config/Config.h"
 #include "platform/services/Analytics.h"
+#include "platform/ui/Alert.h"
 #include "subscription/FeeServiceInfoViewController.h"
+#include "subscription/FeeServiceInfoViewControllerLayout.h"
+#include "subscription/HallsOrderFormLayout.h"
+#include "subscription/HallsOrderStep2ViewController.h"
+#include "subscription/HallsOrderStep3ViewController.h"
 #include "subscription/OpenWayViewControllerLayout.h"
 #include "subscription/RoadFixture.h"
 #include "subscription/SchoolSearchViewController.h"
 #include "subscription/Step1ViewController.h"
+#include "subscription/Step1ViewControllerLayout.h"
+#include "subscription/Step2ViewController.h"
+#include "subscription/Step2ViewControllerLayout.h"
 
 namespace ql {
 namespace {
@@ -134,6 +144,102 @@ TEST_F(OpenWayTest, TheSchoolLookUpOpensTheSearchInLookUpMode) {
   EXPECT_EQ(search->province.name, "岭北省");
   ASSERT_TRUE(search->student);
   EXPECT_FALSE(search->student->parentPhone);
+}
+
+// Both client paths from the login screen's "开通青萝学", against the peer.
+class RoadEndToEndTest : public OpenWayTest {
+ protected:
+  void SetUp() override {
+    OpenWayTest::SetUp();
+    login = std::make_shared<LoginViewController>();
+    nav->push(login, false);
+    login->view()->layoutIfNeeded();
+    ASSERT_TRUE(ui::driver::tap(login->layout()->openLabel));
+    advance(ui::kTransitionSeconds);
+    ui::ViewController::Ptr outer = nav;
+    while (auto parent = outer->parentViewController()) outer = parent;
+    flow = std::dynamic_pointer_cast<ui::NavigationController>(outer->presentedViewController());
+    ASSERT_TRUE(flow);
+    ways = std::dynamic_pointer_cast<OpenWayViewController>(flow->topViewController());
+    ASSERT_TRUE(ways);
+  }
+  // Phone verification with the code the peer issued.
+  void verify(const std::string& phone) {
+    auto step1 = top<Step1ViewController>();
+    ASSERT_TRUE(step1);
+    auto& l = *step1->layout();
+    ASSERT_TRUE(ui::driver::type(l.phoneField, phone));
+    ASSERT_TRUE(ui::driver::tap(l.yzmBtn));
+    ASSERT_TRUE(runUntil([&] { return issuedCode(phone).has_value(); }));
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(ui::driver::type(l.codeField, *issuedCode(phone)));
+    ASSERT_TRUE(ui::driver::tap(l.nextBtn));
+    ASSERT_TRUE(overlayGone());
+    ASSERT_TRUE(settle());
+  }
+  bool loginOnTop() {
+    return !flow->presentingViewController() && nav->topViewController() == login;
+  }
+  std::shared_ptr<LoginViewController> login;
+};
+
+TEST_F(RoadEndToEndTest, TheClientOrderPathEndsInItsSuccessAlert) {
+  ASSERT_TRUE(ui::driver::tap(L().clientOpenBtn));
+  verify("13700000009");
+  auto form = top<Step2ViewController>();
+  ASSERT_TRUE(form);
+  auto& f = *form->layout();
+  form->student->schoolId = "4301002";  // as the search leaves it (tested on its own)
+  form->student->schoolName = "青萝市第二小学";
+  ASSERT_TRUE(ui::driver::selectRow(f.tableView, {0, 1}));
+  ASSERT_TRUE(overlayGone());
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(lastToast(), "此学校没有维护年级信息");  // its first grade has no classes
+  EXPECT_EQ(f.shownPicker(), Step2ViewControllerLayout::Shown::None);
+  form->student->schoolId = "4301001";
+  form->student->schoolName = "青萝市第一实验小学";
+  ASSERT_TRUE(ui::driver::selectRow(f.tableView, {0, 1}));
+  ASSERT_TRUE(overlayGone());
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(ui::driver::turnPicker(f.classPicker, 1, 0));
+  ASSERT_TRUE(ui::driver::tap(f.pickerBar.okBtn));
+  EXPECT_EQ(form->student->classId, "40101");
+  ASSERT_TRUE(ui::driver::type(f.nameCell->field, "刘小雨"));
+  ASSERT_TRUE(ui::driver::type(f.parentNameCell->field, "刘建国"));
+  ASSERT_TRUE(ui::driver::selectRow(f.tableView, {2, 0}));
+  ASSERT_TRUE(overlayGone());
+  ASSERT_TRUE(settle());
+  auto list = top<FeeServiceInfoViewController>();
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(ui::driver::selectRow(list->layout()->serviceTable, {0, 2}));
+  ASSERT_EQ(top<Step2ViewController>(), form);
+  ASSERT_TRUE(ui::driver::tap(f.submitBtn));
+  ASSERT_TRUE(runUntil([] { return ui::driver::topAlert() != nullptr; }));
+  EXPECT_EQ(ui::driver::topAlert()->title, "开通请求提交成功");
+  EXPECT_EQ(http().lastRequest("/lb/addAppointment.htm")->param("bossProduct"), "SC003");
+  ASSERT_TRUE(ui::driver::pressAlert(0));
+  // "返回" on the ways screen closes the flow.
+  flow->popToRoot(false);
+  ways->clickLeftBtn();
+  advance(ui::kTransitionSeconds);
+  EXPECT_TRUE(loginOnTop());
+}
+
+TEST_F(RoadEndToEndTest, TheHallPathEndsWithTheLoginScreenOnTop) {
+  ASSERT_TRUE(ui::driver::tap(L().jihuoBtn));
+  verify("13700000001");
+  auto fill = top<HallsOrderStep3ViewController>();
+  ASSERT_TRUE(fill);
+  ASSERT_TRUE(ui::driver::selectRow(fill->layout()->tableView,
+                                    {0, HallsOrderStep3ViewController::kClassRow}));
+  ASSERT_TRUE(ui::driver::tap(fill->layout()->picker.okBtn));
+  ASSERT_TRUE(ui::driver::type(fill->nameField(), "刘小雨"));
+  ASSERT_TRUE(ui::driver::tap(fill->layout()->confirmBtn));
+  ASSERT_TRUE(runUntil([] { return ui::driver::topAlert() != nullptr; }));
+  ASSERT_TRUE(ui::driver::pressAlert(0));
+  advance(ui::kTransitionSeconds);
+  EXPECT_TRUE(loginOnTop());
+  EXPECT_EQ(http().lastRequest("/act/addExHallsOrder.htm")->param("phone").has_value(), true);
 }
 
 }  // namespace
