@@ -1,5 +1,5 @@
 #pragma once
-// The school search: a province (fixed), a city (region screen) and a part of the name find the
+// The school search: a province (fixed), a city (region screen) and words of the name find the
 // schools of a region. With an order form's record (a parent phone, "选择学校") the chosen school
 // goes into the record and the search returns to the form; with an empty record ("学校查询", from
 // the ways screen) the chosen school's classes open in the class list. Main loop only.

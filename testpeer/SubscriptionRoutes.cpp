@@ -90,7 +90,7 @@ void installSubscriptionRoutes(HttpServer& app) {
     return Reply::success(
         {{"regions", regions.value(r.param("regionId").value_or(""), Json::array())}});
   });
-  // A city's schools, or every city's for the province; filtered by a part of the name.
+  // A city's schools, or every city's for the province; filtered by text within the name.
   app.route("POST", "/lb/getSchoolByRegionIdBySchoolName.htm", [data](const Request& r) {
     const std::string region = r.param("regionId").value_or("");
     const std::string name = r.param("schoolName").value_or("");
