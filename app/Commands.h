@@ -35,4 +35,5 @@ int demoVideo(peer::Peer& service, std::ostream& out);
 int demoLaunch(peer::Peer& service, std::ostream& out);
 int demoBackgroundAndKick(peer::Peer& service, std::ostream& out);
 int demoPortalData(peer::Peer& service, std::ostream& out);
+int demoSubscription(peer::Peer& service, std::ostream& out);
 }  // namespace ql::app

@@ -50,6 +50,7 @@ int runDemo(const std::vector<std::string>&) {
     } else {
       status = demoLaunch(service, std::cout);
       if (status == 0) status = demoLaunchStatistics(service, std::cout);
+      if (status == 0) status = demoSubscription(service, std::cout);
       if (status == 0) status = demoLogin(service, std::cout);
       if (status == 0) status = demoPortalData(service, std::cout);
       if (status == 0) status = demoMessages(service, std::cout);

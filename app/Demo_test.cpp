@@ -130,6 +130,14 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "daily login records sent: 0",
       "banners changed: no",
       "banner 1411: 9021 启动图 /res/columns/start750.png",
+      "code button: 60秒后重新发送",
+      "order alert: 开通请求提交成功 您的开通请求已受理，请留意短信通知",
+      "== the peer received GET /lb/addAppointment.htm ==",
+      "studentName: 刘小雨",
+      "bossProduct: SC001",
+      "hall orders of 13700000002 on 选择套餐: 2",
+      "the activation's 确定 closed the subscription flow",
+      "== login screen (after the subscription road) ==",
       "demo finished: every step worked",
   };
   for (const auto& line : lines) EXPECT_TRUE(r.has(line)) << line << "\n--- output:\n" << r.out;

@@ -70,7 +70,8 @@ std::vector<School> SubscriptionRecords::schools(const Json& reply) {
 }
 
 Region SubscriptionRecords::province() {
-  return Region{platform::Config::shared().string("provinceRegionCode"), kProvinceName};
+  auto& config = platform::Config::shared();
+  return Region{config.string("provinceRegionCode"), config.string("provinceName", kProvinceName)};
 }
 
 }  // namespace ql

@@ -23,7 +23,7 @@ class SubscriptionRecords {
   static std::vector<FeeServiceItem> feeServiceItemList(const Json& reply);
   static std::vector<Region> regions(const Json& reply);
   static std::vector<School> schools(const Json& reply);
-  // The province, from the configured region code and its fixed name.
+  // The province, from the configured region code and name ("provinceName", else the default).
   static Region province();
 
   static constexpr const char* kProvinceName = "岭北省";

@@ -6,13 +6,14 @@
 #include <stdexcept>
 
 #include "testpeer/AccountRoutes.h"
-#include "testpeer/AlbumRoutes.h"
 #include "testpeer/AccountScreenRoutes.h"
+#include "testpeer/AlbumRoutes.h"
 #include "testpeer/ComposeRoutes.h"
 #include "testpeer/HallRoutes.h"
 #include "testpeer/PortalRoutes.h"
 #include "testpeer/HttpServer.h"
 #include "testpeer/LoginFlowRoutes.h"
+#include "testpeer/SubscriptionRoutes.h"
 #include "testpeer/TimetableRoutes.h"
 #include "testpeer/VideoRoutes.h"
 
@@ -169,6 +170,7 @@ void DemoSchool::install(HttpServer& app) const {
   installAlbumRoutes(app, *this);
   installHallRoutes(app, *this);
   installPortalRoutes(app, *this);
+  installSubscriptionRoutes(app);
 
   // A download that is not there: the server answers a JSON text or an HTML page instead.
   app.setSignature("GET", "/res/missing.jpg", SignatureRule::none());
