@@ -13,7 +13,7 @@ HomeworkViewController::~HomeworkViewController() {
 void HomeworkViewController::viewDidLoad() {
   amrPlayer_ = AmrPlayer::make();
   amrPlayer_->setAmrPlayerDelegate(self<HomeworkViewController>());
-  MessageDetailBase::viewDidLoad();
+  OutboxOrHubDetail::viewDidLoad();
 }
 
 void HomeworkViewController::didBuildRows() {
@@ -101,7 +101,7 @@ void HomeworkViewController::amrPlayerPlayFinish(const std::string&) {
 }
 
 void HomeworkViewController::viewWillDisappear(bool animated) {
-  MessageDetailBase::viewWillDisappear(animated);
+  OutboxOrHubDetail::viewWillDisappear(animated);
   if (isPlaying_) amrPlayer_->stopPlay();
 }
 

@@ -12,11 +12,9 @@
 
 namespace ql {
 
-class HomeworkViewController : public MessageDetailBase, public AmrPlayerDelegate {
+// `outbox`: the homework outbox; `parentPage`: the parent's hub.
+class HomeworkViewController : public OutboxOrHubDetail, public AmrPlayerDelegate {
  public:
-  std::weak_ptr<MessageDetailOpener> outbox;      // the homework outbox
-  std::weak_ptr<MessageDetailOpener> parentPage;  // the parent's hub; told when both are set
-
   ~HomeworkViewController() override;
   void viewDidLoad() override;
   void viewWillDisappear(bool animated) override;
@@ -41,10 +39,6 @@ class HomeworkViewController : public MessageDetailBase, public AmrPlayerDelegat
  protected:
   MessageDetailLook look() const override {
     return {"类型：家庭作业", ui::Screen::bounds().height(), true};
-  }
-  std::shared_ptr<MessageDetailOpener> opener() const override {
-    if (auto p = parentPage.lock()) return p;
-    return outbox.lock();
   }
   void didBuildRows() override;
 

@@ -164,6 +164,18 @@ TEST_F(HomeworkViewControllerTest, ThePictureComesFromThePeerAndOpensLarge) {
   EXPECT_EQ(browser->presentingViewController(), presentedNav());
 }
 
+TEST_F(HomeworkViewControllerTest, ACachedPictureShowsAtOnceAndIsAskedForAgain) {
+  const std::string url = http().baseUrl() + "/res/homework/2016/homework.jpg";
+  auto first = open("", url);
+  ASSERT_TRUE(runUntil([&] { return first->layout()->homeWorkImg->image() != nullptr; }));
+  presentedNav()->dismiss(false);
+  auto second = open("", url);
+  EXPECT_TRUE(second->layout()->homeWorkImg->image());  // from the cache, before any reply
+  ASSERT_TRUE(waitForRequests("/res/homework/2016/homework.jpg", 2));
+  ASSERT_TRUE(runUntil([] { return platform::ImageDownloader::shared()->inFlight() == 0; }));
+  EXPECT_EQ(second->layout()->homeWorkImg->image()->pixelWidth(), 48);
+}
+
 TEST_F(HomeworkViewControllerTest, APictureThatIsNotThereLeavesItsAreaEmpty) {
   auto screen = open("", http().baseUrl() + "/res/homework/none.jpg");
   ASSERT_TRUE(waitForRequests("/res/homework/none.jpg", 1));

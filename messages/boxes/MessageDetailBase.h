@@ -87,4 +87,18 @@ class MessageDetailBase : public ui::ViewController, public ui::AlertViewDelegat
   bool told_ = false;  // the opener heard of the deletion
 };
 
+// A detail opened from an outbox or from the parent's hub (the notice and the homework): the hub is
+// told when both are set.
+class OutboxOrHubDetail : public MessageDetailBase {
+ public:
+  std::weak_ptr<MessageDetailOpener> outbox;
+  std::weak_ptr<MessageDetailOpener> parentPage;
+
+ protected:
+  std::shared_ptr<MessageDetailOpener> opener() const override {
+    if (auto p = parentPage.lock()) return p;
+    return outbox.lock();
+  }
+};
+
 }  // namespace ql

@@ -8,21 +8,14 @@
 
 namespace ql {
 
-class NoticeViewController : public MessageDetailBase {
+// `outbox`: the notice outbox; `parentPage`: the parent's hub.
+class NoticeViewController : public OutboxOrHubDetail {
  public:
-  // The notice outbox, or the parent's hub; the hub is told when both are set.
-  std::weak_ptr<MessageDetailOpener> outbox;
-  std::weak_ptr<MessageDetailOpener> parentPage;
-
   std::string screenName() const override { return "NoticeViewController"; }
 
  protected:
   MessageDetailLook look() const override {
     return {"类型：通知", ui::Screen::bounds().height(), false};
-  }
-  std::shared_ptr<MessageDetailOpener> opener() const override {
-    if (auto p = parentPage.lock()) return p;
-    return outbox.lock();
   }
 };
 
