@@ -17,6 +17,12 @@ bool ServerReply::acceptedAsText(bool ok, const std::optional<Json>& reply) {
   return success.is_string() && success.get<std::string>() == "1";
 }
 
+bool ServerReply::acceptedByError(bool ok, const std::optional<Json>& reply) {
+  if (!ok || !reply || !reply->is_object()) return false;
+  auto it = reply->find("error");
+  return it != reply->end() && it->is_string() && it->get<std::string>() == "0";
+}
+
 std::optional<std::string> ServerReply::messageOf(const std::optional<Json>& reply) {
   if (!reply || !reply->is_object()) return std::nullopt;
   auto it = reply->find("message");

@@ -15,6 +15,9 @@ class ServerReply {
   // The stricter reading of the requests that compare "success" with the text "1" itself: a JSON
   // number 1 or true is refused.
   static bool acceptedAsText(bool ok, const std::optional<Json>& reply);
+  // The reading of the requests whose server answers with "error" instead of "success": accepted
+  // when the transport succeeded and "error" is the text "0". Nothing else of the reply counts.
+  static bool acceptedByError(bool ok, const std::optional<Json>& reply);
   // The reply's "message" as text; none when absent, null or empty.
   static std::optional<std::string> messageOf(const std::optional<Json>& reply);
   // The reply's message, else `fallback`.

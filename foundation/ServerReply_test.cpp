@@ -35,6 +35,22 @@ TEST(ServerReply, AcceptsOnlyTheTextOneWhateverTheJsonTypeAndATransportSuccess) 
   EXPECT_FALSE(ServerReply::acceptedAsText(true, std::nullopt));
 }
 
+TEST(ServerReply, ErrorReadingAcceptsOnlyTheTextZero) {
+  struct Case {
+    const char* reply;
+    bool ok;
+    bool accepted;
+  } cases[] = {
+      {R"({"error":"0"})", true, true},    {R"({"error":"0","success":"0"})", true, true},
+      {R"({"error":0})", true, false},     {R"({"error":"1"})", true, false},
+      {R"({"success":"1"})", true, false}, {R"({"error":" 0"})", true, false},
+      {R"(["0"])", true, false},           {R"({"error":"0"})", false, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ServerReply::acceptedByError(c.ok, Json::parse(c.reply)), c.accepted) << c.reply;
+  EXPECT_FALSE(ServerReply::acceptedByError(true, std::nullopt));
+}
+
 TEST(ServerReply, MessageFallsBackWhenAbsentNullOrEmpty) {
   EXPECT_EQ(ServerReply::messageOr(Json::parse(R"({"message":"密码错误"})"), "操作失败"),
             "密码错误");

@@ -14,6 +14,7 @@
 #include "testpeer/HttpServer.h"
 #include "testpeer/LoginFlowRoutes.h"
 #include "testpeer/SubscriptionRoutes.h"
+#include "testpeer/MessageBoxRoutes.h"
 #include "testpeer/TimetableRoutes.h"
 #include "testpeer/VideoRoutes.h"
 
@@ -171,6 +172,7 @@ void DemoSchool::install(HttpServer& app) const {
   installHallRoutes(app, *this);
   installPortalRoutes(app, *this);
   installSubscriptionRoutes(app);
+  installMessageBoxRoutes(app, *this);
 
   // A download that is not there: the server answers a JSON text or an HTML page instead.
   app.setSignature("GET", "/res/missing.jpg", SignatureRule::none());

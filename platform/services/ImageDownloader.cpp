@@ -56,7 +56,9 @@ void ImageDownloader::load(const ui::ImageLoadRequest& request) {
   if (auto cached = ImageCache::shared().imageForKey(request.url)) {
     if (auto image = ui::Image::decode(*cached).image) {
       if (auto view = request.view.lock()) view->loaderDidLoad(request.url, image);
-      return;
+      // Revalidation shows the cached copy now and asks the server again; a fresh picture
+      // replaces it, a failed download leaves it.
+      if (!(request.options & ui::ImageLoadOption::RefreshCached)) return;
     }
   }
   downloadImage(request.url, true, [request](ui::ImagePtr image) {

@@ -23,7 +23,8 @@ class ImageDownloader : public ui::ImageLoader {
 
   // Downloads, decodes and, with `toDisk`, stores the bytes in the cache's disk store too.
   void downloadImage(const std::string& url, bool toDisk, Completion completion);
-  // Image views: the cached picture at once, else the download.
+  // Image views: the cached picture at once, else the download; with RefreshCached the cached
+  // picture at once and the download too.
   void load(const ui::ImageLoadRequest& request) override;
 
   double timeoutSeconds = 30;
