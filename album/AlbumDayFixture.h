@@ -52,14 +52,7 @@ class AlbumDayFixture : public PeerScreenFixture {
 
   static void logIn(const std::string& accountId, const std::string& userId,
                     const std::string& name, const std::string& ownerType) {
-    auto u = std::make_shared<LoginedUser>();
-    u->accountId = accountId;
-    u->userId = userId;
-    u->name = name;
-    u->ownerType = ownerType;
-    u->classId = kDemoClass;
-    u->autoLogin = "true";
-    LoginedUser::setLoginedUser(u);
+    logInToDemoClass(accountId, userId, name, ownerType);
   }
 
   // An entry of the demo class on 2026-08-31.

@@ -87,6 +87,20 @@ PhotoCell::~PhotoCell() {
   if (inputBarView) inputBarView->removeFromSuperview();
 }
 
+template <typename T>
+T PhotoCell::replyOfUser(const ClassAlbumItem& item, const LoginedUser& user) {
+  T record;
+  record.topId = item.uuid;
+  record.topUserId = item.userId;
+  record.replyUserId = user.userId;
+  record.replyUserName = user.name;
+  record.classId = item.classId;
+  record.creationTime = DateUtils::getNowDate();
+  return record;
+}
+template PraiseItem PhotoCell::replyOfUser(const ClassAlbumItem&, const LoginedUser&);
+template CommentItem PhotoCell::replyOfUser(const ClassAlbumItem&, const LoginedUser&);
+
 bool PhotoCell::isPraising(const std::string& uuid) { return praising().count(uuid) > 0; }
 
 ui::Size PhotoCell::getImageViewSize(double w, double h) {
@@ -471,13 +485,7 @@ void PhotoCell::likeButtonClick() {
   const bool praise = !likeButton->isSelected();
   const auto shown = StringUtils::toInteger(Json(likeLabel->text));
   if (praise) {
-    PraiseItem record;
-    record.topId = item->uuid;
-    record.topUserId = item->userId;
-    record.replyUserId = loginedUser_->userId;
-    record.replyUserName = loginedUser_->name;
-    record.classId = item->classId;
-    record.creationTime = DateUtils::getNowDate();
+    const auto record = replyOfUser<PraiseItem>(*item, *loginedUser_);
     likeLabel->setText(fmt::format("{}", shown + 1));
     ClassAlbumDao::addPraise(record);
     item->liked = true;
@@ -511,14 +519,7 @@ void PhotoCell::likeButtonClick() {
           item->liked = false;
           item->likeCount -= 1;
         } else {
-          PraiseItem record;
-          record.topId = item->uuid;
-          record.topUserId = item->userId;
-          record.replyUserId = user->userId;
-          record.replyUserName = user->name;
-          record.classId = item->classId;
-          record.creationTime = DateUtils::getNowDate();
-          ClassAlbumDao::addPraise(record);
+          ClassAlbumDao::addPraise(replyOfUser<PraiseItem>(*item, *user));
           item->liked = true;
           item->likeCount += 1;
         }

@@ -144,6 +144,10 @@ class PhotoCell : public ui::TableViewCell,
   void commentAnswered(const Entry& item, const CommentItem& comment, bool ok,
                        const std::optional<Json>& reply);
   void closeInput();
+  // A praise or a comment of the user on the entry, made now. Album times are local wall-clock
+  // times held as UTC instants, so "now" is the device's wall clock read as UTC.
+  template <typename T>
+  static T replyOfUser(const ClassAlbumItem& item, const LoginedUser& user);
 
   bool isLoading_ = false;
   std::shared_ptr<LoginedUser> loginedUser_;

@@ -9,7 +9,6 @@
 #include "album/ClassAlbumTask.h"
 #include "album/PhotoCell.h"
 #include "foundation/AppColor.h"
-#include "foundation/DateUtils.h"
 #include "foundation/MUITextView.h"
 #include "foundation/ServerReply.h"
 #include "foundation/StringUtils.h"
@@ -194,14 +193,9 @@ void PhotoCell::sendComment() {
   closeInput();
   if (!classAlbumItem || !loginedUser_) return;
   const Entry item = classAlbumItem;
-  CommentItem comment;
+  // A uuid of its own, so that a refused comment can be taken back.
+  auto comment = replyOfUser<CommentItem>(*item, *loginedUser_);
   comment.uuid = TavuAppUtils::getUUID();
-  comment.topId = item->uuid;
-  comment.topUserId = item->userId;
-  comment.replyUserId = loginedUser_->userId;
-  comment.replyUserName = loginedUser_->name;
-  comment.classId = item->classId;
-  comment.creationTime = DateUtils::getNowDate();
   comment.words = words;
   ClassAlbumDao::addComment(comment);
   item->commented = true;
