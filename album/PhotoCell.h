@@ -140,9 +140,6 @@ class PhotoCell : public ui::TableViewCell,
   double addCommentView();
   double layoutCommentView();
   void reloadTable();
-  void praiseAnswered(const Entry& item, bool praised, bool ok, const std::optional<Json>& reply);
-  void commentAnswered(const Entry& item, const CommentItem& comment, bool ok,
-                       const std::optional<Json>& reply);
   void closeInput();
   // A praise or a comment of the user on the entry, made now. Album times are local wall-clock
   // times held as UTC instants, so "now" is the device's wall clock read as UTC.

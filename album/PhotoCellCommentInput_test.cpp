@@ -78,6 +78,8 @@ TEST_F(CommentInputTest, BarFollowsKeyboardAndGrowsWithTheText) {
 TEST_F(CommentInputTest, ReturnSendsStoresAndShowsTheCommentTakenBackWhenRefused) {
   auto item = entry(kE02, "30003", 1, std::nullopt);
   item->commentArray = {comment("30003", "陈静", "早", "2026-08-31 09:00:00.000")};
+  ui::Image::registerNamed("icon_xc_pl.png");
+  ui::Image::registerNamed("icon_xc_pl_sel.png");
   openPage({item});
   auto cell = openInput();
   auto field = cell->msgTextView;
@@ -124,6 +126,9 @@ TEST_F(CommentInputTest, ReturnSendsStoresAndShowsTheCommentTakenBackWhenRefused
   cell = rowCell(0);
   EXPECT_EQ(cell->commentLabel->text, "2");
   EXPECT_EQ(cell->commentListView->plainText(), "陈静：早\n王芳：" + fifty);
+  ASSERT_TRUE(cell->commentImage->image(ui::ControlState::Normal));
+  EXPECT_EQ(cell->commentImage->image(ui::ControlState::Normal)->name(), "icon_xc_pl_sel.png");
+  EXPECT_EQ(cell->commentImage->image(ui::ControlState::Highlighted)->name(), "icon_xc_pl.png");
 
   // Refused: taken back from the store and the list, with a toast.
   http().replyOnce("POST", ClassAlbumTask::kCommentPath, peer::Reply::json({{"success", "0"}}));

@@ -372,6 +372,7 @@ TEST_F(PhotoCellTest, DeleteLowersCountsByRoleRemovesRowStoreAndFiles) {
     cell->trashButtonClick();
     EXPECT_FALSE(ui::driver::topAlert());
     settleAfter(ClassAlbumTask::kDeletePath, 1);
+    EXPECT_EQ(http().requestCount(ClassAlbumTask::kDeletePath), 1u);
     EXPECT_EQ(http().lastRequest(ClassAlbumTask::kDeletePath)->param("id"), mine->uuid);
     EXPECT_FALSE(cell->isLoading());
     EXPECT_EQ(rows("SELECT count(*) FROM \"Class_album\" WHERE \"uuid\" = ?", *mine->uuid), 0);
