@@ -25,6 +25,19 @@ inline constexpr const char* kParentAccount = "a1000000000000000000000000000004"
 inline constexpr const char* kParentId = "30002";
 inline constexpr const char* kDemoClass = "30101";
 
+// A user of the demo class logged in (the record is not written to a file).
+inline void logInToDemoClass(const std::string& accountId, const std::string& userId,
+                             const std::string& name, const std::string& ownerType) {
+  auto u = std::make_shared<LoginedUser>();
+  u->accountId = accountId;
+  u->userId = userId;
+  u->name = name;
+  u->ownerType = ownerType;
+  u->classId = kDemoClass;
+  u->autoLogin = "true";
+  LoginedUser::setLoginedUser(u);
+}
+
 // One completion as it was called.
 struct Outcome {
   int calls = 0;
@@ -48,14 +61,7 @@ class AlbumFixture : public PeerFixture {
 
   static void logIn(const std::string& accountId, const std::string& userId,
                     const std::string& name, const std::string& ownerType) {
-    auto u = std::make_shared<LoginedUser>();
-    u->accountId = accountId;
-    u->userId = userId;
-    u->name = name;
-    u->ownerType = ownerType;
-    u->classId = kDemoClass;
-    u->autoLogin = "true";
-    LoginedUser::setLoginedUser(u);
+    logInToDemoClass(accountId, userId, name, ownerType);
   }
 
   static std::function<void(bool, std::optional<Json>)> into(Outcome& o) {

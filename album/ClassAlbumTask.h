@@ -100,6 +100,9 @@ class ClassAlbumTask : public BaseTask {
   // "_small.jpg"; any other type: every name) as prefix + "/" + name, joined with ",".
   static std::optional<std::string> getFullPics(const Text& content, const std::string& prefix,
                                                 int type);
+  // The platform's split of a comma-separated list: none gives no part, an empty text one
+  // empty part.
+  static std::vector<std::string> splitLocations(const Text& text);
 
   static constexpr const char* kListPath = "/api/classAlbumList.htm";
   static constexpr const char* kRefreshPath = "/api/refreshClassAlbum.htm";

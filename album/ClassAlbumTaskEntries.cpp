@@ -20,18 +20,6 @@ bool isWebBase(const std::string& base) {
   return base.starts_with("http://") || base.starts_with("https://");
 }
 
-// The platform's split: an empty text is one empty part.
-std::vector<std::string> splitAll(const std::string& text) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (;;) {
-    const size_t comma = text.find(',', start);
-    parts.push_back(text.substr(start, comma - start));
-    if (comma == std::string::npos) return parts;
-    start = comma + 1;
-  }
-}
-
 // An id sent as text or as a number; none when missing, of another kind, or blank.
 std::optional<std::string> idOf(const Json& object, const char* key) {
   auto it = object.find(key);
@@ -111,11 +99,23 @@ ClassAlbumItem newRecord(const Json& entry, const std::string& id, AlbumTime cre
 
 }  // namespace
 
+std::vector<std::string> ClassAlbumTask::splitLocations(const std::optional<std::string>& text) {
+  std::vector<std::string> parts;
+  if (!text) return parts;
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = text->find(',', start);
+    parts.push_back(text->substr(start, comma - start));
+    if (comma == std::string::npos) return parts;
+    start = comma + 1;
+  }
+}
+
 std::optional<std::string> ClassAlbumTask::getFullPics(const Text& content,
                                                        const std::string& prefix, int type) {
   if (!content) return std::nullopt;
   std::string out;
-  for (const auto& name : splitAll(*content)) {
+  for (const auto& name : splitLocations(content)) {
     if (type == 1 && name.find(kSmallSuffix) == std::string::npos) continue;
     if (!out.empty()) out += ',';
     out += prefix + "/" + name;

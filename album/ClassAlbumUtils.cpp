@@ -49,11 +49,21 @@ std::string lastComponent(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+ui::ImagePtr readPicture(const std::optional<fs::path>& file) {
+  if (!file) return nullptr;
+  auto bytes = platform::readFile(*file);
+  if (!bytes) return nullptr;
+  return ui::Image::decode(*bytes).image;
+}
+
+}  // namespace
+
 // `pics` is stored text: a path is read only when it names a regular file inside
 // "<userId>/upload" of the entry's own user, written plainly (one leading "/" allowed, as the
 // video recorder writes it). So an upload can never carry the user record, the keychain or
 // another user's pictures.
-std::optional<fs::path> confinedFile(const ClassAlbumItem& entry, const std::string& path) {
+std::optional<fs::path> ClassAlbumUtils::confinedFile(const ClassAlbumItem& entry,
+                                                      const std::string& path) {
   const std::string relative = path.starts_with("/") ? path.substr(1) : path;
   const std::string user = entry.userId.value_or("");
   auto names = FileUtil::plainComponents(relative);
@@ -70,15 +80,6 @@ std::optional<fs::path> confinedFile(const ClassAlbumItem& entry, const std::str
   if (!file || !fs::is_regular_file(fs::symlink_status(*file, ec))) return std::nullopt;
   return file;
 }
-
-ui::ImagePtr readPicture(const std::optional<fs::path>& file) {
-  if (!file) return nullptr;
-  auto bytes = platform::readFile(*file);
-  if (!bytes) return nullptr;
-  return ui::Image::decode(*bytes).image;
-}
-
-}  // namespace
 
 Photos ClassAlbumUtils::getClassAlbumPhotos(const std::string& userId,
                                             const std::vector<ui::ImagePtr>& images) {

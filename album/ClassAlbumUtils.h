@@ -2,6 +2,7 @@
 // The local files of a new album entry and the one routine that uploads an entry's files. The
 // album's send and the portal's background job 0 (the re-upload of failed entries) both call
 // `uploadClassAlbumFiles`; the album never reaches up to the portal for it. Main loop only.
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -45,6 +46,11 @@ class ClassAlbumUtils {
   // id is missing; setting the entry's status is the caller's. A second call for a uuid whose
   // upload is under way sends nothing and does not complete: the running upload does.
   static void uploadClassAlbumFiles(const ClassAlbumItem& entry, Completion completion);
+  // The file a stored location of the entry names: only a regular file inside "<userId>/upload"
+  // of the entry's own user, written as a plain relative path (one leading "/" allowed); none
+  // for anything else. Every reader of an entry's local files goes through it.
+  static std::optional<std::filesystem::path> confinedFile(const ClassAlbumItem& entry,
+                                                           const std::string& path);
   // Whether this process has an upload of that uuid under way.
   static bool isUploading(const std::string& uuid);
 

@@ -71,6 +71,7 @@ constexpr const char* kPraisesOfUser = "SELECT " QL_PRAISE_COLUMNS
 constexpr const char* kInsertComment =
     "INSERT INTO \"Comment\" (" QL_COMMENT_COLUMNS ") VALUES (?,?,?,?,?,?,?,?)";
 constexpr const char* kDeleteComments = "DELETE FROM \"Comment\" WHERE \"top_id\" = ?";
+constexpr const char* kDeleteComment = "DELETE FROM \"Comment\" WHERE \"uuid\" = ?";
 constexpr const char* kCommentsOfPost =
     "SELECT " QL_COMMENT_COLUMNS " FROM \"Comment\" WHERE \"top_id\" IS ?" QL_NEWEST;
 constexpr const char* kCommentsOfUser = "SELECT " QL_COMMENT_COLUMNS
@@ -403,6 +404,15 @@ bool ClassAlbumDao::deleteCommentByTopId(const Text& topId) {
   return writing("deleteCommentByTopId", false, [&] {
     store().willChange();
     Query(kDeleteComments).bind(topId).run();
+    return store().commit();
+  });
+}
+
+bool ClassAlbumDao::deleteComment(const Text& uuid) {
+  if (Validators::isEmpty(uuid)) return false;
+  return writing("deleteComment", false, [&] {
+    store().willChange();
+    Query(kDeleteComment).bind(uuid).run();
     return store().commit();
   });
 }

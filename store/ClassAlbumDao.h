@@ -46,10 +46,12 @@ class ClassAlbumDao : public BaseDao {
   static std::vector<PraiseItem> findPraiseByReplyUserId(const Text& topId,
                                                          const Text& replyUserId);
 
-  // Comments: only ever added, or replaced as a whole list.
+  // Comments: added, replaced as a whole list, or one taken back by its uuid (a comment made
+  // here that the server refused).
   static bool addComment(const CommentItem& item);
   static bool addComments(const Text& topId, const std::vector<CommentItem>& items);
   static bool deleteCommentByTopId(const Text& topId);
+  static bool deleteComment(const Text& uuid);
   static std::vector<CommentItem> findCommentByTopId(const Text& topId);
   static std::vector<CommentItem> findCommentByReplyUserId(const Text& topId,
                                                            const Text& replyUserId);

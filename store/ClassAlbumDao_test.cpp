@@ -203,6 +203,14 @@ TEST_F(ClassAlbumDaoTest, PraisesAndCommentsAreReplacedAsLists) {
   auto comments = ClassAlbumDao::findCommentByReplyUserId("p1", "u1");
   ASSERT_EQ(comments.size(), 1u);
   EXPECT_EQ(comments[0].words, "二");
+  // One comment taken back by its uuid; the others stay.
+  auto taken = comment("三", 3);
+  taken.uuid = "k1";
+  ASSERT_TRUE(ClassAlbumDao::addComment(taken));
+  EXPECT_FALSE(ClassAlbumDao::deleteComment(std::nullopt));
+  EXPECT_TRUE(ClassAlbumDao::deleteComment("k1"));
+  ASSERT_EQ(ClassAlbumDao::findCommentByTopId("p1").size(), 1u);
+  EXPECT_EQ(ClassAlbumDao::findCommentByTopId("p1")[0].words, "二");
   // Deleting the post leaves them; the album deletes them itself.
   ASSERT_TRUE(ClassAlbumDao::addClassAlbumItem(post("p1", dayStart())));
   ASSERT_TRUE(ClassAlbumDao::deleteByUUId("p1"));

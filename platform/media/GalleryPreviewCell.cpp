@@ -1,5 +1,7 @@
 #include "platform/media/GalleryPreviewCell.h"
 
+#include "platform/media/MoviePlayer.h"
+
 namespace ql::platform {
 
 GalleryPreviewCell::GalleryPreviewCell(ui::Rect frame)
@@ -22,6 +24,16 @@ void GalleryPreviewCell::addMoviePlayer(const std::string& url) {
     self->moviePlayer->play();
     if (self->didStartWhenReady) self->didStartWhenReady();
   };
+  finishedObserver_ = NotificationCenter::defaultCenter().addObserver(
+      kMoviePlayerPlaybackDidFinishNotification, [weak](const Notification&) {
+        if (auto self = weak.lock()) self->stopPlaying();
+      });
+}
+
+void GalleryPreviewCell::stopPlaying() {
+  if (moviePlayer) moviePlayer->pause();
+  isPlayingVideo = false;
+  shouldPlayVideoWhenReady = false;
 }
 
 void GalleryPreviewCell::bringMoviePlayerToFront() {

@@ -2,12 +2,14 @@
 // Stand-ins for the media-gallery package the video preview is built on: a gallery item made
 // from an address text, and a preview cell with its thumbnail image view and in-cell playback
 // (a movie player added for the cell's address, brought to the front, a playing flag and a flag
-// asking to play once the player is ready).
+// asking to play once the player is ready). The platform's movie-playback-finished notice stops
+// an in-cell video, whoever posts it.
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/media/VideoPlayer.h"
+#include "platform/notify/NotificationCenter.h"
 #include "platform/ui/ImageView.h"
 
 namespace ql::platform {
@@ -37,6 +39,10 @@ class GalleryPreviewCell : public ui::View {
   std::function<void()> didStartWhenReady;
 
   std::string className() const override { return "GalleryPreviewCell"; }
+
+ private:
+  void stopPlaying();
+  ObserverToken finishedObserver_;
 };
 
 }  // namespace ql::platform

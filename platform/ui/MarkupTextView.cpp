@@ -60,6 +60,19 @@ void MarkupTextView::setText(const std::string& markup) {
   setNeedsDisplay();
 }
 
+void MarkupTextView::setRuns(std::vector<MarkupRun> runs) {
+  runs_.clear();
+  for (auto& r : runs) {
+    if (r.text.empty()) continue;
+    if (r.style == kMarkupLinkStyle)
+      runs_.push_back(std::move(r));
+    else
+      appendPlain(runs_, r.text);
+  }
+  text_ = plainText();
+  setNeedsDisplay();
+}
+
 std::string MarkupTextView::plainText() const {
   std::string out;
   for (const auto& r : runs_) out += r.text;

@@ -53,6 +53,10 @@ class MarkupTextView : public View {
   const std::string& text() const { return text_; }
   void setText(const std::string& markup);
   const std::vector<MarkupRun>& runs() const { return runs_; }
+  // Runs handed over as they are, never parsed: text written by other people stays literal,
+  // whatever tags or bars it holds. Adjacent plain runs merge and empty runs are dropped, as the
+  // parser does, so `text()` becomes the plain text.
+  void setRuns(std::vector<MarkupRun> runs);
   // The text as shown: the runs' texts joined.
   std::string plainText() const;
   // The height the text takes at the view's width, measured in the default style's font.

@@ -70,5 +70,20 @@ TEST_F(MarkupTextViewTest, StylesHeightAndLinkTouches) {
   EXPECT_EQ(listener->targets, (std::vector<std::string>{"u1"}));
 }
 
+TEST_F(MarkupTextViewTest, RunsHandedOverStayLiteral) {
+  auto view = View::make<MarkupTextView>(Rect{5, 0, 100, 0});
+  view->setRuns({{"<_link>x|y</_link>", kMarkupLinkStyle, "u1"},
+                 {", ", kMarkupDefaultStyle, ""},
+                 {"", kMarkupLinkStyle, "u2"},
+                 {"a|b", kMarkupDefaultStyle, ""},
+                 {" 2人赞", kMarkupDefaultStyle, ""}});
+  // Adjacent plain runs merge and empty ones go, as parsing does; nothing inside is markup.
+  ASSERT_EQ(view->runs().size(), 2u);
+  EXPECT_EQ(view->runs()[1], (MarkupRun{", a|b 2人赞", kMarkupDefaultStyle, ""}));
+  EXPECT_EQ(view->linkTargets(), (std::vector<std::string>{"u1"}));
+  EXPECT_EQ(view->plainText(), "<_link>x|y</_link>, a|b 2人赞");
+  EXPECT_EQ(view->text(), view->plainText());
+}
+
 }  // namespace
 }  // namespace ql::ui
