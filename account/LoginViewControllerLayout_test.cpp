@@ -10,7 +10,7 @@ namespace {
 
 class LoginLayoutTest : public test::LoginScreenFixture {};
 
-bool shows(const ui::View::Ptr& v) { return v && !v->isHidden(); }
+using test::shows;
 
 TEST_F(LoginLayoutTest, TheInitialModeChoosesRowsUnderlinesAndPlaceholder) {
   struct Case {

@@ -14,7 +14,7 @@ namespace {
 
 class LoginScreenTest : public test::LoginScreenFixture {};
 
-bool shows(const ui::View::Ptr& v) { return v && !v->isHidden(); }
+using test::shows;
 
 TEST_F(LoginScreenTest, OpeningFollowsTheLastUser) {
   struct Case {

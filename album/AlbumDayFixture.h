@@ -29,6 +29,10 @@
 
 namespace ql::test {
 
+// Ids of two entries of the demo class's album.
+inline constexpr const char* kE01 = "d0a1b2c3d4e5f60718293a4b5c6d7e01";
+inline constexpr const char* kE02 = "d0a1b2c3d4e5f60718293a4b5c6d7e02";
+
 class AlbumDayFixture : public PeerScreenFixture {
  protected:
   using Entry = std::shared_ptr<ClassAlbumItem>;

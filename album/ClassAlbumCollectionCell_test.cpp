@@ -17,8 +17,8 @@ using test::kParentId;
 using test::kTeacherId;
 
 constexpr const char* kRefresh = ClassAlbumTask::kRefreshPath;
-constexpr const char* kE01 = "d0a1b2c3d4e5f60718293a4b5c6d7e01";
-constexpr const char* kE02 = "d0a1b2c3d4e5f60718293a4b5c6d7e02";
+using test::kE01;
+using test::kE02;
 
 class DayPageTest : public test::AlbumDayFixture {
  protected:

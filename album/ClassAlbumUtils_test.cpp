@@ -21,7 +21,7 @@ using Strings = std::vector<std::string>;
 using test::kDemoClass;
 using test::kTeacherId;
 
-ui::ImagePtr picture(int w, int h) {
+ui::ImagePtr gradientPicture(int w, int h) {
   std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
@@ -125,7 +125,7 @@ TEST_F(ClassAlbumUtilsTest, PhotoFilesFollowTheSizeRules) {
     SCOPED_TRACE(c.name);
     fs::remove_all(FileUtil::documents() / kTeacherId);
     std::vector<ui::ImagePtr> images;
-    for (auto s : c.pictures) images.push_back(picture(s.w, s.h));
+    for (auto s : c.pictures) images.push_back(gradientPicture(s.w, s.h));
     auto out = ClassAlbumUtils::getClassAlbumPhotos(kTeacherId, images);
     ASSERT_EQ(out.status, Status::Written);
     EXPECT_EQ(out.picsTip, c.tip);
@@ -166,7 +166,7 @@ TEST_F(ClassAlbumUtilsTest, AFailedWriteLeavesNothingBehind) {
   // written into the folder the second one's lies in.
   ui::Image::registerNamed("album-test-no-pixels", {20, 20});
   auto out = ClassAlbumUtils::getClassAlbumPhotos(
-      kTeacherId, {picture(200, 100), ui::Image::named("album-test-no-pixels")});
+      kTeacherId, {gradientPicture(200, 100), ui::Image::named("album-test-no-pixels")});
   EXPECT_EQ(out.status, Status::Failed);
   EXPECT_EQ(out.pics, "");
   const fs::path upload = FileUtil::documents() / kTeacherId / "upload";
@@ -177,14 +177,15 @@ TEST_F(ClassAlbumUtilsTest, AFailedWriteLeavesNothingBehind) {
   const auto before = std::distance(fs::directory_iterator(FileUtil::documents()), {});
   for (const char* user : {"", "..", "../x", "a/b"}) {
     SCOPED_TRACE(user);
-    EXPECT_EQ(ClassAlbumUtils::getClassAlbumPhotos(user, {picture(10, 10)}).status, Status::Failed);
+    EXPECT_EQ(ClassAlbumUtils::getClassAlbumPhotos(user, {gradientPicture(10, 10)}).status,
+              Status::Failed);
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(FileUtil::documents()), {}), before);
 }
 
 TEST_F(ClassAlbumUtilsTest, APhotoEntrySendsEachSmallPictureThenItsBigOne) {
-  auto photos =
-      ClassAlbumUtils::getClassAlbumPhotos(kTeacherId, {picture(1000, 700), picture(300, 200)});
+  auto photos = ClassAlbumUtils::getClassAlbumPhotos(
+      kTeacherId, {gradientPicture(1000, 700), gradientPicture(300, 200)});
   ASSERT_EQ(photos.status, Status::Written);
   const Strings smalls = split(photos.pics);
   auto item = entry("e0000000000000000000000000000001", 1, photos.pics);
@@ -227,7 +228,7 @@ TEST_F(ClassAlbumUtilsTest, APhotoEntrySendsEachSmallPictureThenItsBigOne) {
 TEST_F(ClassAlbumUtilsTest, AVideoEntrySendsItsCoverAsAPictureAndTheFilmUnchanged) {
   const std::string film = peer::DemoSchool::dataFile("sample.mp4");
   ASSERT_FALSE(film.empty());
-  write("20001/upload/r1.jpg", *picture(64, 48)->jpegData(0.9));
+  write("20001/upload/r1.jpg", *gradientPicture(64, 48)->jpegData(0.9));
   write("20001/upload/r1.mp4", film);
   // The recorder writes its paths with a leading "/", relative to the documents folder.
   auto o = upload(
@@ -243,7 +244,7 @@ TEST_F(ClassAlbumUtilsTest, AVideoEntrySendsItsCoverAsAPictureAndTheFilmUnchange
 }
 
 TEST_F(ClassAlbumUtilsTest, OnlyFilesInTheUsersOwnUploadFolderAreRead) {
-  const std::string jpeg = *picture(32, 32)->jpegData(0.9);
+  const std::string jpeg = *gradientPicture(32, 32)->jpegData(0.9);
   write("20001/upload/a_small.jpg", jpeg);
   write("30002/upload/x_small.jpg", jpeg);
   write("secret_small.jpg", jpeg);
@@ -287,7 +288,7 @@ TEST_F(ClassAlbumUtilsTest, OnlyFilesInTheUsersOwnUploadFolderAreRead) {
 }
 
 TEST_F(ClassAlbumUtilsTest, ASecondUploadOfAnEntryInFlightSendsNothing) {
-  auto photos = ClassAlbumUtils::getClassAlbumPhotos(kTeacherId, {picture(100, 100)});
+  auto photos = ClassAlbumUtils::getClassAlbumPhotos(kTeacherId, {gradientPicture(100, 100)});
   auto item = entry("f0000000000000000000000000000001", 1, photos.pics);
   item.picsTip = photos.picsTip;
   test::Outcome first, second;

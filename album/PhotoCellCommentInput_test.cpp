@@ -11,7 +11,7 @@ namespace {
 using test::kParentId;
 using test::kTeacherId;
 
-constexpr const char* kE02 = "d0a1b2c3d4e5f60718293a4b5c6d7e02";
+using test::kE02;
 
 class CommentInputTest : public test::AlbumDayFixture {
  protected:

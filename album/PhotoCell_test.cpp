@@ -19,7 +19,7 @@ using test::kDemoClass;
 using test::kParentId;
 using test::kTeacherId;
 
-constexpr const char* kE01 = "d0a1b2c3d4e5f60718293a4b5c6d7e01";
+using test::kE01;
 
 class PhotoCellTest : public test::AlbumDayFixture {
  protected:

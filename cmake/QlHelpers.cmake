@@ -25,6 +25,12 @@ function(ql_test_program name)
   target_link_libraries(${name} PRIVATE qingluo_core ql_testing ql_testpeer GTest::gtest
                         GTest::gmock GTest::gtest_main)
   target_precompile_headers(${name} REUSE_FROM ql_pch_test)
+  # Test files of one folder share most of their template instantiations (GoogleTest, json,
+  # the fixtures); compiling them in batches pays for those once per batch, not once per file.
+  if(QL_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON
+                                             UNITY_BUILD_BATCH_SIZE ${QL_UNITY_TEST_BATCH})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT 120)
 endfunction()

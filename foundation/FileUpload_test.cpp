@@ -15,7 +15,7 @@ namespace ql {
 namespace {
 
 // An upload's completion: the stored file's address or the failure text.
-using Outcome = test::Recorded<std::optional<std::string>>;
+using UploadOutcome = test::Recorded<std::optional<std::string>>;
 
 class FileUploadTest : public test::PeerFixture {
  protected:
@@ -88,7 +88,7 @@ TEST_F(FileUploadTest, SaveKeysFollowTheLocalHour) {
 TEST_F(FileUploadTest, ServerUploadsSendTheirParts) {
   writePicture("pics/1.jpg");
   writePicture("pics/2.jpg", 20, 50);
-  Outcome several;
+  UploadOutcome several;
   FileUpload().uploadShareImages("pics/1.jpg,pics/2.jpg", "album", several.into());
   ASSERT_TRUE(runUntil([&] { return several.calls > 0; }));
   EXPECT_TRUE(several.ok);
@@ -105,7 +105,7 @@ TEST_F(FileUploadTest, ServerUploadsSendTheirParts) {
   }
   EXPECT_EQ(names, (std::vector<std::string>{"image_0", "image_1"}));
 
-  Outcome one;
+  UploadOutcome one;
   FileUpload().uploadImage(FileUpload::getSourceImage("pics/2.jpg"), one.into());
   ASSERT_TRUE(runUntil([&] { return one.calls > 0; }));
   r = http().lastRequest("/uploadImage.htm");
@@ -113,7 +113,7 @@ TEST_F(FileUploadTest, ServerUploadsSendTheirParts) {
   EXPECT_EQ(r->part("fileItems")->filename, "image");
 
   // A blank list completes before returning, without a request.
-  Outcome blank;
+  UploadOutcome blank;
   http().clearLog();
   FileUpload().uploadShareImages("", "album", blank.into());
   EXPECT_EQ(blank.calls, 1);
@@ -124,7 +124,7 @@ TEST_F(FileUploadTest, ServerUploadsSendTheirParts) {
   writePicture("../outside.jpg");
   for (const char* list : {"pics/1.jpg,../outside.jpg", "/etc/hostname", "pics/none.jpg"}) {
     SCOPED_TRACE(list);
-    Outcome refused;
+    UploadOutcome refused;
     FileUpload().uploadShareImages(list, "album", refused.into());
     ASSERT_TRUE(runUntil([&] { return refused.calls > 0; }));
     EXPECT_FALSE(refused.ok);
@@ -136,7 +136,7 @@ TEST_F(FileUploadTest, CloudUploadCompletesOnceAfterBothSizes) {
   writePicture("pics/l7.jpg");
   writePicture("pics/m7.jpg");
   auto client = cloudOn();
-  Outcome done;
+  UploadOutcome done;
   FileUpload().uploadShareImage("pics/s7.jpg", "album", done.into());
   auto uploads = client->uploads();
   ASSERT_EQ(uploads.size(), 2u);
@@ -158,7 +158,7 @@ TEST_F(FileUploadTest, CloudUploadCompletesOnceAfterBothSizes) {
   EXPECT_EQ(done.calls, 1);
 
   // Both sizes fail: one completion with the failure text.
-  Outcome failed;
+  UploadOutcome failed;
   FileUpload().uploadShareImage("pics/s7.jpg", "album", failed.into());
   client->fail();
   client->fail();

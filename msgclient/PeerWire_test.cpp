@@ -30,7 +30,7 @@ namespace peer = ql::peer;
 using test::PeerWireTest;
 
 const std::string kB = "b2000000000000000000000000000002";
-const std::string kG = "c3000000000000000000000000000003";
+const std::string kGroupId = "c3000000000000000000000000000003";
 const std::string kM = "d4000000000000000000000000000004";
 
 template <class P>
@@ -59,14 +59,14 @@ TEST_F(PeerWireTest, EveryClientPduDecodesInThePeer) {
   const Case cases[] = {
       {"text to a group with the sender",
        [] {
-         auto p = chat<MsgFromClientPDU>(2, kG, 1, "ignored", peer::kWangId);
+         auto p = chat<MsgFromClientPDU>(2, kGroupId, 1, "ignored", peer::kWangId);
          p->m_Content = bytes("你好 <img src='03'>");
          return p;
        },
        [&](const peer::Frame& f) {
          auto m = message(f);
          EXPECT_EQ(m.toType, 2);
-         EXPECT_EQ(m.toId, kG);
+         EXPECT_EQ(m.toId, kGroupId);
          EXPECT_EQ(m.content, "你好 <img src='03'>");
          EXPECT_FALSE(m.fileFormat);  // text carries no format
          EXPECT_EQ(m.fromAccountId, peer::kWangId);
@@ -86,7 +86,7 @@ TEST_F(PeerWireTest, EveryClientPduDecodesInThePeer) {
        }},
       {"greeting with sender and message id",
        [] {
-         auto p = chat<ExtMsgFromClientPDU>(2, kG, 8, "", peer::kWangId);
+         auto p = chat<ExtMsgFromClientPDU>(2, kGroupId, 8, "", peer::kWangId);
          p->m_Content = bytes("教师节快乐");
          p->m_MsgId = kM;
          return p;
@@ -156,46 +156,46 @@ TEST_F(PeerWireTest, EveryClientPduDecodesInThePeer) {
        [] {
          auto p = std::make_unique<GroupCreatePDU>();
          p->setM_isNew(0);
-         p->setGroupId(kG);
+         p->setGroupId(kGroupId);
          p->setMemberAccountIds({});
          return p;
        },
        [](const peer::Frame& f) {
          auto g = peer::parseGroupCreate(f.bytes);
          EXPECT_TRUE(g.complete);
-         EXPECT_EQ(g.groupId, kG);
+         EXPECT_EQ(g.groupId, kGroupId);
          EXPECT_EQ(g.memberCount, 0);
          EXPECT_EQ(g.name, "");
        }},
       {"group exit",
        [] {
          auto p = std::make_unique<GroupExitPDU>();
-         p->setGroupId(kG);
+         p->setGroupId(kGroupId);
          p->setAccountId(peer::kWangId);
          return p;
        },
        [](const peer::Frame& f) {
          auto g = peer::parseGroupExit(f.bytes);
          EXPECT_TRUE(g.complete);
-         EXPECT_EQ(g.groupId, kG);
+         EXPECT_EQ(g.groupId, kGroupId);
          EXPECT_EQ(g.accountId, peer::kWangId);
        }},
       {"group detail",
        [] {
          auto p = std::make_unique<GroupDetailPDU>();
-         p->setGroupId(kG);
+         p->setGroupId(kGroupId);
          return p;
        },
        [](const peer::Frame& f) {
          auto g = peer::parseGroupDetail(f.bytes);
          EXPECT_TRUE(g.complete);
-         EXPECT_EQ(g.groupId, kG);
+         EXPECT_EQ(g.groupId, kGroupId);
        }},
       {"exit answer written by the client",
        [] {
          auto p = std::make_unique<GroupExitRespPDU>();
          p->m_success = 0;
-         p->setGroupId(kG);
+         p->setGroupId(kGroupId);
          p->setAccountId(kB);
          return p;
        },
@@ -203,7 +203,7 @@ TEST_F(PeerWireTest, EveryClientPduDecodesInThePeer) {
          auto g = peer::parseGroupExitResp(f.bytes);
          EXPECT_TRUE(g.complete);
          EXPECT_EQ(g.success, 0);
-         EXPECT_EQ(g.groupId, kG);
+         EXPECT_EQ(g.groupId, kGroupId);
          EXPECT_EQ(g.accountId, kB);
        }},
   };
@@ -233,13 +233,13 @@ TEST_F(PeerWireTest, ThePeersAnswersDecodeInTheClientUnderTheRequestsSequence) {
   };
 
   chatService.setSendAck(peer::ChatService::SendAck{0, "禁言中"});
-  auto text = chat<MsgFromClientPDU>(2, kG, 1, "", peer::kWangId);
+  auto text = chat<MsgFromClientPDU>(2, kGroupId, 1, "", peer::kWangId);
   MsgFromClientRespPDU refused;
   ask(*text, refused);
   EXPECT_EQ(refused.m_success, 0);
   EXPECT_EQ(refused.getContent(), "禁言中");
   chatService.setSendAck(peer::ChatService::SendAck{1, ""});
-  auto again = chat<MsgFromClientPDU>(2, kG, 1, "", peer::kWangId);
+  auto again = chat<MsgFromClientPDU>(2, kGroupId, 1, "", peer::kWangId);
   MsgFromClientRespPDU sent;
   ask(*again, sent);
   EXPECT_EQ(sent.m_success, 1);
@@ -296,7 +296,7 @@ TEST_F(PeerWireTest, ThePeersAnswersDecodeInTheClientUnderTheRequestsSequence) {
     EXPECT_EQ(details.getGroupMemberHash(), peer::memberHash(ids));
   }
 
-  chatService.setGroupCreateResult(peer::GroupCreateResult{0, kG, kM});
+  chatService.setGroupCreateResult(peer::GroupCreateResult{0, kGroupId, kM});
   GroupCreatePDU refusedCreate;
   refusedCreate.setM_isNew(1);
   GroupCreateRespPDU failed;
@@ -309,11 +309,11 @@ TEST_F(PeerWireTest, ThePeersAnswersDecodeInTheClientUnderTheRequestsSequence) {
 TEST_F(PeerWireTest, PushesDecodeInTheClientAndItsAcknowledgementsAreRecordedInOrder) {
   const peer::PushedMessage pushes[] = {
       // A group text: member hash, no format; the send time's milliseconds are dropped.
-      {peer::kWangId, 2, kG, kM, 1, "大家好", "", 1'700'000'000'999, kB, peer::kWangId},
+      {peer::kWangId, 2, kGroupId, kM, 1, "大家好", "", 1'700'000'000'999, kB, peer::kWangId},
       // One to one, an image: no member hash, the format.
-      {kB, 1, kG, "", 2, std::string(3000, '\xFF'), "jpg", 5, kM, peer::kWangId},
+      {kB, 1, kGroupId, "", 2, std::string(3000, '\xFF'), "jpg", 5, kM, peer::kWangId},
       // A voice clip with an empty content.
-      {kB, 1, kG, "", 3, "", "amr", 0, kG, peer::kWangId},
+      {kB, 1, kGroupId, "", 3, "", "amr", 0, kGroupId, peer::kWangId},
   };
   size_t n = 0;
   for (const auto& p : pushes) {

@@ -21,7 +21,7 @@
 namespace ql {
 namespace {
 
-constexpr const char* kPackages = "/lb/getLbFeeServiceList.htm";
+using test::kPackages;
 
 class OpenWayTest : public test::RoadFixture {
  protected:

@@ -15,6 +15,8 @@
 
 namespace ql::test {
 
+inline constexpr const char* kPackages = "/lb/getLbFeeServiceList.htm";
+
 class RoadFixture : public SubscriptionScreenFixture {
  protected:
   std::shared_ptr<OpenWayViewController> openWays() {

@@ -12,7 +12,7 @@ namespace ql {
 namespace {
 
 constexpr const char* kGrades = "/lb/getGradeAndClassList.htm";
-constexpr const char* kPackages = "/lb/getLbFeeServiceList.htm";
+using test::kPackages;
 constexpr const char* kAppointment = "/lb/addAppointment.htm";
 constexpr const char* kPhone = "13700000009";
 

@@ -69,4 +69,7 @@ class PeerScreenFixture : public OnAppStack<PeerFixture> {
   std::vector<std::string> hooks;
 };
 
+// Present and not hidden.
+inline bool shows(const ui::View::Ptr& v) { return v && !v->isHidden(); }
+
 }  // namespace ql::test

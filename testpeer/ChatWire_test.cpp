@@ -9,7 +9,7 @@
 namespace ql::peer {
 namespace {
 
-const Sequence kSeq = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+const Sequence kChatSeq = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 const std::string kA(32, 'a'), kB(32, 'b'), kG(32, 'g'), kM(32, 'm');
 
 std::string be32(uint32_t v) {
@@ -18,7 +18,7 @@ std::string be32(uint32_t v) {
 // A whole PDU from a hand-laid body.
 std::string pdu(uint32_t command, const std::string& body) {
   return be32(26 + body.size()) + std::string("\0\1", 2) + be32(command) +
-         std::string(kSeq.begin(), kSeq.end()) + body;
+         std::string(kChatSeq.begin(), kChatSeq.end()) + body;
 }
 
 TEST(ChatWire, ReadsTheClientsChatMessages) {
@@ -73,26 +73,27 @@ TEST(ChatWire, ReadsTheClientsChatMessages) {
     EXPECT_EQ(m->fileFormat, c.format);
     EXPECT_EQ(m->fromAccountId, c.from);
     EXPECT_EQ(m->msgId, c.msgId);
-    EXPECT_EQ(m->sequence, kSeq);
+    EXPECT_EQ(m->sequence, kChatSeq);
   }
   EXPECT_FALSE(parseChatMessage(pdu(0x1500, "")));
 }
 
 TEST(ChatWire, WritesPushesAndGroupAnswersByTheLayout) {
   PushedMessage group{kA, 2, kG, kM, 1, "hey", "ignored", 1999, kB, kA};
-  EXPECT_EQ(buildPush(group, kSeq), pdu(0x1200, kA + be32(2) + kG + kM + be32(1) + be32(3) + "hey" +
-                                                    std::string(6, '\0') + "\x07\xCF" + kB + kA));
+  EXPECT_EQ(buildPush(group, kChatSeq),
+            pdu(0x1200, kA + be32(2) + kG + kM + be32(1) + be32(3) + "hey" + std::string(6, '\0') +
+                            "\x07\xCF" + kB + kA));
   PushedMessage single{kA, 1, kG, kM, 2, "", "jpg", 0, kB, kA};
-  EXPECT_EQ(buildPush(single, kSeq),
+  EXPECT_EQ(buildPush(single, kChatSeq),
             pdu(0x1200, kA + be32(1) + kG + be32(2) + be32(0) + std::string("\0\3jpg", 5) +
                             std::string(8, '\0') + kB + kA));
-  EXPECT_EQ(buildGroupCreateResp(kSeq, {0, kG, kM}), pdu(0x80001500u, std::string(1, '\0')));
-  EXPECT_EQ(buildGroupExitResp(kSeq, {0, kG, kA}),
+  EXPECT_EQ(buildGroupCreateResp(kChatSeq, {0, kG, kM}), pdu(0x80001500u, std::string(1, '\0')));
+  EXPECT_EQ(buildGroupExitResp(kChatSeq, {0, kG, kA}),
             pdu(0x80001501u, std::string(1, '\0') + kG + kA));
   EXPECT_EQ(
-      buildGroupDetailResp(kSeq, {kG, "班", kM, {kA, kB}}),
+      buildGroupDetailResp(kChatSeq, {kG, "班", kM, {kA, kB}}),
       pdu(0x80001600u, kG + std::string("\0\3", 2) + "班" + kM + std::string("\0\2", 2) + kA + kB));
-  EXPECT_EQ(buildSendAck(kSeq, 1), pdu(0x80001100u, be32(1) + be32(0)));
+  EXPECT_EQ(buildSendAck(kChatSeq, 1), pdu(0x80001100u, be32(1) + be32(0)));
   EXPECT_EQ(memberHash({kB, kA}), md5Hex(kA + "," + kB));
 }
 
@@ -118,12 +119,12 @@ TEST(Fragments, CutsAtTheFragmentSizeWithTheDigestOnTheFirst) {
   for (auto [body, sizes] : std::vector<std::pair<size_t, std::vector<size_t>>>{
            {10239, {}}, {10240, {10240, 0}}, {25000, {10240, 10240, 4520}}}) {
     SCOPED_TRACE(body);
-    const std::string whole = PduWriter(0x1200, kSeq).bytes(std::string(body, 'x')).finish();
+    const std::string whole = PduWriter(0x1200, kChatSeq).bytes(std::string(body, 'x')).finish();
     auto frags = cutIntoFragments(whole);
     ASSERT_EQ(frags.size(), sizes.size());
     for (size_t i = 0; i < frags.size(); ++i) {
       EXPECT_EQ(frags[i].body.size(), sizes[i]);
-      EXPECT_EQ(frags[i].sequence, kSeq);
+      EXPECT_EQ(frags[i].sequence, kChatSeq);
       auto back = parseFragment(buildFragment(frags[i]));
       ASSERT_TRUE(back);
       EXPECT_EQ(back->md5, i == 0 ? md5Hex(std::string(body, 'x')) : "");
@@ -137,7 +138,7 @@ TEST(Fragments, CutsAtTheFragmentSizeWithTheDigestOnTheFirst) {
 TEST(Fragments, RebuildsWithItsOwnChecks) {
   std::string body(25000, '\0');
   for (size_t i = 0; i < body.size(); ++i) body[i] = char(i * 7);
-  const std::string whole = PduWriter(0x1100, kSeq).bytes(body).finish();
+  const std::string whole = PduWriter(0x1100, kChatSeq).bytes(body).finish();
   using S = FragmentAssembler::Status;
   struct Case {
     const char* name;

@@ -22,6 +22,7 @@ inline const std::string kLiId = "a1000000000000000000000000000003";
 inline const std::string kZhangId = "a1000000000000000000000000000004";
 inline const std::string kChenId = "a1000000000000000000000000000005";
 inline const std::string kLiOpenId = "a1000000000000000000000000000006";
+inline const std::string kZhaoId = "a1000000000000000000000000000007";  // school administrator
 
 class DemoSchool {
  public:

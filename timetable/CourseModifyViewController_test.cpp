@@ -17,9 +17,7 @@ namespace {
 using Editor = std::shared_ptr<CourseModifyViewController>;
 const char* kSave = CourseModifyViewController::kSavePath;
 
-const ui::Color& color(const char* text) {
-  return AppColor::sharedAppColor().colorWithString(text);
-}
+using test::color;
 
 class CourseModifyViewControllerTest : public test::TimetableFixture {
  protected:

@@ -41,9 +41,7 @@ peer::Reply days(std::initializer_list<int> keys, int lessons = 1) {
   return schedule(list);
 }
 
-const ui::Color& color(const char* text) {
-  return AppColor::sharedAppColor().colorWithString(text);
-}
+using test::color;
 
 class CourseTableViewControllerTest : public test::TimetableFixture {
  protected:

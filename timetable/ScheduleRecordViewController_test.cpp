@@ -10,7 +10,7 @@
 namespace ql {
 namespace {
 
-using Screen = std::shared_ptr<ScheduleRecordViewController>;
+using RecordScreen = std::shared_ptr<ScheduleRecordViewController>;
 const char* kPath = ScheduleRecordViewController::kPath;
 
 // A day of n check-ins at "08:0i", all clocked in.
@@ -30,20 +30,20 @@ class ScheduleRecordViewControllerTest : public test::TimetableFixture {
     for (const char* name : {"icon_jzzs_greenpoint", "icon_jzzs_redpoint"})
       ui::Image::registerNamed(name, {12, 12});
   }
-  Screen open() {
+  RecordScreen open() {
     auto screen = std::make_shared<ScheduleRecordViewController>();
     push(screen);
     return screen;
   }
-  static std::shared_ptr<ui::TableView> table(const Screen& s) {
+  static std::shared_ptr<ui::TableView> table(const RecordScreen& s) {
     return s->layout()->scheduleRecordTableView;
   }
   // The row's cell, scrolled into view.
-  static std::shared_ptr<ScheduleRecordCell> row(const Screen& s, int r) {
+  static std::shared_ptr<ScheduleRecordCell> row(const RecordScreen& s, int r) {
     table(s)->scrollToRow({0, r}, ui::ScrollPosition::Top, false);
     return std::dynamic_pointer_cast<ScheduleRecordCell>(table(s)->cellForRow({0, r}));
   }
-  static int rows(const Screen& s) { return table(s)->numberOfRows(0); }
+  static int rows(const RecordScreen& s) { return table(s)->numberOfRows(0); }
 };
 
 TEST_F(ScheduleRecordViewControllerTest, OpensRefreshingAndReportsItsPages) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "account/LoginScreenFixture.h"
+#include "foundation/AppColor.h"
 #include "platform/device/Device.h"
 #include "platform/http/HttpTransport.h"
 #include "store/LoginedUser.h"
@@ -84,5 +85,9 @@ class TimetableFixture : public LoginScreenFixture {
     return keys;
   }
 };
+
+inline const ui::Color& color(const char* text) {
+  return AppColor::sharedAppColor().colorWithString(text);
+}
 
 }  // namespace ql::test

@@ -21,7 +21,7 @@
 namespace ql {
 namespace {
 
-const std::string kZhao = "a1000000000000000000000000000007";  // school administrator
+using peer::kZhaoId;
 using Screen = MessageEditViewController;
 
 class MessageEditViewControllerTest : public test::LoginScreenFixture {
@@ -106,7 +106,7 @@ TEST_F(MessageEditViewControllerTest, ModesShowTheirTitlesRowsAndHeights) {
       {"remark", test::kWangId, 1, 12, "发日常表现", {3, 4, 5, 7, 8}},
       {"type 1 alone", test::kWangId, 1, 0, "发家校消息", {3, 4, 5, 7, 8}},
       {"notice of a teacher", test::kWangId, 2, 0, "发班级通知", {2, 4, 5, 7, 8}},
-      {"notice of an administrator", kZhao, 2, 0, "发班级通知", {1, 2, 4, 5, 7, 8}},
+      {"notice of an administrator", kZhaoId, 2, 0, "发班级通知", {1, 2, 4, 5, 7, 8}},
       {"text homework", test::kWangId, 3, 0, "发家庭作业", {0, 4, 5, 7, 8}},
   };
   const double H = ui::Screen::bounds().height();
@@ -134,7 +134,7 @@ TEST_F(MessageEditViewControllerTest, ModesShowTheirTitlesRowsAndHeights) {
 }
 
 TEST_F(MessageEditViewControllerTest, AdministratorChoosesGradesOrExactlyTheTickedClasses) {
-  logIn(kZhao);
+  logIn(kZhaoId);
   auto s = open(2);
   const auto& L = *s->layout();
   ASSERT_TRUE(L.gradePicker && L.classPicker);

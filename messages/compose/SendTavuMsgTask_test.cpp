@@ -22,7 +22,7 @@ namespace {
 using peer::Params;
 using peer::SignatureOutcome;
 const std::string kWang = "a1000000000000000000000000000001";  // class-charge teacher
-const std::string kZhao = "a1000000000000000000000000000007";  // school administrator
+using peer::kZhaoId;
 constexpr const char* kPageViews = "/api/uploadModuleMining.htm";
 
 struct Sent {
@@ -268,7 +268,7 @@ TEST_F(SendTavuMsgTaskTest, TypedValuesArriveAsTypedAndCannotAddParameters) {
 }
 
 TEST_F(SendTavuMsgTaskTest, NoticeClassListFromClassesOrGrades) {
-  logIn(kZhao, true);
+  logIn(kZhaoId, true);
   const SendTavuMsgTask::GradeClasses table = {{"301", {"30101", "30102", "30103"}},
                                                {"401", {"40101", "40102"}}};
   struct Case {
@@ -291,7 +291,7 @@ TEST_F(SendTavuMsgTaskTest, NoticeClassListFromClassesOrGrades) {
     ASSERT_TRUE(send(m, c.table).ok);
     auto r = http().lastRequest("/message/sendClassNotice.htm");
     EXPECT_EQ(r->param("classIdsStr"), c.sent);
-    EXPECT_EQ(r->param("accountId"), kZhao);
+    EXPECT_EQ(r->param("accountId"), kZhaoId);
     EXPECT_EQ(r->signature, SignatureOutcome::Accepted);
   }
 }
@@ -337,7 +337,7 @@ TEST_F(SendTavuMsgTaskTest, FailedChecksToastCallBackAtOnceAndSendNothing) {
   size_t sent = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    logIn(c.admin ? kZhao : kWang, c.admin);
+    logIn(c.admin ? kZhaoId : kWang, c.admin);
     toasts.clear();
     Message m = message(c.kind);
     c.change(m);

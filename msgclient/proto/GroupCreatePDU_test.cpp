@@ -13,26 +13,19 @@
 namespace ql {
 namespace {
 
+using test::encoded;
+using test::kTestGroup;
 using test::kTestSequence;
 using test::testId;
 using test::WireBytes;
 
-const std::string kGroup = testId('g');
 const std::string kHash = testId('h');
 const std::vector<std::string> kMembers = {testId('1'), testId('2'), testId('3')};
-
-template <class P>
-Bytes encoded(P& pdu) {
-  pdu.m_Sequence = kTestSequence;
-  Bytes out;
-  EXPECT_TRUE(pdu.encode(out)) << pdu.lastError();
-  return out;
-}
 
 TEST(GroupPDUTest, CreateAndAddRequests) {
   GroupCreatePDU create;
   create.setM_isNew(1);
-  create.setGroupId(kGroup);  // not written for a create
+  create.setGroupId(kTestGroup);  // not written for a create
   create.setMemberAccountIds(kMembers);
   create.setGroupName("三年级");
   Bytes c = encoded(create);
@@ -46,19 +39,19 @@ TEST(GroupPDUTest, CreateAndAddRequests) {
                    .str("三年级")
                    .pdu());
   EXPECT_EQ(c.size() - 26, 110u);
-  EXPECT_EQ(create.groupIdStr, kGroup);
+  EXPECT_EQ(create.groupIdStr, kTestGroup);
   EXPECT_EQ(create.memberAccountIdArray, kMembers);
   EXPECT_EQ(create.groupNameStr, "三年级");
 
   GroupCreatePDU add;
   add.setM_isNew(0);
-  add.setGroupId(kGroup);
+  add.setGroupId(kTestGroup);
   add.setMemberAccountIds(kMembers);
   add.setGroupName("三年级");
   Bytes a = encoded(add);
   EXPECT_EQ(a, WireBytes::header(0x1500, kTestSequence)
                    .u8(0)
-                   .str(kGroup)
+                   .str(kTestGroup)
                    .i16(3)
                    .str(kMembers[0])
                    .str(kMembers[1])
@@ -90,10 +83,10 @@ TEST(GroupPDUTest, CreateRefusesListsAndNamesBeyondSixteenBits) {
 
 TEST(GroupPDUTest, ExitAndDetailRequests) {
   GroupExitPDU exit;
-  exit.setGroupId(kGroup);
+  exit.setGroupId(kTestGroup);
   exit.setAccountId(testId('a'));
   EXPECT_EQ(encoded(exit),
-            WireBytes::header(0x1501, kTestSequence).str(kGroup).str(testId('a')).pdu());
+            WireBytes::header(0x1501, kTestSequence).str(kTestGroup).str(testId('a')).pdu());
   EXPECT_EQ(exit.getAccountId(), testId('a'));
 
   GroupExitPDU badIds;
@@ -104,9 +97,9 @@ TEST(GroupPDUTest, ExitAndDetailRequests) {
   EXPECT_EQ(encoded(badIds), WireBytes::header(0x1501, kTestSequence).zeros(64).pdu());
 
   GroupDetailPDU detail;
-  detail.setGroupId(kGroup);
-  EXPECT_EQ(encoded(detail), WireBytes::header(0x1600, kTestSequence).str(kGroup).pdu());
-  EXPECT_EQ(detail.getGroupId(), kGroup);
+  detail.setGroupId(kTestGroup);
+  EXPECT_EQ(encoded(detail), WireBytes::header(0x1600, kTestSequence).str(kTestGroup).pdu());
+  EXPECT_EQ(detail.getGroupId(), kTestGroup);
 }
 
 TEST(GroupPDUTest, CreateResponses) {
@@ -116,23 +109,23 @@ TEST(GroupPDUTest, CreateResponses) {
   EXPECT_EQ(failed.getGroupId(), std::string(32, '\0'));
 
   GroupCreateRespPDU ok;
-  ASSERT_TRUE(
-      ok.decode(WireBytes::header(0x80001500u, kTestSequence).u8(1).str(kGroup).str(kHash).pdu()));
-  EXPECT_EQ(ok.getGroupId(), kGroup);
+  ASSERT_TRUE(ok.decode(
+      WireBytes::header(0x80001500u, kTestSequence).u8(1).str(kTestGroup).str(kHash).pdu()));
+  EXPECT_EQ(ok.getGroupId(), kTestGroup);
   EXPECT_EQ(ok.getGroupMemberHash(), kHash);
 }
 
 TEST(GroupPDUTest, ExitResponseAlwaysCarriesBothIdsAndEncodesItself) {
   auto bytes =
-      WireBytes::header(0x80001501u, kTestSequence).u8(0).str(kGroup).str(testId('a')).pdu();
+      WireBytes::header(0x80001501u, kTestSequence).u8(0).str(kTestGroup).str(testId('a')).pdu();
   GroupExitRespPDU in;
   ASSERT_TRUE(in.decode(bytes));
   EXPECT_EQ(in.m_success, 0);
-  EXPECT_EQ(in.getGroupId(), kGroup);
+  EXPECT_EQ(in.getGroupId(), kTestGroup);
   EXPECT_EQ(in.getAccountId(), testId('a'));
 
   GroupExitRespPDU out;
-  out.setGroupId(kGroup);
+  out.setGroupId(kTestGroup);
   out.setAccountId(testId('a'));
   EXPECT_EQ(encoded(out), bytes);
 }
@@ -140,7 +133,7 @@ TEST(GroupPDUTest, ExitResponseAlwaysCarriesBothIdsAndEncodesItself) {
 TEST(GroupPDUTest, DetailResponsesWithZeroAndTwoMembers) {
   GroupDetailRespPDU none;
   ASSERT_TRUE(none.decode(WireBytes::header(0x80001600u, kTestSequence)
-                              .str(kGroup)
+                              .str(kTestGroup)
                               .i16(6)
                               .str("二班")
                               .str(kHash)
@@ -151,7 +144,7 @@ TEST(GroupPDUTest, DetailResponsesWithZeroAndTwoMembers) {
 
   GroupDetailRespPDU two;
   ASSERT_TRUE(two.decode(WireBytes::header(0x80001600u, kTestSequence)
-                             .str(kGroup)
+                             .str(kTestGroup)
                              .i16(6)
                              .str("二班")
                              .str(kHash)
@@ -159,7 +152,7 @@ TEST(GroupPDUTest, DetailResponsesWithZeroAndTwoMembers) {
                              .str(kMembers[0])
                              .str(kMembers[1])
                              .pdu()));
-  EXPECT_EQ(two.getGroupId(), kGroup);
+  EXPECT_EQ(two.getGroupId(), kTestGroup);
   EXPECT_EQ(two.getGroupMemberHash(), kHash);
   EXPECT_EQ(two.getMemberAccountIds(), (std::vector<std::string>{kMembers[0], kMembers[1]}));
 }

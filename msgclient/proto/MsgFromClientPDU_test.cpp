@@ -20,12 +20,13 @@ namespace ql {
 namespace {
 
 using test::bytesOf;
+using test::encoded;
+using test::kTestGroup;
 using test::kTestSequence;
 using test::testId;
 using test::WireBytes;
 
 const std::string kSender = testId('a');
-const std::string kGroup = testId('g');
 const std::string kMsgId = testId('m');
 
 struct EncodeRow {
@@ -34,21 +35,13 @@ struct EncodeRow {
   std::vector<uint8_t> expected;
 };
 
-template <class P>
-Bytes encoded(P& pdu) {
-  pdu.m_Sequence = kTestSequence;
-  Bytes out;
-  EXPECT_TRUE(pdu.encode(out)) << pdu.lastError();
-  return out;
-}
-
 TEST(ChatPDUTest, OutgoingPDUsMatchHandBuiltBytes) {
   const std::vector<EncodeRow> rows = {
       {"text to a group with sender: no format",
        [] {
          MsgFromClientPDU p;
          p.m_ToType = 2;
-         p.m_ToID = kGroup;
+         p.m_ToID = kTestGroup;
          p.m_MsgType = MsgType::kText;
          p.m_Content = bytesOf("hello");
          p.m_FileFormat = "ignored for text";
@@ -57,7 +50,7 @@ TEST(ChatPDUTest, OutgoingPDUsMatchHandBuiltBytes) {
        },
        WireBytes::header(0x1100, kTestSequence)
            .i32(2)
-           .str(kGroup)
+           .str(kTestGroup)
            .i32(1)
            .i32(5)
            .str("hello")
@@ -67,7 +60,7 @@ TEST(ChatPDUTest, OutgoingPDUsMatchHandBuiltBytes) {
        [] {
          MsgFromClientPDU p;
          p.m_ToType = 1;
-         p.m_ToID = kGroup;
+         p.m_ToID = kTestGroup;
          p.m_MsgType = MsgType::kImage;
          p.m_Content = {0xFF, 0xD8, 0xFF};
          p.m_FileFormat = MsgType::kImageFormat;
@@ -76,7 +69,7 @@ TEST(ChatPDUTest, OutgoingPDUsMatchHandBuiltBytes) {
        },
        WireBytes::header(0x1100, kTestSequence)
            .i32(1)
-           .str(kGroup)
+           .str(kTestGroup)
            .i32(2)
            .i32(3)
            .u8(0xFF)
@@ -90,7 +83,7 @@ TEST(ChatPDUTest, OutgoingPDUsMatchHandBuiltBytes) {
        [] {
          MsgFromClientPDU p;
          p.m_ToType = 1;
-         p.m_ToID = kGroup;
+         p.m_ToID = kTestGroup;
          p.m_MsgType = MsgType::kVoice;
          p.m_Content = bytesOf("#!AMR\n");
          p.m_FileFormat = MsgType::kVoiceFormat;
@@ -98,7 +91,7 @@ TEST(ChatPDUTest, OutgoingPDUsMatchHandBuiltBytes) {
        },
        WireBytes::header(0x1100, kTestSequence)
            .i32(1)
-           .str(kGroup)
+           .str(kTestGroup)
            .i32(3)
            .i32(6)
            .str("#!AMR\n")
@@ -109,16 +102,16 @@ TEST(ChatPDUTest, OutgoingPDUsMatchHandBuiltBytes) {
        [] {
          MsgFromClientPDU p;
          p.m_ToType = 2;
-         p.m_ToID = kGroup;
+         p.m_ToID = kTestGroup;
          p.m_MsgType = MsgType::kCloseClassDiscussion;
          return encoded(p);
        },
-       WireBytes::header(0x1100, kTestSequence).i32(2).str(kGroup).i32(14).i32(0).i16(0).pdu()},
+       WireBytes::header(0x1100, kTestSequence).i32(2).str(kTestGroup).i32(14).i32(0).i16(0).pdu()},
       {"greeting: empty format, sender, then the message id",
        [] {
          ExtMsgFromClientPDU p;
          p.m_ToType = 1;
-         p.m_ToID = kGroup;
+         p.m_ToID = kTestGroup;
          p.m_MsgType = MsgType::kTeachersDayGreeting;
          p.m_Content = bytesOf("节日快乐");
          p.m_FromAccountId = kSender;
@@ -127,7 +120,7 @@ TEST(ChatPDUTest, OutgoingPDUsMatchHandBuiltBytes) {
        },
        WireBytes::header(0x1101, kTestSequence)
            .i32(1)
-           .str(kGroup)
+           .str(kTestGroup)
            .i32(8)
            .i32(12)
            .str("节日快乐")
@@ -139,16 +132,16 @@ TEST(ChatPDUTest, OutgoingPDUsMatchHandBuiltBytes) {
        [] {
          ExtMsgFromClientPDU p;
          p.m_ToType = 2;
-         p.m_ToID = kGroup;
+         p.m_ToID = kTestGroup;
          p.m_MsgType = MsgType::kHomeworkCard;
          return encoded(p);
        },
-       WireBytes::header(0x1101, kTestSequence).i32(2).str(kGroup).i32(13).i32(0).i16(0).pdu()},
+       WireBytes::header(0x1101, kTestSequence).i32(2).str(kTestGroup).i32(13).i32(0).i16(0).pdu()},
       {"video: cover before video, format .mp4",
        [] {
          VideoMsgFormClientPDU p;
          p.m_ToType = 2;
-         p.m_ToID = kGroup;
+         p.m_ToID = kTestGroup;
          p.m_MsgType = MsgType::kVideo;
          p.m_picContent = bytesOf("COVER");
          p.m_videoContent = bytesOf("VIDEO!!");
@@ -158,7 +151,7 @@ TEST(ChatPDUTest, OutgoingPDUsMatchHandBuiltBytes) {
        },
        WireBytes::header(0x1102, kTestSequence)
            .i32(2)
-           .str(kGroup)
+           .str(kTestGroup)
            .i32(4)
            .i32(5)
            .str("COVER")
@@ -199,7 +192,7 @@ TEST(ChatPDUTest, OutgoingPDUsMatchHandBuiltBytes) {
 TEST(ChatPDUTest, TextToGroupIs81BodyBytes) {
   MsgFromClientPDU p;
   p.m_ToType = 2;
-  p.m_ToID = kGroup;
+  p.m_ToID = kTestGroup;
   p.m_MsgType = MsgType::kText;
   p.m_Content = bytesOf("hello");
   p.m_FromAccountId = kSender;
@@ -236,7 +229,7 @@ TEST(ChatPDUTest, PushedMessagesDecodeOneToOneAndGroup) {
   ASSERT_TRUE(single.decode(WireBytes::header(0x1200, kTestSequence)
                                 .str(kSender)
                                 .i32(1)
-                                .str(kGroup)
+                                .str(kTestGroup)
                                 .i32(2)
                                 .i32(3)
                                 .u8(1)
@@ -250,7 +243,7 @@ TEST(ChatPDUTest, PushedMessagesDecodeOneToOneAndGroup) {
                                 .pdu()));
   EXPECT_EQ(single.getFromAccountId(), kSender);
   EXPECT_EQ(single.m_ToType, 1);
-  EXPECT_EQ(single.getGroupId(), kGroup);
+  EXPECT_EQ(single.getGroupId(), kTestGroup);
   EXPECT_EQ(single.m_GroupMemberHash, PDUId{});
   EXPECT_EQ(single.m_Content, (Bytes{1, 2, 3}));
   EXPECT_EQ(single.getFileFormat(), "jpg");
@@ -268,7 +261,7 @@ TEST(ChatPDUTest, PushedMessagesDecodeOneToOneAndGroup) {
   ASSERT_TRUE(group.decode(WireBytes::header(0x1200, kTestSequence)
                                .str(kSender)
                                .i32(2)
-                               .str(kGroup)
+                               .str(kTestGroup)
                                .str(hash)
                                .i32(1)
                                .i32(2)

@@ -1,6 +1,8 @@
 #pragma once
 // Test-only: writes wire bytes field by field from the protocol's tables, independently of the
 // codec, so that encoders are compared with hand-built fixtures.
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -64,5 +66,17 @@ inline constexpr std::array<uint8_t, 16> kTestSequence = {
 inline std::string testId(char c) { return std::string(32, c); }
 
 inline std::vector<uint8_t> bytesOf(std::string_view s) { return {s.begin(), s.end()}; }
+
+// The id of the group the PDU tests address.
+inline const std::string kTestGroup = testId('g');
+
+// A PDU's bytes under the test sequence; the test fails if it cannot be encoded.
+template <class P>
+std::vector<uint8_t> encoded(P& pdu) {
+  pdu.m_Sequence = kTestSequence;
+  std::vector<uint8_t> out;
+  EXPECT_TRUE(pdu.encode(out)) << pdu.lastError();
+  return out;
+}
 
 }  // namespace ql::test
