@@ -21,6 +21,10 @@ FaultPlan FaultPlan::everyKind(uint64_t seed) {
   return p;
 }
 
+// Pushes a connection may hold unacknowledged; more go out as acknowledgements come back, so a
+// reconnect after a fault writes a window again, not the whole backlog.
+constexpr size_t kWindow = 64;
+
 struct PushDelivery::Impl {
   struct Held {
     PushedMessage message;
@@ -103,6 +107,7 @@ struct PushDelivery::Impl {
     for (size_t index : std::vector<size_t>(unacked.begin(), unacked.end())) {
       auto& h = held[index];
       if (h.writtenOn == conn.id() || h.message.toAccountId != account) continue;
+      if (outstanding[conn.id()] >= kWindow) break;
       const bool resuming = h.resumeFrom > 0;
       std::vector<std::string> pieces(h.pieces.begin() + static_cast<long>(h.resumeFrom),
                                       h.pieces.end());
@@ -132,7 +137,11 @@ struct PushDelivery::Impl {
         continue;
       }
       flush();
-      switch (fault.value_or(PushFault::Coalesce)) {
+      if (!fault) {
+        for (auto& p : pieces) conn.send(std::move(p));
+        continue;
+      }
+      switch (*fault) {
         case PushFault::ResetMidPdu: {
           std::string all;
           for (auto& p : pieces) all += p;
@@ -171,8 +180,7 @@ struct PushDelivery::Impl {
             for (auto& chunk : noise::split(p, sizes)) conn.send(std::move(chunk));
           }
           break;
-        default:
-          for (auto& p : pieces) conn.send(std::move(p));
+        default:  // handled above
           break;
       }
     }
@@ -195,7 +203,7 @@ struct PushDelivery::Impl {
     deliver(conn);
   }
 
-  void onAck(const Frame& frame) {
+  void onAck(MsgConnection& conn, const Frame& frame) {
     PushAck ack = parsePushAck(frame.bytes);
     const bool stored = !storedCheck || storedCheck(ack.msgId);
     std::lock_guard lock(mutex);
@@ -211,6 +219,7 @@ struct PushDelivery::Impl {
     ackOrder.push_back(ack.msgId);
     if (h.writtenOn != 0) --outstanding[h.writtenOn];
     ++counts.acknowledged;
+    if (outstanding[conn.id()] < kWindow / 2) deliver(conn);
   }
 };
 
@@ -220,8 +229,8 @@ PushDelivery::PushDelivery(MsgServer& server, FaultPlan plan, StoredCheck stored
   server.setHandler(cmd::kReady, [weak](MsgConnection& conn, const Frame&) {
     if (auto impl = weak.lock()) impl->onReady(conn);
   });
-  server.setHandler(cmd::kMsgToClientResp, [weak](MsgConnection&, const Frame& frame) {
-    if (auto impl = weak.lock()) impl->onAck(frame);
+  server.setHandler(cmd::kMsgToClientResp, [weak](MsgConnection& conn, const Frame& frame) {
+    if (auto impl = weak.lock()) impl->onAck(conn, frame);
   });
 }
 

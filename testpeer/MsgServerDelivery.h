@@ -6,9 +6,10 @@
 // in the middle of one, or between the fragments of a split message, whose remaining fragments
 // then follow on the next connection), goes silent on it (no Act, no further pushes, until the
 // client gives up and reconnects), writes framing noise first, cuts the write into small pieces or
-// joins it with the next ones. Counters per message id say how often it was sent, sent again and
-// acknowledged. Installs the server's handlers for the ready PDU and push acknowledgements; thread
-// safe (the server's thread delivers, the test thread pushes and reads).
+// joins it with the next ones. At most 64 pushes are out unacknowledged on a connection; each
+// acknowledgement lets more follow. Counters per message id say how often it was sent, sent again
+// and acknowledged. Installs the server's handlers for the ready PDU and push acknowledgements;
+// thread safe (the server's thread delivers, the test thread pushes and reads).
 #include <array>
 #include <cstdint>
 #include <functional>
