@@ -3,7 +3,7 @@
 // connections (between PDUs, inside one, between the fragments of a split message), goes silent,
 // writes noise and cuts or joins writes. Afterwards every message is in the store file exactly
 // once, was acknowledged only once stored, and the conversations agree with their messages.
-// DISABLED_Soak is the long run of the same road (scripts/soak), not part of CI.
+// DISABLED_Soak is the long run of the same road (scripts/soak), run outside CI.
 #include <SQLiteCpp/Database.h>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
