@@ -153,14 +153,7 @@ bool MsgClientMng::sendPDU(std::shared_ptr<BasePDU> pdu, std::any data,
   // The request fails when its time is up, even if nothing else happens meanwhile.
   std::weak_ptr<MsgClientMng> weak = weak_from_this();
   platform::dispatchAfter(requestExpiry(), [weak] {
-    auto self = weak.lock();
-    if (!self) return;
-    Items due;
-    {
-      std::lock_guard lock(self->historyMutex_);
-      due = self->takeExpiredLocked(platform::MainLoop::main().now());
-    }
-    self->unanswered(due);
+    if (auto self = weak.lock()) self->failExpired();
   });
   return ok;
 }
@@ -299,6 +292,15 @@ size_t MsgClientMng::pendingRequestCount() const {
 double MsgClientMng::requestExpiry() const {
   auto v = platform::Config::shared().value(kRequestExpiryKey);
   return v && v->is_number() ? v->get<double>() : kDefaultRequestExpiry;
+}
+
+void MsgClientMng::failExpired() {
+  Items due;
+  {
+    std::lock_guard lock(historyMutex_);
+    due = takeExpiredLocked(platform::MainLoop::main().now());
+  }
+  unanswered(due);
 }
 
 MsgClientMng::Items MsgClientMng::takeExpiredLocked(platform::TimePoint now) {

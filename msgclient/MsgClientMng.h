@@ -97,6 +97,7 @@ class MsgClientMng : public RNCFPClientDelegate, public std::enable_shared_from_
   double requestExpiry() const;
   using Items = std::vector<std::shared_ptr<PDUHistoryItem>>;
   Items takeExpiredLocked(platform::TimePoint now);
+  void failExpired();
   Items takeAll();
   void unanswered(const Items& items);
 
