@@ -36,4 +36,5 @@ int demoLaunch(peer::Peer& service, std::ostream& out);
 int demoBackgroundAndKick(peer::Peer& service, std::ostream& out);
 int demoPortalData(peer::Peer& service, std::ostream& out);
 int demoSubscription(peer::Peer& service, std::ostream& out);
+int demoDelivery(peer::Peer& service, std::ostream& out);
 }  // namespace ql::app

@@ -17,6 +17,9 @@ class BaseHandle {
 
   void handle(BasePDU& pdu) { onHandle(pdu); }
   virtual void onHandle(BasePDU& /*pdu*/) {}
+  // Called, instead of handle, on the handler of the answer a recorded request will never get
+  // (its connection went, or it expired unanswered). Nothing by default.
+  virtual void onUnanswered() {}
 
   const std::shared_ptr<PDUHistoryItem>& pDUHistoryItem() const { return item_; }
   void setPDUHistoryItem(std::shared_ptr<PDUHistoryItem> item) { item_ = std::move(item); }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "foundation/Validators.h"
 #include "msgclient/MsgClientMng.h"
 #include "msgclient/proto/ExtMsgFromClientPDU.h"
 #include "msgclient/proto/GroupCreatePDU.h"
@@ -12,6 +13,7 @@
 #include "msgclient/proto/MsgToClientRespPDU.h"
 #include "msgclient/proto/VideoMsgFormClientPDU.h"
 #include "platform/Json.h"
+#include "platform/log/Log.h"
 #include "store/MsgDetailDao.h"
 
 namespace ql {
@@ -26,6 +28,15 @@ MsgClientMng& mng() { return MsgClientMng::sharedMsgClientMng(); }
 }  // namespace
 
 bool ChatMng::sendMsg(const MsgDetailItem& record, const std::optional<std::string>& retMatchId) {
+  // A resend while the first send may still be acknowledged would reach the server twice: the
+  // message is on its way, and its outcome comes as for the first send.
+  if (!Validators::isEmpty(record.uuid) && mng().awaitsAnswer([&](const PDUHistoryItem& item) {
+        const auto* sent = std::any_cast<MsgDetailItem>(&item.m_Data);
+        return sent && sent->uuid == record.uuid;
+      })) {
+    QL_LOGI("message {} still awaits its acknowledgement: not sent again", *record.uuid);
+    return true;
+  }
   std::shared_ptr<BasePDU> pdu;
   const int32_t kind = record.msgType;
   if (kind == MsgType::kTeachersDayGreeting || kind == MsgType::kHomeworkCard) {

@@ -17,7 +17,8 @@ namespace ql {
 class ChatMng {
  public:
   // Stores the record (replacing its uuid's row) before sending: 0x1101 for kinds 8 and 13,
-  // 0x1102 for video (4), 0x1100 for the rest.
+  // 0x1102 for video (4), 0x1100 for the rest. A record whose earlier send went out and may still
+  // be acknowledged is neither stored nor sent again (YES: it is on its way).
   static bool sendMsg(const MsgDetailItem& record, const std::optional<std::string>& retMatchId);
   // Acknowledges a pushed message; nothing is recorded.
   static bool responseMsg(int32_t toType, const std::string& msgId);

@@ -89,7 +89,7 @@ TEST_F(ChatSendTest, CardsAndVideosUseTheirOwnCommands) {
   EXPECT_EQ(status(kU2), SentStatus::kSent);
 }
 
-TEST_F(ChatSendTest, UnrecordedAndExpiredAcksChangeNothing) {
+TEST_F(ChatSendTest, UnrecordedAcksChangeNothingAndAnExpiredSendFails) {
   login();
   msgServer().chat().setSendAck(std::nullopt);
   ASSERT_TRUE(ChatMng::sendMsg(record(kU1, MsgType::kText), std::string(kU1)));
@@ -99,12 +99,17 @@ TEST_F(ChatSendTest, UnrecordedAndExpiredAcksChangeNothing) {
   ASSERT_TRUE(runUntil([&] { return acks() == 1; }));
   EXPECT_EQ(notices("MsgFromClientRespPDU_NOTICE")[0].payload.values,
             (Json{{"success", "1"}, {"msgType", "0"}, {"reponseContent", ""}}));
-  // The real one, after the request expired.
+  // At the time-out the message fails, and says so; the real acknowledgement, coming later,
+  // changes nothing.
   advance(121);
+  EXPECT_EQ(status(kU1), SentStatus::kFailed);
+  ASSERT_EQ(notices("MsgFromClientRespPDU_NOTICE").size(), 2u);
+  EXPECT_EQ(notices("MsgFromClientRespPDU_NOTICE")[1].payload.values,
+            (Json{{"success", "0"}, {"key_retmatchid", kU1}, {"msgType", "1"}}));
   msgServer().send(peer::buildSendAck(msgServer().chat().messages()[0].sequence, 1));
-  ASSERT_TRUE(runUntil([&] { return acks() == 2; }));
-  EXPECT_FALSE(notices("MsgFromClientRespPDU_NOTICE")[1].payload.has("key_retmatchid"));
-  EXPECT_EQ(status(kU1), SentStatus::kSending);
+  ASSERT_TRUE(runUntil([&] { return acks() == 3; }));
+  EXPECT_FALSE(notices("MsgFromClientRespPDU_NOTICE")[2].payload.has("key_retmatchid"));
+  EXPECT_EQ(status(kU1), SentStatus::kFailed);
 }
 
 TEST_F(ChatSendTest, SpringGreetingAckOpensThePortalPageWithEncodedValues) {

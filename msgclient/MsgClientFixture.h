@@ -58,6 +58,8 @@ class MsgClientTest : public PeerFixture {
     }
   }
   void TearDown() override {
+    // The shared manager outlives the test: nothing it awaits may reach the next one.
+    mng().disConnect();
     tokens_.clear();
     ObjectStore::shared().close();
     PeerFixture::TearDown();

@@ -8,6 +8,7 @@
 #include "msgclient/CommonMng.h"
 #include "platform/config/Config.h"
 #include "platform/log/Log.h"
+#include "platform/loop/MainLoop.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/settings/Settings.h"
 
@@ -78,9 +79,55 @@ bool MsgClientMng::initByUserName(const std::string& userName, const std::string
 
 bool MsgClientMng::disConnect() {
   bool ok = client_->disConnect();
-  std::lock_guard lock(historyMutex_);
-  responseDictionary_.clear();
+  unanswered(takeAll());
   return ok;
+}
+
+// Answers come on the connection that carried the request: once it is gone (dropped, or replaced
+// by a new one) nothing sent before can be answered, and a server that delivers again after the
+// next login may repeat a split message under the sequence the fragment table just finished.
+void MsgClientMng::onDisconnect() {
+  unanswered(takeAll());
+  splitedMessageDictionary_.forgetFinished();
+}
+
+void MsgClientMng::onConnect() { onDisconnect(); }
+
+MsgClientMng::Items MsgClientMng::takeAll() {
+  std::lock_guard lock(historyMutex_);
+  Items items;
+  for (auto& [key, item] : responseDictionary_) items.push_back(std::move(item));
+  responseDictionary_.clear();
+  return items;
+}
+
+void MsgClientMng::unanswered(const Items& items) {
+  for (const auto& item : items) {
+    if (!item || !item->m_PDU) continue;
+    const uint32_t request = item->m_PDU->m_Cmd;
+    // The card form is acknowledged like the plain one.
+    const uint32_t answer =
+        request == kCmdExtMsgFromClient ? kCmdMsgFromClientResp : request | 0x80000000u;
+    auto row = table_.find(answer);
+    if (row == table_.end() || !row->second.passesHistoryItem) continue;
+    try {
+      auto handler = row->second.makeHandler();
+      handler->setPDUHistoryItem(item);
+      handler->onUnanswered();
+    } catch (const std::exception& e) {
+      QL_LOGE("command {:#x}: unanswered handling failed: {}", request, e.what());
+    }
+  }
+}
+
+bool MsgClientMng::awaitsAnswer(const std::function<bool(const PDUHistoryItem&)>& match) const {
+  std::lock_guard lock(historyMutex_);
+  const auto now = platform::MainLoop::main().now();
+  const auto limit = std::chrono::duration<double>(requestExpiry());
+  for (const auto& [key, item] : responseDictionary_) {
+    if (item->m_Sent && now - item->m_PDUTime < limit && match(*item)) return true;
+  }
+  return false;
 }
 
 bool MsgClientMng::sendPDU(BasePDU& pdu) { return client_->sendPDU(pdu); }
@@ -93,11 +140,21 @@ bool MsgClientMng::sendPDU(std::shared_ptr<BasePDU> pdu, std::any data,
   item->m_PDUTime = platform::MainLoop::main().now();
   item->m_Data = std::move(data);
   item->m_RetMatchId = std::move(retMatchId);
+  item->m_Sent = ok;
   std::string key = RncfUtils::sequenceKey(pdu->m_Sequence);
   item->m_PDU = std::move(pdu);
-  std::lock_guard lock(historyMutex_);
-  dropExpiredLocked(item->m_PDUTime);
-  responseDictionary_[key] = std::move(item);
+  Items expired;
+  {
+    std::lock_guard lock(historyMutex_);
+    expired = takeExpiredLocked(item->m_PDUTime);
+    responseDictionary_[key] = std::move(item);
+  }
+  unanswered(expired);
+  // The request fails when its time is up, even if nothing else happens meanwhile.
+  std::weak_ptr<MsgClientMng> weak = weak_from_this();
+  platform::dispatchAfter(requestExpiry(), [weak] {
+    if (auto self = weak.lock()) self->failExpired();
+  });
   return ok;
 }
 
@@ -200,12 +257,18 @@ void MsgClientMng::onReceive(std::span<const uint8_t> data, const _RNCFPHeader& 
 }
 
 std::shared_ptr<PDUHistoryItem> MsgClientMng::getAndDelPDUHistoryItem(const std::string& key) {
-  std::lock_guard lock(historyMutex_);
-  dropExpiredLocked(platform::MainLoop::main().now());
-  auto it = responseDictionary_.find(key);
-  if (it == responseDictionary_.end()) return nullptr;
-  auto item = std::move(it->second);
-  responseDictionary_.erase(it);
+  Items expired;
+  std::shared_ptr<PDUHistoryItem> item;
+  {
+    std::lock_guard lock(historyMutex_);
+    expired = takeExpiredLocked(platform::MainLoop::main().now());
+    auto it = responseDictionary_.find(key);
+    if (it != responseDictionary_.end()) {
+      item = std::move(it->second);
+      responseDictionary_.erase(it);
+    }
+  }
+  unanswered(expired);
   return item;
 }
 
@@ -231,10 +294,27 @@ double MsgClientMng::requestExpiry() const {
   return v && v->is_number() ? v->get<double>() : kDefaultRequestExpiry;
 }
 
-void MsgClientMng::dropExpiredLocked(platform::TimePoint now) {
+void MsgClientMng::failExpired() {
+  Items due;
+  {
+    std::lock_guard lock(historyMutex_);
+    due = takeExpiredLocked(platform::MainLoop::main().now());
+  }
+  unanswered(due);
+}
+
+MsgClientMng::Items MsgClientMng::takeExpiredLocked(platform::TimePoint now) {
   const auto limit = std::chrono::duration<double>(requestExpiry());
-  std::erase_if(responseDictionary_,
-                [&](const auto& entry) { return now - entry.second->m_PDUTime >= limit; });
+  Items expired;
+  for (auto it = responseDictionary_.begin(); it != responseDictionary_.end();) {
+    if (now - it->second->m_PDUTime >= limit) {
+      expired.push_back(std::move(it->second));
+      it = responseDictionary_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return expired;
 }
 
 }  // namespace ql

@@ -46,11 +46,15 @@ class MsgClientMng : public RNCFPClientDelegate, public std::enable_shared_from_
 
   // Configures the client with the message server of the configuration and connects at once.
   bool initByUserName(const std::string& userName, const std::string& token);
-  // Disconnects, stops reconnecting and drops every request awaiting an answer.
+  // Disconnects, stops reconnecting and fails every request awaiting an answer.
   bool disConnect();
   bool sendPDU(BasePDU& pdu);
-  // Sends, then records the request for its response, even when the send returned NO.
+  // Sends, then records the request for its response, even when the send returned NO. A request
+  // whose answer can no longer come (its connection went, or it expired) is taken out and handed
+  // to the onUnanswered of its answer's handler.
   bool sendPDU(std::shared_ptr<BasePDU> pdu, std::any data, std::optional<std::string> retMatchId);
+  // Whether a request that went out and may still be answered matches.
+  bool awaitsAnswer(const std::function<bool(const PDUHistoryItem&)>& match) const;
 
   void setKickSelf(bool kick) { isKickSelf_ = kick; }
   bool isKickSelf() const { return isKickSelf_; }
@@ -69,6 +73,8 @@ class MsgClientMng : public RNCFPClientDelegate, public std::enable_shared_from_
   void unBindPushInfo();
 
   // Client events.
+  void onDisconnect() override;
+  void onConnect() override;
   void onLoginRsp(int32_t code) override;
   void onQuit(int32_t reason) override;
   void onReceive(std::span<const uint8_t> data, const _RNCFPHeader& header,
@@ -89,7 +95,11 @@ class MsgClientMng : public RNCFPClientDelegate, public std::enable_shared_from_
   explicit MsgClientMng(DispatchTable table);
   void start();
   double requestExpiry() const;
-  void dropExpiredLocked(platform::TimePoint now);
+  using Items = std::vector<std::shared_ptr<PDUHistoryItem>>;
+  Items takeExpiredLocked(platform::TimePoint now);
+  void failExpired();
+  Items takeAll();
+  void unanswered(const Items& items);
 
   DispatchTable table_;
   std::shared_ptr<RNCFPClient> client_;

@@ -58,6 +58,18 @@ void MsgFromClientRespPDUHandle::onHandle(BasePDU& base) {
   AppHooks::shared().pushBrowserController(host, url);
 }
 
+void MsgFromClientRespPDUHandle::onUnanswered() {
+  const MsgDetailItem* record = context<MsgDetailItem>();
+  if (!record) return;
+  auto stored = MsgDetailDao::getMsgById(record->uuid);
+  if (!stored || stored->sentStatus != SentStatus::kSending) return;
+  QL_LOGI("message {} unanswered: failed", record->uuid.value_or(""));
+  MsgDetailDao::modifySentStatus(SentStatus::kFailed, record->uuid);
+  MsgNotice n = notice(false);
+  n.values["msgType"] = std::to_string(record->msgType);
+  post("MsgFromClientRespPDU_NOTICE", n);
+}
+
 void VideoMsgFormClientRespPDUHandle::onHandle(BasePDU&) {
   if (const auto* record = context<MsgDetailItem>()) {
     MsgDetailDao::modifySentStatus(SentStatus::kSent, record->uuid);

@@ -9,11 +9,14 @@ namespace ql {
 class MsgFromClientRespPDUHandle : public BaseHandle {
  public:
   void onHandle(BasePDU& pdu) override;
+  // A message whose acknowledgement can no longer come is failed, not left sending: its record
+  // turns failed (0) and the notice says "success" "0", so the chat shows it with a resend button.
+  void onUnanswered() override;
   // The portal's greeting page for the user id and the greeting text, each value encoded.
   static std::string greetingPageUrl(const std::string& userId, const std::string& content);
 };
 
-class VideoMsgFormClientRespPDUHandle : public BaseHandle {
+class VideoMsgFormClientRespPDUHandle : public MsgFromClientRespPDUHandle {
  public:
   void onHandle(BasePDU& pdu) override;
 };

@@ -14,6 +14,7 @@
 #include "store/MsgDetailDao.h"
 #include "store/MsgGroupDao.h"
 #include "store/MsgListDao.h"
+#include "store/ObjectStore.h"
 #include "store/UserDao.h"
 
 namespace ql {
@@ -181,9 +182,16 @@ void MsgToClientPDUHandle::onHandle(BasePDU& base) {
   row.toType = toType;
   row.accountId = account;
   row.modifyTime = record->receiveTime;
+  // A push the server delivers again after a newer one never moves its conversation back.
+  if (auto stored = MsgListDao::modifyTimeOf(account, row.toId);
+      stored && (!row.modifyTime || *stored > *row.modifyTime))
+    row.modifyTime = stored;
   row.contactModifyTime = platform::MainLoop::main().now();
-  // Stored before acknowledging: a push the store refused comes again.
-  if (!MsgListDao::addOrModifyMsgList(row) || !MsgDetailDao::addOrModifyMsg(*record)) {
+  // Row and record reach the file together, before the acknowledgement: a push the store refused
+  // leaves nothing behind and comes again.
+  ObjectStore::Batch batch(ObjectStore::shared());
+  if (!MsgListDao::addOrModifyMsgList(row) || !MsgDetailDao::addOrModifyMsg(*record) ||
+      !batch.commit()) {
     QL_LOGE("push {} not stored: not acknowledged", msgId);
     return;
   }

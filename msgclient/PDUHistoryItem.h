@@ -16,6 +16,7 @@ struct PDUHistoryItem {
   std::shared_ptr<BasePDU> m_PDU;
   std::any m_Data;  // MsgDetailItem for messages, Json for group and picture requests
   std::optional<std::string> m_RetMatchId;
+  bool m_Sent = false;  // written on a logged-in connection, so an answer may come
 };
 
 }  // namespace ql

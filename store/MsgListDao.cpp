@@ -18,6 +18,8 @@ constexpr const char* kDelete =
 constexpr const char* kTouch =
     "UPDATE \"Msg_list\" SET \"modify_time\" = ? WHERE \"Z_PK\" = (SELECT \"Z_PK\" FROM "
     "\"Msg_list\" WHERE \"account_id\" IS ? AND \"to_id\" IS ? LIMIT 1)";
+constexpr const char* kModifyTime =
+    "SELECT MAX(\"modify_time\") FROM \"Msg_list\" WHERE \"account_id\" = ? AND \"to_id\" = ?";
 constexpr const char* kList =
     "SELECT \"to_id\", \"to_type\", \"account_id\", \"modify_time\", \"contact_modify_time\" "
     "FROM \"Msg_list\" WHERE \"account_id\" = ? ORDER BY \"modify_time\" DESC";
@@ -103,6 +105,16 @@ bool MsgListDao::removeMsgListByAccountId(const Text& accountId, const Text& toI
     store().willChange();
     Query(kDelete).bind(accountId).bind(toId).run();
     return store().commit();
+  });
+}
+
+std::optional<BaseDao::TimePoint> MsgListDao::modifyTimeOf(const Text& accountId,
+                                                           const Text& toId) {
+  if (Validators::isEmpty(accountId) || Validators::isEmpty(toId)) return std::nullopt;
+  return reading("modifyTimeOf", std::optional<TimePoint>(), [&] {
+    Query q(kModifyTime);
+    q.bind(accountId).bind(toId);
+    return q.next() ? q.time(0) : std::nullopt;
   });
 }
 

@@ -19,6 +19,8 @@ class MsgListDao : public BaseDao {
   // The conversation's row goes and commits; its messages stay.
   static bool removeMsgListByAccountId(const Text& accountId, const Text& toId);
   static std::vector<MsgListItem> getMsgListsByAccountId(const Text& accountId);
+  // The stored modify time of the conversation's row; none without a row.
+  static std::optional<TimePoint> modifyTimeOf(const Text& accountId, const Text& toId);
   // Deletes every conversation of the account, with its messages and their files, except the
   // class-group conversations.
   static void clearMsgByAccountId(const Text& accountId);

@@ -198,6 +198,7 @@ void ObjectStore::flushPending() {
 }
 
 bool ObjectStore::commit() {
+  if (batchDepth_ > 0) return !batchFailed_;
   if (!hasPendingChanges()) return true;
   try {
     db_->exec("COMMIT");
@@ -210,12 +211,37 @@ bool ObjectStore::commit() {
 }
 
 void ObjectStore::rollback() {
+  if (batchDepth_ > 0) batchFailed_ = true;
   if (!hasPendingChanges()) return;
   try {
     db_->exec("ROLLBACK");
   } catch (const std::exception& e) {
     QL_LOGE("rolling back failed: {}", e.what());
   }
+}
+
+ObjectStore::Batch::Batch(ObjectStore& store) : store_(store) {
+  if (store_.batchDepth_++ == 0) store_.batchFailed_ = false;
+}
+
+ObjectStore::Batch::~Batch() {
+  if (done_) return;
+  // Left without a commit: nothing of it may reach the file.
+  store_.rollback();
+  if (--store_.batchDepth_ == 0) store_.batchFailed_ = false;
+}
+
+bool ObjectStore::Batch::commit() {
+  if (done_) return false;
+  done_ = true;
+  if (--store_.batchDepth_ > 0) return !store_.batchFailed_;
+  const bool failed = store_.batchFailed_;
+  store_.batchFailed_ = false;
+  if (failed) {
+    store_.rollback();
+    return false;
+  }
+  return store_.commit();
 }
 
 }  // namespace ql

@@ -50,6 +50,24 @@ class ObjectStore {
   void rollback();
   bool hasPendingChanges() const;
 
+  // Writes that belong together (a message and its conversation row) reach the file together or
+  // not at all: while a batch lives, the data-access classes' commits leave their changes pending
+  // (their true then means "pending"), a failed change drops the whole batch, and the batch's own
+  // commit answers whether everything was written. A batch left uncommitted is rolled back.
+  // Main loop only; batches nest (the outermost one writes).
+  class Batch {
+   public:
+    explicit Batch(ObjectStore& store);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+    bool commit();
+
+   private:
+    ObjectStore& store_;
+    bool done_ = false;
+  };
+
   // The second connection. Hold the lock for the whole use, statements included.
   std::unique_lock<std::mutex> lockBackground() { return std::unique_lock(backgroundMutex_); }
   SQLite::Database* backgroundDatabase() { return background_.get(); }
@@ -66,6 +84,8 @@ class ObjectStore {
   std::unique_ptr<SQLite::Database> db_;
   std::unordered_map<const char*, std::unique_ptr<SQLite::Statement>> statements_;
   bool flushPosted_ = false;
+  int batchDepth_ = 0;
+  bool batchFailed_ = false;
 
   std::mutex backgroundMutex_;
   std::unique_ptr<SQLite::Database> background_;

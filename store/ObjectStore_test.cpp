@@ -132,4 +132,48 @@ TEST_F(ObjectStoreTest, ReadsOfAClosedStoreFailEveryTimeWithoutACrash) {
   EXPECT_TRUE(ColumnDao::findAllColumns().empty());
 }
 
+TEST_F(ObjectStoreTest, ABatchReachesTheFileWholeOrNotAtAll) {
+  auto onFile = [&](const char* id) {
+    SQLite::Statement q(peek(), "SELECT count(*) FROM \"Msg_detail\" WHERE \"uuid\" = ?");
+    q.bind(1, id);
+    q.executeStep();
+    return q.getColumn(0).getInt() == 1;
+  };
+  {
+    ObjectStore::Batch batch(ObjectStore::shared());
+    ASSERT_TRUE(MsgDetailDao::addOrModifyMsg(message("b1")));
+    {
+      ObjectStore::Batch inner(ObjectStore::shared());  // nested: the outer one writes
+      ASSERT_TRUE(MsgDetailDao::addOrModifyMsg(message("b2")));
+      EXPECT_TRUE(inner.commit());
+    }
+    EXPECT_FALSE(onFile("b1"));
+    EXPECT_FALSE(onFile("b2"));
+    EXPECT_TRUE(batch.commit());
+  }
+  EXPECT_TRUE(onFile("b1"));
+  EXPECT_TRUE(onFile("b2"));
+
+  {
+    // A change that fails inside drops the whole batch, also what came before it.
+    ObjectStore::Batch batch(ObjectStore::shared());
+    ASSERT_TRUE(MsgDetailDao::addOrModifyMsg(message("b3")));
+    ObjectStore::shared().rollback();  // what a failed change does
+    EXPECT_FALSE(MsgDetailDao::addOrModifyMsg(message("b4")));
+    EXPECT_FALSE(batch.commit());
+  }
+  {
+    ObjectStore::Batch left(ObjectStore::shared());  // never committed
+    ASSERT_TRUE(MsgDetailDao::addOrModifyMsg(message("b5")));
+  }
+  loop().poll();
+  for (const char* id : {"b3", "b4", "b5"}) {
+    EXPECT_FALSE(onFile(id)) << id;
+    EXPECT_FALSE(MsgDetailDao::getMsgById(id)) << id;
+  }
+  // Outside a batch, writes commit as before.
+  ASSERT_TRUE(MsgDetailDao::addOrModifyMsg(message("b6")));
+  EXPECT_TRUE(onFile("b6"));
+}
+
 }  // namespace ql

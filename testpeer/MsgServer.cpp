@@ -34,6 +34,7 @@ struct MsgServer::Impl {
   std::set<Sequence> actsSent;
   size_t open = 0;
   std::optional<uint64_t> newest;
+  std::set<uint64_t> openIds;
   bool running = false;
   size_t accepted = 0, logins = 0, readies = 0, actOk = 0, actBad = 0, bytesIn = 0, dropped = 0,
          closedByClient = 0;
@@ -65,6 +66,8 @@ struct MsgServer::Impl {
   void sessionsChanged() {
     std::lock_guard lock(mutex);
     open = sessions.size();
+    openIds.clear();
+    for (const auto& entry : sessions) openIds.insert(entry.first);
     newest = sessions.empty() ? std::nullopt : std::optional(sessions.rbegin()->first);
   }
 };
@@ -89,7 +92,11 @@ class Session : public MsgConnection, public std::enable_shared_from_this<Sessio
   }
 
   void close() override { shutdown(false); }
-  void reset() { shutdown(true); }
+  void reset() override { shutdown(true); }
+  void endAfterWrites(bool abortive) override {
+    endAfterWrites_ = abortive ? End::Reset : End::Close;
+    if (outbox_.empty()) end();
+  }
 
   void start() { read(); }
 
@@ -133,7 +140,7 @@ class Session : public MsgConnection, public std::enable_shared_from_this<Sessio
   };
 
   void queue(std::string bytes, std::chrono::milliseconds pauseAfter) {
-    if (!open_) return;
+    if (!open_ || endAfterWrites_ != End::None) return;
     const bool idle = outbox_.empty();
     outbox_.push_back(Outgoing{std::move(bytes), pauseAfter});
     if (idle) writeNext();
@@ -145,7 +152,10 @@ class Session : public MsgConnection, public std::enable_shared_from_this<Sessio
                         if (ec) return;
                         const auto pause = self->outbox_.front().pauseAfter;
                         self->outbox_.pop_front();
-                        if (self->outbox_.empty()) return;
+                        if (self->outbox_.empty()) {
+                          self->end();
+                          return;
+                        }
                         if (pause.count() == 0) {
                           self->writeNext();
                           return;
@@ -156,6 +166,15 @@ class Session : public MsgConnection, public std::enable_shared_from_this<Sessio
                           if (!e && self->open_) self->writeNext();
                         });
                       });
+  }
+
+  // After the queued writes: a reset, or a FIN that lets the client read everything before it
+  // closes (closing with unread input would send a reset instead).
+  void end() {
+    if (endAfterWrites_ == End::Reset) shutdown(true);
+    if (endAfterWrites_ != End::Close || !open_) return;
+    asio::error_code ec;
+    socket_.shutdown(asio::ip::tcp::socket::shutdown_send, ec);
   }
 
   void shutdown(bool abortive) {
@@ -177,6 +196,7 @@ class Session : public MsgConnection, public std::enable_shared_from_this<Sessio
   FrameSplitter splitter_;
   FragmentAssembler assembler_;
   std::deque<Outgoing> outbox_;
+  enum class End { None, Close, Reset } endAfterWrites_ = End::None;
   std::optional<LoginInfo> login_;
 };
 
@@ -439,6 +459,10 @@ void MsgServer::sendChunks(std::vector<std::string> chunks, std::chrono::millise
   });
 }
 
+void MsgServer::withConnection(uint64_t connection, std::function<void(MsgConnection&)> fn) {
+  impl_->withSession(connection, [fn = std::move(fn)](Session& s) { fn(s); });
+}
+
 void MsgServer::close(uint64_t connection) {
   impl_->withSession(connection, [](Session& s) { s.close(); });
 }
@@ -470,6 +494,11 @@ QL_PEER_QUERY(std::vector<std::string>, reassemblyFailures, impl_->reassemblyFai
 size_t MsgServer::openCount() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->open;
+}
+
+bool MsgServer::isOpen(uint64_t connection) const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->openIds.count(connection) > 0;
 }
 
 std::optional<uint64_t> MsgServer::newestConnection() const {

@@ -26,6 +26,9 @@ class MsgConnection {
   virtual uint64_t id() const = 0;
   virtual void send(std::string bytes) = 0;
   virtual void close() = 0;
+  virtual void reset() = 0;  // abortive close (RST); unsent bytes may be lost
+  // Closes (FIN) or resets (RST) once everything queued so far is written.
+  virtual void endAfterWrites(bool abortive) = 0;
   virtual std::optional<LoginInfo> login() const = 0;
   // Sends a whole PDU, as fragments when its body is 10240 bytes or more (shaped by the plan).
   void sendPdu(std::string whole, const SplitPlan& plan = {}) {
@@ -87,6 +90,8 @@ class MsgServer {
   void sendChunks(std::vector<std::string> chunks,
                   std::chrono::milliseconds gap = std::chrono::milliseconds(20),
                   uint64_t connection = 0);
+  // Runs `fn` on the server's thread with the connection, when it is still open (0: the newest).
+  void withConnection(uint64_t connection, std::function<void(MsgConnection&)> fn);
   void close(uint64_t connection = 0);  // orderly close (FIN)
   void reset(uint64_t connection = 0);  // abortive close (RST)
 
@@ -94,6 +99,7 @@ class MsgServer {
   size_t acceptedCount() const;
   size_t openCount() const;
   std::optional<uint64_t> newestConnection() const;
+  bool isOpen(uint64_t connection) const;
   size_t loginCount() const;
   std::optional<LoginInfo> lastLogin() const;
   size_t readyCount() const;

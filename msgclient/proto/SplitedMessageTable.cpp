@@ -29,6 +29,12 @@ size_t SplitedMessageTable::heldBytes() const {
   return heldBytes_;
 }
 
+void SplitedMessageTable::forgetFinished() {
+  std::lock_guard lock(mutex_);
+  finished_.clear();
+  finishedOrder_.clear();
+}
+
 void SplitedMessageTable::expire(TimePoint now) {
   std::lock_guard lock(mutex_);
   expireLocked(now);

@@ -50,6 +50,9 @@ class SplitedMessageTable {
   Result add(const std::string& key, const SplitedPDU& fragment, TimePoint now);
   // Drops incomplete entries and remembered keys whose time has passed.
   void expire(TimePoint now);
+  // Forgets the finished keys (a new connection: what comes again is a redelivery, not a late
+  // duplicate); open entries stay, so a message may finish with fragments of the next connection.
+  void forgetFinished();
 
   size_t openEntries() const;
   size_t heldBytes() const;
