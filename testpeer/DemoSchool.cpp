@@ -12,6 +12,7 @@
 #include "testpeer/HallRoutes.h"
 #include "testpeer/HttpServer.h"
 #include "testpeer/LoginFlowRoutes.h"
+#include "testpeer/RecipientRoutes.h"
 #include "testpeer/TimetableRoutes.h"
 #include "testpeer/VideoRoutes.h"
 
@@ -167,6 +168,7 @@ void DemoSchool::install(HttpServer& app) const {
   installComposeRoutes(app, *this);
   installAlbumRoutes(app, *this);
   installHallRoutes(app, *this);
+  installRecipientRoutes(app, *this);
 
   // A download that is not there: the server answers a JSON text or an HTML page instead.
   app.setSignature("GET", "/res/missing.jpg", SignatureRule::none());
