@@ -37,12 +37,8 @@ void ContactTableViewCell::setChecked(ui::Button& box, bool checked) {
 void ContactTableViewCell::setCellContent(const UserItem& user, bool isSelectUser,
                                           const std::vector<std::string>& selectUser) {
   nameLabel->setText(StringUtils::cutOff(user.name, 21).value_or(""));
-  const std::string head = user.headIcon.value_or("");
-  if (head.empty()) {
-    headImageView->setImageNamed(kDefaultHead);
-  } else {
-    headImageView->setImageURL(head, kDefaultHead);
-  }
+  // An empty address clears what a reused row showed and keeps the default picture.
+  headImageView->setImageURL(user.headIcon.value_or(""), kDefaultHead);
   checkBoxButton->setHidden(!isSelectUser);
   for (auto* b : {&chatButton, &callButton, &smsButton}) (*b)->setHidden(isSelectUser);
   if (isSelectUser) {

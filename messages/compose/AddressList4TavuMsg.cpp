@@ -148,6 +148,8 @@ void AddressList4TavuMsg::buildLayout() {
   layout_ = std::make_shared<ContactViewControllerLayout>();
   auto container = layout_->loadView(nullptr, self<AddressList4TavuMsg>());
   view()->addSubview(container);
+  // The first rows were shown while the layout was built: the bar made then stays on top.
+  if (operateBar_) view()->bringSubviewToFront(operateBar_);
   StyleUtil::setViewHeight(layout_->contactTableView,
                            layout_->contactTableView->frame().height() - 44);
   auto done = ui::BarButtonItem::withTitle("确定");
