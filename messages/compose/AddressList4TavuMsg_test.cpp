@@ -28,6 +28,7 @@ class AddressList4TavuMsgTest : public test::LoginScreenFixture {
  protected:
   void SetUp() override {
     LoginScreenFixture::SetUp();
+    CacheUtils::sharedInstance().evictAll();
     auto user = std::make_shared<LoginedUser>();
     user->accountId = test::kWangId;
     user->name = "王芳";
@@ -35,7 +36,7 @@ class AddressList4TavuMsgTest : public test::LoginScreenFixture {
     user->isClassChargeTeacher = "true";
     user->autoLogin = "true";
     LoginedUser::setLoginedUser(user);
-    nav->push(MainControllerV2::sharedMainController(), false);
+    pushMainFrame();
   }
   // A composer of the kind, then its recipients row; waits until the lists are shown or failed.
   std::shared_ptr<AddressList4TavuMsg> openChooser(int messageType) {
