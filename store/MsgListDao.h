@@ -20,8 +20,8 @@ class MsgListDao : public BaseDao {
   static bool removeMsgListByAccountId(const Text& accountId, const Text& toId);
   static std::vector<MsgListItem> getMsgListsByAccountId(const Text& accountId);
   // Deletes every conversation of the account, with its messages and their files, except the
-  // class-group conversations.
-  static void clearMsgByAccountId(const Text& accountId);
+  // class-group conversations. True when every deletion was committed (false without an account).
+  static bool clearMsgByAccountId(const Text& accountId);
 
   // The chat list's summary of a message: its text, or a bracketed kind.
   static std::string summaryOf(const std::optional<MsgDetailItem>& message);

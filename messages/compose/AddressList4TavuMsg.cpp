@@ -62,6 +62,7 @@ bool contains(const std::vector<std::string>& list, const std::string& v) {
 
 void AddressList4TavuMsg::viewDidLoad() {
   BaseViewController::viewDidLoad();
+  extendedLayout = false;  // the layout starts under the navigation bar
   setTitle(kTitle);
   view()->setBackgroundColor(ui::Color::white());
   if (!selectUserIds) selectUserIds = std::make_shared<std::vector<std::string>>();

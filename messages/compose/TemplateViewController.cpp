@@ -19,6 +19,7 @@ namespace ql {
 
 void TemplateViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
+  extendedLayout = false;  // the layout starts under the navigation bar
   cellIndex_ = -1;
   setTitle(titleText());
   loadData();
