@@ -34,4 +34,5 @@ int demoHallActivation(peer::Peer& service, std::ostream& out);
 int demoVideo(peer::Peer& service, std::ostream& out);
 int demoLaunch(peer::Peer& service, std::ostream& out);
 int demoBackgroundAndKick(peer::Peer& service, std::ostream& out);
+int demoRecipients(peer::Peer& service, std::ostream& out);
 }  // namespace ql::app
