@@ -1,0 +1,150 @@
+#include "shell/ModuleView.h"
+
+#include <set>
+
+#include "contacts/ContactViewController.h"
+#include "foundation/ServerReply.h"
+#include "foundation/SimpleTask.h"
+#include "foundation/StringUtils.h"
+#include "foundation/Toast.h"
+#include "messages/boxes/ExamScoreViewController.h"
+#include "messages/boxes/TeacherSay4Parent.h"
+#include "messages/boxes/TeacherSayPage.h"
+#include "messages/compose/AchievementMsgViewController.h"
+#include "messages/compose/MessageEditViewController.h"
+#include "messages/compose/SendHomeworkController.h"
+#include "platform/Json.h"
+#include "platform/log/Log.h"
+#include "platform/ui/Gesture.h"
+#include "store/LoginedUser.h"
+#include "subscription/FeeServiceUserViewController.h"
+#include "timetable/CourseTableViewController.h"
+#include "timetable/ScheduleRecordViewController.h"
+
+namespace ql {
+namespace {
+
+std::shared_ptr<MessageEditViewController> composer(int type, int messageType) {
+  auto c = std::make_shared<MessageEditViewController>();
+  c->type = type;
+  c->messageType = messageType;
+  return c;
+}
+
+// The classes of a "classList" reply.
+std::vector<Clazz> classesOf(const Json& reply) {
+  std::vector<Clazz> out;
+  const Json& list = reply.value("classList", Json::array());
+  for (const auto& e : list.is_array() ? list : Json::array()) {
+    Clazz c;
+    c.classId = StringUtils::memberText(e, "classId");
+    c.className = StringUtils::memberText(e, "className");
+    out.push_back(c);
+  }
+  return out;
+}
+
+}  // namespace
+
+ModuleView::Ptr ModuleView::initModuleView(ui::Rect frame, const Module* module, bool checked) {
+  if (!module) return nullptr;
+  const double w = frame.width();
+  auto tile = std::make_shared<ModuleView>(frame);
+  tile->isChecked = checked;
+  tile->iconView = std::make_shared<ui::ImageView>(ui::Rect{(w - 40) / 2, 15, 40, 40});
+  tile->iconView->setImageNamed(module->moduleId);
+  tile->addSubview(tile->iconView);
+  tile->nameLabel = std::make_shared<ui::Label>(ui::Rect{0, 60, w, 12});
+  tile->nameLabel->setText(module->name);
+  tile->nameLabel->alignment = ui::TextAlignment::Center;
+  tile->nameLabel->font = ui::Font::system(12);
+  tile->addSubview(tile->nameLabel);
+  tile->checkImg = std::make_shared<ui::ImageView>(ui::Rect{(w - 40) / 2 + 30, 10, 15, 15});
+  tile->checkImg->setImageNamed("school_icon_pressed");
+  tile->checkImg->setHidden(!checked);
+  tile->addSubview(tile->checkImg);
+  return tile;
+}
+
+void ModuleView::moduleClick() {
+  isChecked = !isChecked;
+  checkImg->setHidden(!isChecked);
+  PopUtils::sharePopUtils().addPopAnimation1(std::static_pointer_cast<ui::View>(shared_from_this()),
+                                             nullptr);
+}
+
+void ModuleView::enterModule(const std::shared_ptr<ui::NavigationController>& nav,
+                             const std::string& moduleId) {
+  loginedUser_ = LoginedUser::getLoginedUser();
+  if (moduleId.empty() || !nav) return;
+  static const std::set<std::string> partners = {"104004", "105001", "106000", "106001",
+                                                 "106002", "106003", "106004", "106007"};
+  if (partners.count(moduleId)) {
+    QL_LOGI("partner module {} is not offered by this client", moduleId);
+    return;
+  }
+  auto user = loginedUser_;
+  if (!user || user->isExpUserBOOL()) return;
+  const bool teacher = user->isTeacher();
+  static const std::set<std::string> composers = {"101001", "101002", "101003", "101004", "101005"};
+  if (composers.count(moduleId) && !teacher) {
+    // Only teachers write school-home messages; the lists never offer these to others.
+    QL_LOGI("module {} is for teachers", moduleId);
+    return;
+  }
+  ui::ViewController::Ptr screen;
+  if (moduleId == "105007") {
+    auto contacts = std::make_shared<ContactViewController>();
+    contacts->showType = 4;
+    screen = contacts;
+  } else if (moduleId == "101003") {
+    screen = std::make_shared<AchievementMsgViewController>();
+  } else if (moduleId == "104006") {
+    screen = teacher ? ui::ViewController::Ptr(std::make_shared<TeacherSayPage>())
+                     : std::make_shared<TeacherSay4Parent>();
+  } else if (moduleId == "101002") {
+    screen = std::make_shared<SendHomeworkController>();
+  } else if (moduleId == "101001") {
+    screen = composer(2, 0);
+  } else if (moduleId == "101005") {
+    screen = composer(1, 12);
+  } else if (moduleId == "101004") {
+    screen = composer(1, 11);
+  } else if (moduleId == "101010") {
+    return enterSchedule(nav);
+  } else if (moduleId == "102008") {
+    screen = std::make_shared<ScheduleRecordViewController>();
+  } else if (moduleId == "102007") {
+    screen = std::make_shared<ExamScoreViewController>();
+  } else if (moduleId == "102009") {
+    screen = std::make_shared<FeeServiceUserViewController>();
+  } else {
+    QL_LOGI("module {} opens nothing here", moduleId);
+    return;
+  }
+  nav->push(screen, true);
+}
+
+void ModuleView::enterSchedule(const std::shared_ptr<ui::NavigationController>& nav) {
+  auto user = LoginedUser::getLoginedUser();
+  auto timetable = std::make_shared<CourseTableViewController>();
+  timetable->isTeacher = user && user->isTeacher();
+  if (!timetable->isTeacher) return nav->push(timetable, true);
+  if (!user->chargeClass.empty()) {
+    timetable->classArray = user->chargeClass;
+    return nav->push(timetable, true);
+  }
+  std::weak_ptr<ui::NavigationController> weakNav = nav;
+  auto keep = std::static_pointer_cast<ModuleView>(shared_from_this());  // alive until the reply
+  std::make_shared<SimpleTask>()->getChargeClasses(
+      [keep, weakNav, timetable](bool ok, std::optional<Json> reply) {
+        if (ServerReply::acceptedAsText(ok, reply)) {
+          timetable->classArray = classesOf(*reply);
+        } else {
+          Toast::makeText(kClassesFailedText);
+        }
+        if (auto n = weakNav.lock()) n->push(timetable, true);
+      });
+}
+
+}  // namespace ql

@@ -1,0 +1,154 @@
+// The more-tools screen and the module dispatcher on the launched app against the local peer:
+// tiles by duty, the grid's height, a tap opening its module once, the dispatch table by role,
+// and the timetable entry with stored, fetched and failed classes.
+#include "shell/MoreToolsViewControllerV2.h"
+
+#include <gtest/gtest.h>
+
+#include "messages/compose/MessageEditViewController.h"
+#include "platform/ui/TestDriver.h"
+#include "shell/ShellFixture.h"
+#include "timetable/CourseTableViewController.h"
+
+namespace ql {
+namespace {
+
+class MoreToolsTest : public test::ShellFixture {
+ protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    launchApp();
+    advance(2.0 + ui::kTransitionSeconds);
+  }
+  static std::vector<std::string> ids(const LoginedUser& u) {
+    std::vector<std::string> out;
+    for (const auto& m : MoreToolsViewControllerV2::modulesFor(&u)) out.push_back(m.moduleId);
+    return out;
+  }
+  std::string topName() {
+    return AppDelegate::getNavController()->topViewController()->screenName();
+  }
+};
+
+TEST_F(MoreToolsTest, TilesFollowTheDutiesAndATapOpensItsModuleOnce) {
+  struct Case {
+    const char* name;
+    std::string ownerType, admin, grade, cls, course;
+    std::vector<std::string> ids;
+  } cases[] = {
+      {"class-charge",
+       "2",
+       "false",
+       "false",
+       "true",
+       "false",
+       {"104006", "101001", "101005", "101004", "101010", "105007"}},
+      {"grade head", "2", "false", "1", "false", "false", {"101001", "101004", "105007"}},
+      {"administrator", "2", "true", "false", "false", "false", {"101001", "101004", "105007"}},
+      {"course",
+       "2",
+       "false",
+       "false",
+       "false",
+       "true",
+       {"104006", "101005", "101004", "101010", "105007"}},
+      {"parent", "3", "", "", "", "", {"102008", "102007", "102009", "101010", "105007"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoginedUser u;
+    u.ownerType = c.ownerType;
+    u.isSchoolAdmin = c.admin;
+    u.isGradeChargeTeacher = c.grade;
+    u.isClassChargeTeacher = c.cls;
+    u.isCourseChargeTeacher = c.course;
+    EXPECT_EQ(ids(u), c.ids);
+  }
+
+  auto user = logIn();
+  user->isClassChargeTeacher = "true";
+  auto s = std::make_shared<MoreToolsViewControllerV2>();
+  AppDelegate::getNavController()->push(s, false);
+  ui::View::runPendingPasses();
+  EXPECT_EQ(s->header()->text, "教师办公");
+  ASSERT_EQ(s->tiles().size(), 6u);
+  const double SW = ui::Screen::bounds().width();
+  EXPECT_EQ(s->grid()->frame().height(), 79.0 * 2 + 8);
+  EXPECT_EQ(s->tiles()[4]->frame(), (ui::Rect{SW / 3, 79, SW / 3, 57}));
+  EXPECT_EQ(s->tiles()[3]->nameLabel->text, "同事留言");
+  ASSERT_TRUE(ui::driver::tap(s->tiles()[3]));
+  ASSERT_TRUE(ui::driver::tap(s->tiles()[1]));  // ignored while the first opens
+  advance(1.0);
+  advance(ui::kTransitionSeconds);
+  auto composer = std::dynamic_pointer_cast<MessageEditViewController>(
+      AppDelegate::getNavController()->topViewController());
+  ASSERT_TRUE(composer);
+  EXPECT_EQ(composer->messageType, 11);
+  EXPECT_FALSE(s->isLoading());
+}
+
+TEST_F(MoreToolsTest, TheDispatcherOpensByRoleAndGatesComposersAndExperienceAccounts) {
+  struct Case {
+    const char* id;
+    std::string ownerType, exp;
+    const char* screen;  // "" = nothing opens
+  } cases[] = {
+      {"105007", "2", "false", "ContactViewController"},
+      {"104006", "2", "false", "TeacherSayPage"},
+      {"104006", "3", "false", "TeacherSay4Parent"},
+      {"101002", "2", "false", "SendHomeworkController"},
+      {"101002", "3", "false", ""},
+      {"101003", "2", "false", "AchievementMsgViewController"},
+      {"101001", "2", "false", "MessageEditViewController"},
+      {"102008", "3", "false", "ScheduleRecordViewController"},
+      {"102007", "3", "false", "ExamScoreViewController"},
+      {"102009", "3", "false", "FeeServiceUserViewController"},
+      {"102009", "3", "true", ""},
+      {"999999", "2", "false", ""},
+      {"", "2", "false", ""},
+  };
+  auto nav = AppDelegate::getNavController();
+  const auto base = nav->topViewController();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.id) + " " + c.ownerType + " " + c.exp);
+    auto u = logIn(c.ownerType);
+    u->isExpUser = c.exp;
+    std::make_shared<ModuleView>()->enterModule(nav, c.id);
+    advance(ui::kTransitionSeconds);
+    EXPECT_EQ(nav->topViewController() == base ? "" : topName(), std::string(c.screen));
+    nav->popTo(base, false);
+  }
+}
+
+TEST_F(MoreToolsTest, TheTimetableEntryTakesStoredOrFetchedClasses) {
+  auto nav = AppDelegate::getNavController();
+  auto user = logIn();
+  Clazz stored;
+  stored.classId = "30101";
+  user->chargeClass = {stored};
+  std::make_shared<ModuleView>()->enterModule(nav, "101010");
+  advance(ui::kTransitionSeconds);
+  auto t = std::dynamic_pointer_cast<CourseTableViewController>(nav->topViewController());
+  ASSERT_TRUE(t);
+  EXPECT_TRUE(t->isTeacher);
+  EXPECT_EQ(t->classArray.size(), 1u);
+  nav->pop(false);
+
+  user->chargeClass.clear();
+  std::make_shared<ModuleView>()->enterModule(nav, "101010");
+  ASSERT_TRUE(runUntil(
+      [&] { return nav->topViewController()->screenName() == "CourseTableViewController"; }));
+  t = std::dynamic_pointer_cast<CourseTableViewController>(nav->topViewController());
+  EXPECT_EQ(t->classArray.size(), 2u);  // the peer's two taught classes, not stored
+  EXPECT_TRUE(user->chargeClass.empty());
+  nav->pop(false);
+
+  http().replyOnce("POST", "/clazz/getClassesByTeacherID.htm", peer::Reply::failure("忙"));
+  std::make_shared<ModuleView>()->enterModule(nav, "101010");
+  ASSERT_TRUE(runUntil(
+      [&] { return nav->topViewController()->screenName() == "CourseTableViewController"; }));
+  EXPECT_EQ(lastToast(), "获取班级信息失败！");
+}
+
+}  // namespace
+}  // namespace ql
