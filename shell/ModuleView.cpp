@@ -6,16 +6,21 @@
 #include "foundation/ServerReply.h"
 #include "foundation/SimpleTask.h"
 #include "foundation/StringUtils.h"
+#include "foundation/TavuApiHttpUrlString.h"
+#include "foundation/TavuAppUtils.h"
 #include "foundation/Toast.h"
 #include "messages/boxes/ExamScoreViewController.h"
 #include "messages/boxes/TeacherSay4Parent.h"
 #include "messages/boxes/TeacherSayPage.h"
 #include "messages/compose/AchievementMsgViewController.h"
 #include "messages/compose/MessageEditViewController.h"
+#include "messages/compose/SendBlessMsgView.h"
 #include "messages/compose/SendHomeworkController.h"
 #include "platform/Json.h"
+#include "platform/config/Config.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Gesture.h"
+#include "portal/PortalTicket.h"
 #include "store/LoginedUser.h"
 #include "subscription/FeeServiceUserViewController.h"
 #include "timetable/CourseTableViewController.h"
@@ -97,6 +102,8 @@ void ModuleView::enterModule(const std::shared_ptr<ui::NavigationController>& na
     auto contacts = std::make_shared<ContactViewController>();
     contacts->showType = 4;
     screen = contacts;
+  } else if (moduleId == "105910") {
+    return enterJsj(nav);
   } else if (moduleId == "101003") {
     screen = std::make_shared<AchievementMsgViewController>();
   } else if (moduleId == "104006") {
@@ -123,6 +130,34 @@ void ModuleView::enterModule(const std::shared_ptr<ui::NavigationController>& na
     return;
   }
   nav->push(screen, true);
+}
+
+void ModuleView::enterJsj(const std::shared_ptr<ui::NavigationController>& nav) {
+  // Guarded for the life of this dispatcher: the page opens once.
+  if (isLoading) return;
+  isLoading = true;
+  auto user = loginedUser_ ? loginedUser_ : LoginedUser::getLoginedUser();
+  if (!user) return;
+  if (!user->isTeacher()) {
+    auto board = std::make_shared<SendBlessMsgView>();
+    board->groupId = user->classId.value_or("");
+    return nav->push(board, true);
+  }
+  const std::string page = TavuApiHttpUrlString::urlWithQuery(
+      platform::Config::shared().string(platform::Config::kPortal) + "/activityAreaMsg.htm",
+      {{"accountId", user->accountId.value_or("")}});
+  std::weak_ptr<ui::NavigationController> weakNav = nav;
+  auto keep = std::static_pointer_cast<ModuleView>(shared_from_this());  // alive until the reply
+  PortalTicket::requestTicket(*user, [keep, weakNav, page](std::optional<std::string> ticket) {
+    if (!ticket) {
+      Toast::makeText(kTicketFailedText);
+      return;
+    }
+    if (auto n = weakNav.lock()) {
+      TavuAppUtils::pushBrowserController(n, PortalTicket::appendTicket(page, *ticket),
+                                          "教师节活动专区");
+    }
+  });
 }
 
 void ModuleView::enterSchedule(const std::shared_ptr<ui::NavigationController>& nav) {

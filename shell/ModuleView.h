@@ -29,6 +29,8 @@ class ModuleView : public ui::View {
   void enterModule(const std::shared_ptr<ui::NavigationController>& nav,
                    const std::string& moduleId);
   void enterSchedule(const std::shared_ptr<ui::NavigationController>& nav);
+  // Teachers' Day: a teacher's activity page (with a portal ticket), anyone else's wish board.
+  void enterJsj(const std::shared_ptr<ui::NavigationController>& nav);
 
   std::shared_ptr<ui::ImageView> iconView;
   std::shared_ptr<ui::Label> nameLabel;
@@ -38,6 +40,7 @@ class ModuleView : public ui::View {
   std::string className() const override { return "ModuleView"; }
 
   static constexpr const char* kClassesFailedText = "获取班级信息失败！";
+  static constexpr const char* kTicketFailedText = "加载失败，请重试！";
 
  private:
   std::shared_ptr<LoginedUser> loginedUser_;

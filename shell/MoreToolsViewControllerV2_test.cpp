@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/BrowserScreen.h"
 #include "messages/compose/MessageEditViewController.h"
+#include "messages/compose/SendBlessMsgView.h"
+#include "platform/http/HttpTransport.h"
 #include "platform/ui/TestDriver.h"
 #include "shell/ShellFixture.h"
 #include "timetable/CourseTableViewController.h"
@@ -148,6 +151,44 @@ TEST_F(MoreToolsTest, TheTimetableEntryTakesStoredOrFetchedClasses) {
   ASSERT_TRUE(runUntil(
       [&] { return nav->topViewController()->screenName() == "CourseTableViewController"; }));
   EXPECT_EQ(lastToast(), "获取班级信息失败！");
+}
+
+TEST_F(MoreToolsTest, TeachersDayOpensTheActivityWithATicketOrTheWishBoard) {
+  auto nav = AppDelegate::getNavController();
+  const auto base = nav->topViewController();
+  auto parent = logIn("3");
+  parent->classId = "30101";
+  std::make_shared<ModuleView>()->enterModule(nav, "105910");
+  advance(ui::kTransitionSeconds);
+  auto board = std::dynamic_pointer_cast<SendBlessMsgView>(nav->topViewController());
+  ASSERT_TRUE(board);
+  EXPECT_EQ(board->groupId, "30101");
+  nav->popTo(base, false);
+
+  logIn("2", "20001");
+  auto dispatcher = std::make_shared<ModuleView>();
+  dispatcher->enterModule(nav, "105910");
+  dispatcher->enterModule(nav, "105910");  // the guard holds while the ticket comes
+  ASSERT_TRUE(runUntil([&] {
+    return std::dynamic_pointer_cast<BrowserScreen>(nav->topViewController()) != nullptr;
+  }));
+  auto browser = std::dynamic_pointer_cast<BrowserScreen>(nav->topViewController());
+  EXPECT_EQ(browser->title(), "教师节活动专区");
+  EXPECT_NE(
+      browser->url.find(
+          "/qmr/activityAreaMsg.htm?accountId=a1000000000000000000000000000001&token=T20001-"),
+      std::string::npos)
+      << browser->url;
+  EXPECT_EQ(http().requestCount("/qmr/api/createTicket.htm"), 1u);
+  nav->popTo(base, false);
+
+  http().replyOnce("*", "/qmr/api/createTicket.htm",
+                   peer::Reply::json(Json{{"result", "1"}, {"ticket", "T"}}));
+  std::make_shared<ModuleView>()->enterModule(nav, "105910");
+  ASSERT_TRUE(runUntil([] { return platform::HttpTransport::shared().inFlight() == 0; }));
+  loop().poll();
+  EXPECT_EQ(lastToast(), "加载失败，请重试！");
+  EXPECT_EQ(nav->topViewController(), base);
 }
 
 }  // namespace
