@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "album/ClassAlbumRootController.h"
+#include "album/ClassChooseViewController.h"
 #include "contacts/ContactViewController.h"
 #include "foundation/ServerReply.h"
 #include "foundation/SimpleTask.h"
@@ -102,6 +104,8 @@ void ModuleView::enterModule(const std::shared_ptr<ui::NavigationController>& na
     auto contacts = std::make_shared<ContactViewController>();
     contacts->showType = 4;
     screen = contacts;
+  } else if (moduleId == "105008") {
+    return enterClassAlbum(nav);
   } else if (moduleId == "105910") {
     return enterJsj(nav);
   } else if (moduleId == "101003") {
@@ -158,6 +162,51 @@ void ModuleView::enterJsj(const std::shared_ptr<ui::NavigationController>& nav) 
                                           "教师节活动专区");
     }
   });
+}
+
+void ModuleView::enterClassAlbum(const std::shared_ptr<ui::NavigationController>& nav) {
+  if (isLoading) return;
+  isLoading = true;
+  auto user = loginedUser_ ? loginedUser_ : LoginedUser::getLoginedUser();
+  if (!user) return;
+  auto album = [](const std::string& id, const std::string& name) {
+    auto a = std::make_shared<ClassAlbumRootController>();
+    a->classId = id;
+    a->className = name;
+    return a;
+  };
+  auto chooser = [](std::vector<Clazz> classes) {
+    auto c = std::make_shared<ClassChooseViewController>();
+    c->classArray = std::move(classes);
+    return c;
+  };
+  if (!user->isTeacher()) {
+    return nav->push(album(user->classId.value_or(""), user->className.value_or("")), true);
+  }
+  if (!user->chargeClass.empty()) {
+    isLoading = false;
+    return nav->push(chooser(user->chargeClass), true);
+  }
+  std::weak_ptr<ui::NavigationController> weakNav = nav;
+  auto keep = std::static_pointer_cast<ModuleView>(shared_from_this());  // alive until the reply
+  std::make_shared<SimpleTask>()->getChargeClasses(
+      [keep, weakNav, user, album, chooser](bool ok, std::optional<Json> reply) {
+        keep->isLoading = false;
+        auto n = weakNav.lock();
+        if (!ServerReply::acceptedAsText(ok, reply)) {
+          Toast::makeText(kClassesFailedText);
+          return;
+        }
+        auto classes = classesOf(*reply);
+        if (!n) return;
+        if (classes.size() == 1) {
+          return n->push(album(classes[0].classId.value_or(""), classes[0].className.value_or("")),
+                         true);
+        }
+        user->chargeClass = classes;
+        LoginedUser::setLoginedUser(user);  // memory only
+        n->push(chooser(classes), true);
+      });
 }
 
 void ModuleView::enterSchedule(const std::shared_ptr<ui::NavigationController>& nav) {

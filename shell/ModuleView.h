@@ -31,6 +31,9 @@ class ModuleView : public ui::View {
   void enterSchedule(const std::shared_ptr<ui::NavigationController>& nav);
   // Teachers' Day: a teacher's activity page (with a portal ticket), anyone else's wish board.
   void enterJsj(const std::shared_ptr<ui::NavigationController>& nav);
+  // The class album: a parent's own class; a teacher's one charged class, else the class chooser
+  // (the fetched classes kept in memory for the next time).
+  void enterClassAlbum(const std::shared_ptr<ui::NavigationController>& nav);
 
   std::shared_ptr<ui::ImageView> iconView;
   std::shared_ptr<ui::Label> nameLabel;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "album/ClassAlbumRootController.h"
 #include "foundation/BrowserScreen.h"
 #include "messages/compose/MessageEditViewController.h"
 #include "messages/compose/SendBlessMsgView.h"
@@ -189,6 +190,60 @@ TEST_F(MoreToolsTest, TeachersDayOpensTheActivityWithATicketOrTheWishBoard) {
   loop().poll();
   EXPECT_EQ(lastToast(), "加载失败，请重试！");
   EXPECT_EQ(nav->topViewController(), base);
+}
+
+TEST_F(MoreToolsTest, TheAlbumEntryOpensOneClassOrTheChooser) {
+  auto nav = AppDelegate::getNavController();
+  const auto base = nav->topViewController();
+  struct Case {
+    const char* name;
+    Json classes;  // null: a refused reply
+    const char* screen;
+    size_t kept;
+  } cases[] = {
+      {"one", Json::array({{{"classId", "30101"}, {"className", "三年级(1)班"}}}),
+       "ClassAlbumRootController", 0},
+      {"two", Json::array({{{"classId", "30101"}}, {{"classId", "30102"}}}),
+       "ClassChooseViewController", 2},
+      {"none", Json::array(), "ClassChooseViewController", 0},
+      {"refused", nullptr, "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto user = logIn();
+    http().replyOnce("POST", "/clazz/getClassesByTeacherID.htm",
+                     c.classes.is_null() ? peer::Reply::failure("忙")
+                                         : peer::Reply::success({{"classList", c.classes}}));
+    std::make_shared<ModuleView>()->enterModule(nav, "105008");
+    ASSERT_TRUE(runUntil([] { return platform::HttpTransport::shared().inFlight() == 0; }));
+    loop().poll();
+    advance(ui::kTransitionSeconds);
+    EXPECT_EQ(nav->topViewController() == base ? "" : topName(), std::string(c.screen));
+    EXPECT_EQ(user->chargeClass.size(), c.kept);
+    if (c.classes.is_null()) {
+      EXPECT_EQ(lastToast(), "获取班级信息失败！");
+    }
+    nav->popTo(base, false);
+  }
+  // A stored list goes straight to the chooser; a parent opens the own class.
+  auto teacher = logIn();
+  Clazz stored;
+  stored.classId = "30101";
+  teacher->chargeClass = {stored, stored};
+  const size_t asked = http().requestCount("/clazz/getClassesByTeacherID.htm");
+  std::make_shared<ModuleView>()->enterModule(nav, "105008");
+  advance(ui::kTransitionSeconds);
+  EXPECT_EQ(topName(), "ClassChooseViewController");
+  EXPECT_EQ(http().requestCount("/clazz/getClassesByTeacherID.htm"), asked);
+  nav->popTo(base, false);
+  auto parent = logIn("3");
+  parent->classId = "30101";
+  parent->className = "三年级(1)班";
+  std::make_shared<ModuleView>()->enterModule(nav, "105008");
+  advance(ui::kTransitionSeconds);
+  auto album = std::dynamic_pointer_cast<ClassAlbumRootController>(nav->topViewController());
+  ASSERT_TRUE(album);
+  EXPECT_EQ(album->className, "三年级(1)班");
 }
 
 }  // namespace
