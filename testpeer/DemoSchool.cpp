@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "testpeer/AccountRoutes.h"
-#include "testpeer/AlbumRoutes.h"
 #include "testpeer/AccountScreenRoutes.h"
+#include "testpeer/AlbumRoutes.h"
 #include "testpeer/ComposeRoutes.h"
 #include "testpeer/HallRoutes.h"
 #include "testpeer/HttpServer.h"
