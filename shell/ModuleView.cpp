@@ -21,6 +21,8 @@
 #include "platform/Json.h"
 #include "platform/config/Config.h"
 #include "platform/log/Log.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/Application.h"
 #include "platform/ui/Gesture.h"
 #include "portal/PortalTicket.h"
 #include "store/LoginedUser.h"
@@ -86,10 +88,7 @@ void ModuleView::enterModule(const std::shared_ptr<ui::NavigationController>& na
   if (moduleId.empty() || !nav) return;
   static const std::set<std::string> partners = {"104004", "105001", "106000", "106001",
                                                  "106002", "106003", "106004", "106007"};
-  if (partners.count(moduleId)) {
-    QL_LOGI("partner module {} is not offered by this client", moduleId);
-    return;
-  }
+  if (partners.count(moduleId)) return enterThirdPart(nav, moduleId);
   auto user = loginedUser_;
   if (!user || user->isExpUserBOOL()) return;
   const bool teacher = user->isTeacher();
@@ -206,6 +205,59 @@ void ModuleView::enterClassAlbum(const std::shared_ptr<ui::NavigationController>
         user->chargeClass = classes;
         LoginedUser::setLoginedUser(user);  // memory only
         n->push(chooser(classes), true);
+      });
+}
+
+void ModuleView::enterThirdPart(const std::shared_ptr<ui::NavigationController>& nav,
+                                const std::string& moduleId) {
+  if (isLoading) return;
+  const auto& config = platform::Config::shared();
+  const Json partners = config.value("partnerModules").value_or(Json::object());
+  const Json entry = partners.is_object() ? partners.value(moduleId, Json::object()) : Json();
+  auto field = [&entry](const char* key) {
+    return entry.is_object() ? StringUtils::memberText(entry, key).value_or("") : std::string();
+  };
+  const std::string name = field("name");
+  std::string page = field("url");
+  if (!field("portalPath").empty())
+    page = config.string(platform::Config::kPortal) + field("portalPath");
+  if (!field("resourcePath").empty()) {
+    page = config.string(platform::Config::kResourceHost) + field("resourcePath");
+  }
+  const std::string app = field("appScheme");
+  if (page.empty() && app.empty()) {
+    QL_LOGI("partner module {} has no address configured", moduleId);
+    return;
+  }
+  auto user = loginedUser_ ? loginedUser_ : LoginedUser::getLoginedUser();
+  std::weak_ptr<ui::NavigationController> weakNav = nav;
+  auto openPage = [weakNav, moduleId, name](const std::string& address) {
+    platform::Analytics::shared().event(moduleId);
+    if (auto n = weakNav.lock()) TavuAppUtils::pushBrowserController(n, address, name);
+  };
+  // The partner-service page and the picture take no ticket.
+  if (moduleId == "104004" || moduleId == "106004") return openPage(page);
+  if (!user) {
+    Toast::makeText(kTicketFailedText);  // nothing can be signed
+    return;
+  }
+  isLoading = true;
+  auto keep = std::static_pointer_cast<ModuleView>(shared_from_this());  // alive until the reply
+  const std::string appLink = app + "://" + field("appPath");
+  const std::string download = field("downloadSite");
+  PortalTicket::requestTicket(
+      *user, [keep, openPage, page, app, appLink, download](std::optional<std::string> ticket) {
+        keep->isLoading = false;
+        if (!ticket) {
+          Toast::makeText(kTicketFailedText);
+          return;
+        }
+        if (app.empty()) return openPage(PortalTicket::appendTicket(page, *ticket));
+        // The partner app when the system opens it, else its download site in the browser.
+        auto& application = platform::Application::shared();
+        if (!application.openURL(PortalTicket::appendTicket(appLink, *ticket))) {
+          application.openURL(download);
+        }
       });
 }
 

@@ -29,6 +29,11 @@ class ModuleView : public ui::View {
   void enterModule(const std::shared_ptr<ui::NavigationController>& nav,
                    const std::string& moduleId);
   void enterSchedule(const std::shared_ptr<ui::NavigationController>& nav);
+  // A partner module from configuration ("partnerModules"): its page in the browser (with a
+  // portal ticket, except the partner-service page and the picture), or the partner app with a
+  // ticket, else its download site. A module configuration gives no address for opens nothing.
+  void enterThirdPart(const std::shared_ptr<ui::NavigationController>& nav,
+                      const std::string& moduleId);
   // Teachers' Day: a teacher's activity page (with a portal ticket), anyone else's wish board.
   void enterJsj(const std::shared_ptr<ui::NavigationController>& nav);
   // The class album: a parent's own class; a teacher's one charged class, else the class chooser

@@ -9,7 +9,9 @@
 #include "foundation/BrowserScreen.h"
 #include "messages/compose/MessageEditViewController.h"
 #include "messages/compose/SendBlessMsgView.h"
+#include "platform/config/Config.h"
 #include "platform/http/HttpTransport.h"
+#include "platform/services/Analytics.h"
 #include "platform/ui/TestDriver.h"
 #include "shell/ShellFixture.h"
 #include "timetable/CourseTableViewController.h"
@@ -244,6 +246,61 @@ TEST_F(MoreToolsTest, TheAlbumEntryOpensOneClassOrTheChooser) {
   auto album = std::dynamic_pointer_cast<ClassAlbumRootController>(nav->topViewController());
   ASSERT_TRUE(album);
   EXPECT_EQ(album->className, "三年级(1)班");
+}
+
+TEST_F(MoreToolsTest, PartnerModulesOpenTheirConfiguredPagesWithATicket) {
+  auto nav = AppDelegate::getNavController();
+  const auto base = nav->topViewController();
+  const std::string peerBase = http().baseUrl();
+  platform::Config::shared().set(
+      "partnerModules",
+      Json{
+          {"106000", {{"name", "同步学堂"}, {"url", peerBase + "/partner/index.html?x=%E4%B8%AD"}}},
+          {"104004", {{"name", "合作服务"}, {"portalPath", "/partnerService.htm"}}},
+          {"105001",
+           {{"name", "辅导助手"},
+            {"appScheme", "qingluofudao"},
+            {"appPath", "open"},
+            {"downloadSite", "http://download.example/"}}},
+          {"106007", {{"name", "合作伙伴"}}}});
+  auto user = logIn("2", "20001");
+  user->isExpUser = "true";  // partners come before the experience gate
+  std::make_shared<ModuleView>()->enterModule(nav, "106000");
+  ASSERT_TRUE(runUntil([&] {
+    return std::dynamic_pointer_cast<BrowserScreen>(nav->topViewController()) != nullptr;
+  }));
+  auto browser = std::dynamic_pointer_cast<BrowserScreen>(nav->topViewController());
+  EXPECT_EQ(browser->title(), "同步学堂");
+  // The configured escape reaches the browser once, the ticket after it.
+  EXPECT_EQ(browser->url.rfind(peerBase + "/partner/index.html?x=%E4%B8%AD&token=T20001-", 0), 0u)
+      << browser->url;
+  EXPECT_EQ(platform::Analytics::shared().namedEvents(), std::vector<std::string>{"106000"});
+  nav->popTo(base, false);
+
+  const size_t tickets = http().requestCount("/qmr/api/createTicket.htm");
+  std::make_shared<ModuleView>()->enterModule(nav, "104004");
+  advance(ui::kTransitionSeconds);
+  browser = std::dynamic_pointer_cast<BrowserScreen>(nav->topViewController());
+  ASSERT_TRUE(browser);
+  EXPECT_NE(browser->url.find("/qmr/partnerService.htm"), std::string::npos);
+  nav->popTo(base, false);
+  std::make_shared<ModuleView>()->enterModule(nav, "106007");  // no address: nothing
+  EXPECT_EQ(nav->topViewController(), base);
+  EXPECT_EQ(http().requestCount("/qmr/api/createTicket.htm"), tickets);
+
+  for (bool opens : {true, false}) {
+    application->openURLAnswer = opens;
+    const size_t before = application->calls().size();
+    std::make_shared<ModuleView>()->enterModule(nav, "105001");
+    ASSERT_TRUE(runUntil([&] { return application->calls().size() > before; }));
+    loop().poll();
+    const auto& calls = application->calls();
+    EXPECT_EQ(calls[before].url.rfind("qingluofudao://open?token=T20001-", 0), 0u);
+    if (!opens) {
+      EXPECT_EQ(calls.back().url, "http://download.example/");
+    }
+    EXPECT_EQ(calls.size(), before + (opens ? 1 : 2));
+  }
 }
 
 }  // namespace
