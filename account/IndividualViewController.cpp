@@ -219,15 +219,19 @@ void IndividualViewController::qrcode() {
   if (!allowed()) return;
   auto user = LoginedUser::getLoginedUser();
   if (Validators::isEmpty(user->classId)) return;
-  const auto ids = StringUtils::split(user->classId, ",").value_or(std::vector<std::string>{});
-  const auto names = StringUtils::split(user->className, ",").value_or(std::vector<std::string>{});
+  push(classQRCodeScreen(*user));
+}
+
+ui::ViewController::Ptr IndividualViewController::classQRCodeScreen(const LoginedUser& user) {
+  const auto ids = StringUtils::split(user.classId, ",").value_or(std::vector<std::string>{});
+  const auto names = StringUtils::split(user.className, ",").value_or(std::vector<std::string>{});
   // A class past the end of the names gets an empty name.
   auto nameAt = [&names](size_t i) { return i < names.size() ? names[i] : std::string(); };
   if (ids.size() == 1) {
     auto page = std::make_shared<ClassQRCodeView>();
     page->classId = ids[0];
     page->className = nameAt(0);
-    return push(page);
+    return page;
   }
   auto chooser = std::make_shared<ClassListView>();
   for (size_t i = 0; i < ids.size(); ++i) {
@@ -237,7 +241,7 @@ void IndividualViewController::qrcode() {
     c.className = nameAt(i);
     chooser->classArray.push_back(c);
   }
-  push(chooser);
+  return chooser;
 }
 
 void IndividualViewController::grxx() {

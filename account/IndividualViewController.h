@@ -45,6 +45,9 @@ class IndividualViewController : public BaseViewController,
   void didSelectRow(ui::TableView&, ui::IndexPath ip) override;
 
   void qrcode();
+  // The class QR-code page of the user's one class, or the class list of their several classes
+  // (ids split at ",", names paired by position, an empty id left out, a missing name "").
+  static ui::ViewController::Ptr classQRCodeScreen(const LoginedUser& user);
   void grxx();
   void qhzh();
   void jfcx();

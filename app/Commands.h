@@ -37,4 +37,5 @@ int demoBackgroundAndKick(peer::Peer& service, std::ostream& out);
 int demoPortalData(peer::Peer& service, std::ostream& out);
 int demoSubscription(peer::Peer& service, std::ostream& out);
 int demoDelivery(peer::Peer& service, std::ostream& out);
+int demoRecipients(peer::Peer& service, std::ostream& out);
 }  // namespace ql::app

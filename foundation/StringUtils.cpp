@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -255,6 +256,13 @@ std::string StringUtils::toJSONString(const Json& object) {
 std::string StringUtils::encodeByBase64(const std::optional<std::string>& text) {
   if (!text) return {};
   return SecurityUtils::base64Encode(*text);
+}
+
+bool StringUtils::containsIgnoringCase(const std::string& text, const std::string& word) {
+  auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+  auto it = std::search(text.begin(), text.end(), word.begin(), word.end(),
+                        [&fold](char a, char b) { return fold(a) == fold(b); });
+  return it != text.end() || word.empty();
 }
 
 std::string StringUtils::urlEncode(const std::string& text) {

@@ -62,6 +62,10 @@ class StringUtils {
   static ui::Size getTextSize(const std::string& text, const std::optional<ui::Font>& font,
                               ui::Size maxSize = {});
 
+  // Whether `word` occurs in `text` with Latin letters compared without case (other scripts have
+  // no case); an empty word occurs everywhere.
+  static bool containsIgnoringCase(const std::string& text, const std::string& word);
+
   // Unicode white space and line breaks as trim() strips them.
   static bool isWhitespaceOrNewline(char32_t c);
 };

@@ -62,6 +62,9 @@ void MainControllerV2::showLoginScreen() {
   auto nav = AppDelegate::getNavController();
   nav->popToRoot(false);
   nav->push(sharedMainController(), false);
+  // The personal tab, when it is the one shown, puts its own login screen up as the frame
+  // appears without a user: one login screen is enough.
+  if (std::dynamic_pointer_cast<LoginViewController>(nav->topViewController())) return;
   nav->push(std::make_shared<LoginViewController>(), false);
 }
 

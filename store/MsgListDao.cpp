@@ -4,6 +4,7 @@
 #include "platform/loop/MainLoop.h"
 #include "store/MsgDetailDao.h"
 #include "store/MsgGroupDao.h"
+#include "store/ObjectStore.h"
 #include "store/UserDao.h"
 
 namespace ql {
@@ -140,8 +141,10 @@ std::vector<MsgListItem> MsgListDao::getMsgListsByAccountId(const Text& accountI
   return items;
 }
 
-void MsgListDao::clearMsgByAccountId(const Text& accountId) {
-  if (Validators::isEmpty(accountId)) return;
+bool MsgListDao::clearMsgByAccountId(const Text& accountId) {
+  // A store that cannot be read clears nothing: that is a failure, not an empty list.
+  if (Validators::isEmpty(accountId) || !ObjectStore::shared().isOpen()) return false;
+  bool committed = true;
   auto rows = reading("clearMsgByAccountId", std::vector<MsgListItem>(),
                       [&] { return storedRows(accountId); });
   for (const auto& row : rows) {
@@ -149,9 +152,10 @@ void MsgListDao::clearMsgByAccountId(const Text& accountId) {
       auto group = MsgGroupDao::getGroupById(row.toId);
       if (group && group->type == 1) continue;
     }
-    removeMsgListByAccountId(accountId, row.toId);
-    MsgDetailDao::removeMsgByAccountId(accountId, row.toId, true);
+    committed = removeMsgListByAccountId(accountId, row.toId) && committed;
+    committed = MsgDetailDao::removeMsgByAccountId(accountId, row.toId, true) && committed;
   }
+  return committed;
 }
 
 }  // namespace ql

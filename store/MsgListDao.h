@@ -22,8 +22,8 @@ class MsgListDao : public BaseDao {
   // The stored modify time of the conversation's row; none without a row.
   static std::optional<TimePoint> modifyTimeOf(const Text& accountId, const Text& toId);
   // Deletes every conversation of the account, with its messages and their files, except the
-  // class-group conversations.
-  static void clearMsgByAccountId(const Text& accountId);
+  // class-group conversations. True when every deletion was committed (false without an account).
+  static bool clearMsgByAccountId(const Text& accountId);
 
   // The chat list's summary of a message: its text, or a bracketed kind.
   static std::string summaryOf(const std::optional<MsgDetailItem>& message);

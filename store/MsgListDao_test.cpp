@@ -129,7 +129,8 @@ TEST_F(MsgListDaoTest, ClearingChatsKeepsOnlyClassGroupConversations) {
   message("m3", "missing", 1, dayStart());
   message("m4", "p1", 3, dayStart(), "acc/chat/p1.amr");
 
-  MsgListDao::clearMsgByAccountId("acc");
+  EXPECT_TRUE(MsgListDao::clearMsgByAccountId("acc"));
+  EXPECT_FALSE(MsgListDao::clearMsgByAccountId(""));
   auto list = MsgListDao::getMsgListsByAccountId("acc");
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].toId, "class");

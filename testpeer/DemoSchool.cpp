@@ -15,6 +15,7 @@
 #include "testpeer/LoginFlowRoutes.h"
 #include "testpeer/SubscriptionRoutes.h"
 #include "testpeer/MessageBoxRoutes.h"
+#include "testpeer/RecipientRoutes.h"
 #include "testpeer/TimetableRoutes.h"
 #include "testpeer/VideoRoutes.h"
 
@@ -173,6 +174,7 @@ void DemoSchool::install(HttpServer& app) const {
   installPortalRoutes(app, *this);
   installSubscriptionRoutes(app);
   installMessageBoxRoutes(app, *this);
+  installRecipientRoutes(app, *this);
 
   // A download that is not there: the server answers a JSON text or an HTML page instead.
   app.setSignature("GET", "/res/missing.jpg", SignatureRule::none());

@@ -93,16 +93,83 @@ TEST_F(GetReceiversTaskTest, TeacherSendsTheChargeFlagsAsSigned) {
   }
 }
 
+TEST_F(GetReceiversTaskTest, EachKindPostsItsSignedQueryWithoutABody) {
+  using Op = void (GetReceiversTask::*)(GetReceiversTask::Callback);
+  struct Case {
+    const char* name;
+    Op op;
+    const char* path;
+    std::vector<std::string> flagKeys;
+    const char* listKey;
+  } cases[] = {
+      {"colleagues",
+       &GetReceiversTask::getReceivers4Tsly,
+       "/message/getColleagueList.htm",
+       {},
+       "objectGroupList"},
+      {"parents",
+       &GetReceiversTask::getReceivers4Rcbx,
+       "/message/getReceiverList2.htm",
+       {},
+       "objectClassList"},
+      {"homework",
+       &GetReceiversTask::getReceivers4Jtzy,
+       "/message/getSubjectClassList2.htm",
+       {"isClassChargeTeacherStr", "isCourseChargeTeacherStr"},
+       "objectList"},
+  };
+  const std::string wang = "a1000000000000000000000000000001";
+  // The charge flags as the record holds them and as they are sent.
+  const std::pair<std::optional<std::string>, const char*> flags[] = {
+      {"true", "true"}, {"1", "true"}, {"", "false"}, {std::nullopt, "false"}, {"TRUE", "false"}};
+  for (const auto& c : cases) {
+    for (const auto& [text, sent] : flags) {
+      SCOPED_TRACE(std::string(c.name) + " " + text.value_or("absent"));
+      logIn(wang, "false", text.value_or(""), std::nullopt);
+      LoginedUser::getLoginedUser()->isClassChargeTeacher = text;
+      LoginedUser::getLoginedUser()->isCourseChargeTeacher = text;
+      int calls = 0;
+      Json reply;
+      (std::make_shared<GetReceiversTask>().get()->*c.op)([&](bool ok, std::optional<Json> r) {
+        ++calls;
+        EXPECT_TRUE(ok);
+        reply = r.value_or(Json());
+      });
+      ASSERT_TRUE(runUntil([&] { return calls > 0; }));
+      loop().poll();
+      EXPECT_EQ(calls, 1);
+      auto r = http().lastRequest(c.path);
+      ASSERT_TRUE(r);
+      Params signedPairs = {{"accountId", wang}};
+      for (const auto& k : c.flagKeys) signedPairs.emplace_back(k, sent);
+      Params expected = signedPairs;
+      expected.emplace_back("securyKey", peer::signatureOf(signedPairs, wang));
+      EXPECT_EQ(r->method, "POST");
+      EXPECT_EQ(r->query, expected);
+      EXPECT_EQ(r->rawBody, "");
+      EXPECT_EQ(r->signature, peer::SignatureOutcome::Accepted);
+      EXPECT_EQ(reply["success"], "1");
+      EXPECT_FALSE(reply[c.listKey].empty());
+      if (c.flagKeys.empty()) break;  // no flags to vary
+    }
+  }
+}
+
 TEST_F(GetReceiversTaskTest, WithoutAUserItCompletesAtOnceAndSendsNothing) {
   LoginedUser::forgetCurrent();
   LoginedUser::removeLoginedUserFromFile();
   int calls = 0;
-  std::make_shared<GetReceiversTask>()->getReceivers4Bjtz([&](bool ok, std::optional<Json> r) {
+  auto check = [&](bool ok, std::optional<Json> r) {
     ++calls;
     EXPECT_FALSE(ok);
     EXPECT_EQ(*r, (Json{{"success", "0"}, {"error", "请登录客户端"}}));
-  });
-  EXPECT_EQ(calls, 1);
+  };
+  auto task = std::make_shared<GetReceiversTask>();
+  task->getReceivers4Bjtz(check);
+  task->getReceivers4Tsly(check);
+  task->getReceivers4Rcbx(check);
+  task->getReceivers4Jtzy(check);
+  EXPECT_EQ(calls, 4);
   EXPECT_EQ(http().requestCount(), 0u);
 }
 

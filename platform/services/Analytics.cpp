@@ -38,4 +38,9 @@ void Analytics::endLogPageView(const std::string& page) {
   events_.push_back({false, page});
 }
 
+void Analytics::event(const std::string& name) {
+  QL_LOGD("event: {}", name);
+  named_.push_back(name);
+}
+
 }  // namespace ql::platform

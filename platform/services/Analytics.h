@@ -34,11 +34,15 @@ class Analytics {
   void beginLogPageView(const std::string& page);
   void endLogPageView(const std::string& page);
   const std::vector<PageEvent>& pageEvents() const { return events_; }
+  // A named event (a module opened, …), recorded in order.
+  void event(const std::string& name);
+  const std::vector<std::string>& namedEvents() const { return named_; }
   void clear() { events_.clear(); }
 
  private:
   std::optional<Start> start_;
   std::vector<PageEvent> events_;
+  std::vector<std::string> named_;
 };
 
 }  // namespace ql::platform

@@ -182,6 +182,7 @@ void TextField::describeProperties(std::vector<std::string>& out) const {
   out.push_back("font=" + font.toString());
   if (secureTextEntry) out.push_back("secure");
   if (!background.empty()) out.push_back("background=" + background);
+  if (contentVerticallyCentered) out.push_back("centred vertically");
   if (isFirstResponder()) out.push_back("editing");
   Control::describeProperties(out);
 }

@@ -84,6 +84,8 @@ class TextField : public Control, public TextTraits {
   ViewMode clearButtonMode = ViewMode::Never;
   View::Ptr leftView;
   ViewMode leftViewMode = ViewMode::Never;
+  // The content (text, placeholder) centred vertically in the field rather than at its top.
+  bool contentVerticallyCentered = false;
   bool isEditing() const { return isFirstResponder(); }
   void setDelegate(const std::shared_ptr<TextFieldDelegate>& d) { delegate_ = d; }
   std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }

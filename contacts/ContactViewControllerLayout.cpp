@@ -1,0 +1,73 @@
+#include "contacts/ContactViewControllerLayout.h"
+
+#include "contacts/ContactLayoutTarget.h"
+#include "foundation/AppColor.h"
+#include "foundation/TabMenuView.h"
+#include "platform/ui/ImageView.h"
+
+namespace ql {
+
+ui::View::Ptr ContactViewControllerLayout::loadView(
+    const std::shared_ptr<ContactViewController>&,
+    const std::shared_ptr<ContactLayoutTarget>& target) {
+  auto& colors = AppColor::sharedAppColor();
+  const double W = ui::Screen::bounds().width();
+  const double H = ui::Screen::bounds().height() - 64;
+  containerView = std::make_shared<ui::View>(ui::Rect{0, 0, W, H});
+  containerView->setBackgroundColor(ui::Color::white());
+
+  auto strip = std::make_shared<ui::View>(ui::Rect{0, 0, W, kSearchHeight});
+  strip->setBackgroundColor(colors.colorWithString("#ededf3"));
+  containerView->addSubview(strip);
+  topSearchTextView = std::make_shared<ui::TextField>(ui::Rect{8, 8, W - 16, 27});
+  topSearchTextView->borderStyle = ui::BorderStyle::RoundedRect;
+  topSearchTextView->placeholder = "搜索";
+  topSearchTextView->autocorrection = false;
+  topSearchTextView->autocapitalization = false;
+  topSearchTextView->returnKeyType = ui::ReturnKeyType::Done;
+  topSearchTextView->clearButtonMode = ui::ViewMode::WhileEditing;
+  topSearchTextView->font = ui::Font::system(15);
+  auto icon = std::make_shared<ui::ImageView>(ui::Image::named("icon_sousuo"));
+  icon->setFrame({0, 0, 35, 13});
+  icon->setContentMode(ui::ContentMode::Center);
+  topSearchTextView->leftView = icon;
+  topSearchTextView->leftViewMode = ui::ViewMode::Always;
+  topSearchTextView->contentVerticallyCentered = true;
+  topSearchTextView->setDelegate(target);
+  std::weak_ptr<ContactLayoutTarget> weak = target;
+  topSearchTextView->addAction(ui::ControlEvent::EditingChanged, [weak](ui::Control& c) {
+    if (auto t = weak.lock()) t->textFieldDidChange(static_cast<ui::TextField&>(c));
+  });
+  strip->addSubview(topSearchTextView);
+
+  double top = kSearchHeight;
+  const double tableTop = kSearchHeight + TabMenuView::kHeight;
+  contactTableView = std::make_shared<ui::TableView>(ui::Rect{0, tableTop, W, H - tableTop});
+  contactTableView->setDataSource(target);
+  contactTableView->setTableDelegate(target);
+  contactTableView->setTableFooterView(std::make_shared<ui::View>());
+  containerView->addSubview(contactTableView);
+
+  tipLabel = std::make_shared<ui::Label>(ui::Rect{(W - 80) / 2, (H - 80) / 2, 80, 80});
+  tipLabel->font = ui::Font::system(40);
+  tipLabel->textColor = ui::Color::white();
+  tipLabel->alignment = ui::TextAlignment::Center;
+  tipLabel->setBackgroundColor(colors.colorWithString("#000000").withAlpha(0.5));
+  tipLabel->setCornerRadius(8);
+  tipLabel->setHidden(true);
+  containerView->addSubview(tipLabel);
+
+  // The strip last: making it selects the first tab, which fills the table above.
+  Json menus = Json::array();
+  for (const auto& name : target->tabNames()) menus.push_back(name);
+  if (!menus.empty()) {
+    tabMenuView =
+        TabMenuView::make(ui::Rect{0, top, W, TabMenuView::kHeight}, menus, [weak](long index) {
+          if (auto t = weak.lock()) t->loadContactData(index);
+        });
+    containerView->addSubview(tabMenuView);
+  }
+  return containerView;
+}
+
+}  // namespace ql

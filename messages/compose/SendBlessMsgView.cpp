@@ -1,0 +1,10 @@
+#include "messages/compose/SendBlessMsgView.h"
+
+namespace ql {
+
+void SendBlessMsgView::viewDidLoad() {
+  BaseViewController::viewDidLoad();
+  setTitle("送祝福");
+}
+
+}  // namespace ql
