@@ -1,2 +1,7 @@
-# The configure settings that scripts/test (and so CI) and scripts/buildtime share.
-QL_TEST_CMAKE_ARGS=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+# The configure settings that scripts/test (and so CI) and scripts/buildtime share. Optimised as
+# shipped, but with line tables only (-g1): backtraces in gdb or from a core still name every
+# function, file and line, and the test build takes far less compile and link time than with full
+# debug information.
+QL_TEST_CMAKE_ARGS=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+                    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+                    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
