@@ -8,6 +8,7 @@
 #include "foundation/TavuApiHttpUrlString.h"
 #include "foundation/Toast.h"
 #include "foundation/Validators.h"
+#include "platform/Json.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Gesture.h"
 #include "platform/ui/Label.h"

@@ -5,6 +5,7 @@
 #include "foundation/TavuApiHttpUrlString.h"
 #include "foundation/Toast.h"
 #include "foundation/Validators.h"
+#include "platform/Json.h"
 
 namespace ql {
 

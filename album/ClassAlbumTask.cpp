@@ -6,6 +6,7 @@
 #include "foundation/KeyUtils.h"
 #include "foundation/SecurityUtils.h"
 #include "foundation/TavuApiHttpUrlString.h"
+#include "platform/Json.h"
 #include "platform/log/Log.h"
 #include "store/LoginedUser.h"
 

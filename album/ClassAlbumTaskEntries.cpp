@@ -6,6 +6,7 @@
 #include "foundation/DateUtils.h"
 #include "foundation/StringUtils.h"
 #include "foundation/Validators.h"
+#include "platform/Json.h"
 #include "platform/log/Log.h"
 #include "store/ClassAlbumDao.h"
 

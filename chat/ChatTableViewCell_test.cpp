@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "chat/ChatCellData.h"
 #include "chat/ChatFaceView.h"
 #include "foundation/FileUtil.h"

@@ -3,6 +3,7 @@
 #include "foundation/AppColor.h"
 #include "foundation/DateUtils.h"
 #include "foundation/StringUtils.h"
+#include "platform/Json.h"
 
 namespace ql {
 namespace {

@@ -2,6 +2,7 @@
 
 #include "foundation/StringUtils.h"
 #include "foundation/TavuApiHttpUrlString.h"
+#include "platform/Json.h"
 #include "store/LoginedUser.h"
 
 namespace ql {

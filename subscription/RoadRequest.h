@@ -10,6 +10,7 @@
 #include "foundation/HttpRequest.h"
 #include "foundation/TavuApiHttpUrlString.h"
 #include "foundation/Toast.h"
+#include "platform/Json.h"
 
 namespace ql {
 

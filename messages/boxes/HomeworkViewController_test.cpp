@@ -1,5 +1,7 @@
 #include "messages/boxes/HomeworkViewController.h"
 
+#include <fstream>
+
 #include "media/VoiceConverter.h"
 #include "messages/boxes/DetailFixture.h"
 #include "platform/media/AudioPlayer.h"

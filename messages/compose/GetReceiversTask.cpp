@@ -4,6 +4,7 @@
 
 #include "foundation/StringUtils.h"
 #include "foundation/TavuApiHttpUrlString.h"
+#include "platform/Json.h"
 #include "store/LoginedUser.h"
 
 namespace ql {
