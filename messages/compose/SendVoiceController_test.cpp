@@ -1,0 +1,192 @@
+// The voice homework composer on the app's stack against the local peer: the subject and class
+// pickers, a clip recorded on the hold-to-talk panel from a tone and played back, the send with
+// the clip's upload and the group copy, and the refusals.
+#include "messages/compose/SendVoiceController.h"
+
+#include <gtest/gtest.h>
+
+#include "account/LoginScreenFixture.h"
+#include "foundation/FileUtil.h"
+#include "foundation/Toast.h"
+#include "messages/compose/TavuVoiceCell.h"
+#include "messages/compose/VoiceButton.h"
+#include "platform/http/HttpTransport.h"
+#include "platform/media/AudioPlayer.h"
+#include "platform/media/AudioRecorder.h"
+#include "platform/media/Pcm.h"
+#include "platform/sandbox/Sandbox.h"
+#include "platform/ui/Image.h"
+#include "store/CacheKeys.h"
+#include "store/CacheUtils.h"
+#include "store/MsgDetailDao.h"
+
+namespace ql {
+namespace {
+
+using peer::kWangId;
+using VoiceScreen = SendVoiceController;
+
+class SendVoiceControllerTest : public test::LoginScreenFixture {
+ protected:
+  void SetUp() override {
+    LoginScreenFixture::SetUp();
+    platform::AudioRecorder::setInputSource(platform::PcmSource::tone(440));
+    platform::AudioPlayer::setOutputSink(speaker);
+    for (const char* name : {"btn_yuyin_play_normal", "btn_yuyin_play_start1",
+                             "btn_yuyin_play_start2", "btn_yuyin_play_start3"}) {
+      ui::Image::registerNamed(name);
+    }
+    const Json u = *peer().school().user(kWangId);
+    auto user = std::make_shared<LoginedUser>();
+    user->accountId = kWangId;
+    user->name = u.value("name", "");
+    user->ownerType = u.value("ownerType", "");
+    user->isClassChargeTeacher = u.value("isClassChargeTeacher", "");
+    user->autoLogin = "true";
+    LoginedUser::setLoginedUser(user);
+    nav->push(MainControllerV2::sharedMainController(), false);
+  }
+  std::shared_ptr<VoiceScreen> open() {
+    auto screen = std::make_shared<VoiceScreen>();
+    nav->push(screen, false);
+    EXPECT_TRUE(runUntil([&] { return platform::HttpTransport::shared().inFlight() == 0; }));
+    loop().poll();
+    return screen;
+  }
+  // Picks the first subject and its first class through the rows and the picker bar.
+  void choose(const std::shared_ptr<VoiceScreen>& s) {
+    ASSERT_TRUE(ui::driver::selectRow(s->msgTable(), {0, VoiceScreen::kSubjectRow}));
+    ASSERT_FALSE(s->coursePickerView()->isHidden());
+    s->pickerOKButtonClick();
+    ASSERT_TRUE(ui::driver::selectRow(s->msgTable(), {0, VoiceScreen::kClassRow}));
+    ASSERT_FALSE(s->classPickerView()->isHidden());
+    s->classPickerView()->userTurn(0, 0);
+    s->pickerOKButtonClick();
+    EXPECT_TRUE(s->pickerViewBar()->isHidden());
+  }
+  // Opens the panel and holds the record button for `ticks` meter ticks.
+  void record(const std::shared_ptr<VoiceScreen>& s, int ticks, bool inside = true) {
+    s->voiceBtn()->sendActions(ui::ControlEvent::TouchUpInside);
+    auto button = s->yuyinButton();
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(ui::driver::press(button));
+    for (int i = 0; i < ticks; ++i) advance(AmrRecorder::kMeterInterval);
+    ui::driver::release(button, inside);
+    ASSERT_TRUE(runUntil([&] { return !s->amrRecorder()->recording(); }));
+    loop().poll();
+  }
+  void send(const std::shared_ptr<VoiceScreen>& s) {
+    s->sendVoiceMessage();
+    ASSERT_TRUE(runUntil([&] { return !s->isSending(); }));
+    loop().poll();
+  }
+
+  std::shared_ptr<platform::RecordingPcmSink> speaker =
+      std::make_shared<platform::RecordingPcmSink>();
+};
+
+TEST_F(SendVoiceControllerTest, RecordsPlaysAndSendsAClipWithItsGroupCopy) {
+  auto s = open();
+  ASSERT_FALSE(s->courseArray().empty());
+  EXPECT_EQ(s->title(), "发语音");
+  // The class waits for a subject.
+  ASSERT_TRUE(ui::driver::selectRow(s->msgTable(), {0, VoiceScreen::kClassRow}));
+  EXPECT_EQ(test::lastToastText(), VoiceScreen::kSubjectFirstText);
+  EXPECT_TRUE(s->classPickerView()->isHidden());
+  choose(s);
+  ASSERT_TRUE(s->selectedCourseId() && s->selectedClassId());
+  const std::string classId = *s->selectedClassId();
+  EXPECT_EQ(s->row(VoiceScreen::kSubjectRow)->textField->text(), *s->courseArray()[0].courseName);
+  EXPECT_FALSE(s->row(VoiceScreen::kClassRow)->textField->text().empty());
+  s->row(VoiceScreen::kSignRow)->textField->setText("王老师");
+
+  // Lifting outside cancels and keeps the panel; lifting inside keeps a 2 s clip.
+  record(s, 40, false);
+  EXPECT_FALSE(s->isRecorded());
+  EXPECT_TRUE(s->bgView());
+  s->backClicked();
+  record(s, 40);
+  ASSERT_TRUE(s->isRecorded());
+  EXPECT_FALSE(s->bgView());
+  const MsgDetailItem clip = s->msgDetailItem();
+  EXPECT_EQ(clip.msgType, 3);
+  EXPECT_EQ(clip.voiceLength, 2);
+  EXPECT_EQ(clip.toId, classId);
+  EXPECT_EQ(clip.fileName, *clip.uuid + ".mp3");
+  const auto bytes = platform::readFile(FileUtil::documents() / *clip.content);
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(bytes->rfind("#!AMR\n", 0), 0u);
+  EXPECT_EQ(clip.realContentData, bytes);
+  EXPECT_TRUE(s->voiceBtn()->addRecordView->isHidden());
+  EXPECT_EQ(s->voiceBtn()->soundsBtn->currentTitle(), "2''");
+
+  // Playback animates until the clip ends.
+  s->voiceBtn()->soundsBtn->sendActions(ui::ControlEvent::TouchUpInside);
+  ASSERT_TRUE(s->isPlaying());
+  advance(VoiceScreen::kPlayTick);
+  EXPECT_EQ(s->voiceBtn()->soundsBtn->backgroundImage(ui::ControlState::Normal)->name(),
+            "btn_yuyin_play_start2");
+  ASSERT_TRUE(runUntil([&] {
+    advance(VoiceScreen::kPlayTick);
+    return !s->isPlaying();
+  }));
+  EXPECT_EQ(s->voiceBtn()->soundsBtn->backgroundImage(ui::ControlState::Normal)->name(),
+            "btn_yuyin_play_normal");
+  EXPECT_FALSE(speaker->samples().empty());
+
+  // The send uploads the clip; the group copy finds no message server and says so.
+  send(s);
+  auto r = http().lastRequest("/message/sendVoiceHomework.htm");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->signature, peer::SignatureOutcome::Accepted);
+  bool uploaded = false;
+  for (const auto& p : r->parts) {
+    if (p.name == "voiceFileItem") uploaded = p.content == *bytes;
+    if (p.name == "classId") {
+      EXPECT_EQ(p.content, classId);
+    }
+    if (p.name == "smsSign") {
+      EXPECT_EQ(p.content, "王老师");
+    }
+  }
+  EXPECT_TRUE(uploaded);
+  EXPECT_EQ(test::lastToastText(), VoiceScreen::kSyncFailedText);
+  auto stored = MsgDetailDao::getMsgById(*clip.uuid);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->toId, classId);
+  EXPECT_EQ(stored->toType, 2);
+  // Ready for the next clip; the form no longer prefills but the choices stay.
+  EXPECT_FALSE(s->isRecorded());
+  EXPECT_FALSE(s->voiceBtn()->addRecordView->isHidden());
+  EXPECT_TRUE(s->row(VoiceScreen::kSubjectRow)->textField->text().empty());
+  EXPECT_EQ(s->selectedClassId(), classId);
+  std::any cached =
+      CacheUtils::sharedInstance().get(CacheKeys::make(CacheKeys::kJtzyMessage, kWangId));
+  ASSERT_TRUE(std::any_cast<Message>(&cached));
+  EXPECT_EQ(std::any_cast<Message>(cached).classId, classId);
+
+  // A new composer prefills from it.
+  auto next = open();
+  EXPECT_EQ(next->selectedClassId(), classId);
+  EXPECT_EQ(next->row(VoiceScreen::kSignRow)->textField->text(), "王老师");
+}
+
+TEST_F(SendVoiceControllerTest, RefusesASendWithoutClipOrClassAndDeletesAClip) {
+  auto s = open();
+  send(s);
+  EXPECT_EQ(test::lastToastText(), "录音不能为空");
+  ASSERT_TRUE(ui::driver::selectRow(s->msgTable(), {0, VoiceScreen::kSubjectRow}));
+  s->pickerOKButtonClick();
+  record(s, 30);
+  ASSERT_TRUE(s->isRecorded());
+  send(s);
+  EXPECT_EQ(test::lastToastText(), "请选择班级");
+  const std::string path = *s->msgDetailItem().content;
+  s->voiceBtn()->deleteButton->sendActions(ui::ControlEvent::TouchUpInside);
+  EXPECT_FALSE(s->isRecorded());
+  EXPECT_FALSE(std::filesystem::exists(FileUtil::documents() / path));
+  EXPECT_EQ(http().requestCount("/message/sendVoiceHomework.htm"), 0u);
+}
+
+}  // namespace
+}  // namespace ql
