@@ -390,6 +390,8 @@ void SendVoiceController::amrRecorderRecordFinish(const std::string& filePath,
 void SendVoiceController::showRecordedView() {
   voiceBtn_->addRecordView->setHidden(true);
   voiceBtn_->recordedView->setHidden(false);
+  // The play and delete buttons take their own taps; elsewhere a tap records anew.
+  voiceBtn_->recordedView->setUserInteractionEnabled(true);
   voiceBtn_->soundsBtn->setTitle(std::to_string(msgDetailItem_.voiceLength) + "''");
 }
 

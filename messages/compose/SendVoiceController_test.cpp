@@ -66,7 +66,7 @@ class SendVoiceControllerTest : public test::LoginScreenFixture {
   }
   // Opens the panel and holds the record button for `ticks` meter ticks.
   void record(const std::shared_ptr<VoiceScreen>& s, int ticks, bool inside = true) {
-    s->voiceBtn()->sendActions(ui::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(ui::driver::tap(s->voiceBtn()));
     auto button = s->yuyinButton();
     ASSERT_TRUE(button);
     ASSERT_TRUE(ui::driver::press(button));
@@ -121,7 +121,7 @@ TEST_F(SendVoiceControllerTest, RecordsPlaysAndSendsAClipWithItsGroupCopy) {
   EXPECT_EQ(s->voiceBtn()->soundsBtn->currentTitle(), "2''");
 
   // Playback animates until the clip ends.
-  s->voiceBtn()->soundsBtn->sendActions(ui::ControlEvent::TouchUpInside);
+  ASSERT_TRUE(ui::driver::tap(s->voiceBtn()->soundsBtn));
   ASSERT_TRUE(s->isPlaying());
   advance(VoiceScreen::kPlayTick);
   EXPECT_EQ(s->voiceBtn()->soundsBtn->backgroundImage(ui::ControlState::Normal)->name(),
@@ -182,7 +182,7 @@ TEST_F(SendVoiceControllerTest, RefusesASendWithoutClipOrClassAndDeletesAClip) {
   send(s);
   EXPECT_EQ(test::lastToastText(), "请选择班级");
   const std::string path = *s->msgDetailItem().content;
-  s->voiceBtn()->deleteButton->sendActions(ui::ControlEvent::TouchUpInside);
+  ASSERT_TRUE(ui::driver::tap(s->voiceBtn()->deleteButton));
   EXPECT_FALSE(s->isRecorded());
   EXPECT_FALSE(std::filesystem::exists(FileUtil::documents() / path));
   EXPECT_EQ(http().requestCount("/message/sendVoiceHomework.htm"), 0u);
