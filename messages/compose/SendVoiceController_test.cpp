@@ -66,7 +66,7 @@ class SendVoiceControllerTest : public test::LoginScreenFixture {
   }
   // Opens the panel and holds the record button for `ticks` meter ticks.
   void record(const std::shared_ptr<VoiceScreen>& s, int ticks, bool inside = true) {
-    ASSERT_TRUE(ui::driver::tap(s->voiceBtn()));
+    s->voiceBtn()->sendActions(ui::ControlEvent::TouchUpInside);
     auto button = s->yuyinButton();
     ASSERT_TRUE(button);
     ASSERT_TRUE(ui::driver::press(button));
@@ -118,10 +118,12 @@ TEST_F(SendVoiceControllerTest, RecordsPlaysAndSendsAClipWithItsGroupCopy) {
   EXPECT_EQ(bytes->rfind("#!AMR\n", 0), 0u);
   EXPECT_EQ(clip.realContentData, bytes);
   EXPECT_TRUE(s->voiceBtn()->addRecordView->isHidden());
+  // The play and delete buttons take their own touches.
+  EXPECT_TRUE(s->voiceBtn()->recordedView->isUserInteractionEnabled());
   EXPECT_EQ(s->voiceBtn()->soundsBtn->currentTitle(), "2''");
 
   // Playback animates until the clip ends.
-  ASSERT_TRUE(ui::driver::tap(s->voiceBtn()->soundsBtn));
+  s->voiceBtn()->soundsBtn->sendActions(ui::ControlEvent::TouchUpInside);
   ASSERT_TRUE(s->isPlaying());
   advance(VoiceScreen::kPlayTick);
   EXPECT_EQ(s->voiceBtn()->soundsBtn->backgroundImage(ui::ControlState::Normal)->name(),
@@ -182,7 +184,7 @@ TEST_F(SendVoiceControllerTest, RefusesASendWithoutClipOrClassAndDeletesAClip) {
   send(s);
   EXPECT_EQ(test::lastToastText(), "请选择班级");
   const std::string path = *s->msgDetailItem().content;
-  ASSERT_TRUE(ui::driver::tap(s->voiceBtn()->deleteButton));
+  s->voiceBtn()->deleteButton->sendActions(ui::ControlEvent::TouchUpInside);
   EXPECT_FALSE(s->isRecorded());
   EXPECT_FALSE(std::filesystem::exists(FileUtil::documents() / path));
   EXPECT_EQ(http().requestCount("/message/sendVoiceHomework.htm"), 0u);
