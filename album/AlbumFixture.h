@@ -14,6 +14,7 @@
 #include "platform/http/HttpTransport.h"
 #include "store/LoginedUser.h"
 #include "store/ObjectStore.h"
+#include "testing/Completion.h"
 #include "testing/PeerFixture.h"
 
 namespace ql::test {
@@ -38,12 +39,6 @@ inline void logInToDemoClass(const std::string& accountId, const std::string& us
   LoginedUser::setLoginedUser(u);
 }
 
-// One completion as it was called.
-struct Outcome {
-  int calls = 0;
-  bool ok = false;
-  std::optional<Json> reply;
-};
 
 class AlbumFixture : public PeerFixture {
  protected:
@@ -64,13 +59,7 @@ class AlbumFixture : public PeerFixture {
     logInToDemoClass(accountId, userId, name, ownerType);
   }
 
-  static std::function<void(bool, std::optional<Json>)> into(Outcome& o) {
-    return [&o](bool ok, std::optional<Json> reply) {
-      ++o.calls;
-      o.ok = ok;
-      o.reply = std::move(reply);
-    };
-  }
+  static auto into(Outcome& o) { return o.into(); }
   // Waits for the first call, lets everything else drain and expects exactly one call.
   void settle(const Outcome& o) {
     EXPECT_TRUE(runUntil([&] { return o.calls > 0; }));

@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "foundation/BaseTask.h"
 #include "foundation/KeyUtils.h"
 #include "foundation/Validators.h"
-#include "platform/config/Config.h"
 #include "store/LoginedUser.h"
 
 namespace ql {
@@ -16,10 +16,9 @@ std::optional<std::string> TimetableRequest::accountId() {
 }
 
 TimetableRequest::Pairs TimetableRequest::withClientInfo(Pairs pairs) {
-  auto& config = platform::Config::shared();
-  pairs.emplace_back("platformType", config.string("platformType", "5"));
+  pairs.emplace_back("platformType", BaseTask::platformType());
   pairs.emplace_back("deviceNumber", KeyUtils::setKeyChainValue());
-  pairs.emplace_back("appVersion", config.string(platform::Config::kAppVersion, "3.1.2"));
+  pairs.emplace_back("appVersion", BaseTask::appVersion());
   return pairs;
 }
 

@@ -10,6 +10,7 @@
 #include "foundation/Toast.h"
 #include "messages/compose/GetReceiversTask.h"
 #include "messages/compose/SendTavuMsgTask.h"
+#include "messages/compose/SendVoiceControllerLayout.h"
 #include "messages/compose/TavuVoiceCell.h"
 #include "messages/compose/VoiceButton.h"
 #include "msgclient/ChatMng.h"
@@ -84,54 +85,8 @@ void SendVoiceController::viewWillDisappear(bool animated) {
 }
 
 void SendVoiceController::initLayout() {
-  const double W = ui::Screen::bounds().width();
-  const double H = ui::Screen::bounds().height() - 64;
-  auto self = this->self<SendVoiceController>();
-  auto container = std::make_shared<ui::View>(ui::Rect{0, 0, W, H});
-  msgTable_ = std::make_shared<ui::TableView>(ui::Rect{0, 0, W, H});
-  msgTable_->scrollEnabled = false;
-  StyleUtil::setTableViewStyle(msgTable_);
-  msgTable_->setDataSource(self);
-  msgTable_->setTableDelegate(self);
-  container->addSubview(msgTable_);
-
-  const double pickerTop = H - 44 - 160;
-  pickerViewBar_ = std::make_shared<ui::View>(ui::Rect{0, pickerTop - 44, W, 44});
-  pickerViewBar_->setBackgroundColor(ui::Color::white());
-  pickerViewBar_->setHidden(true);
-  pickerViewBarCancelBtn_ = std::make_shared<ui::Button>(ui::Rect{5, 6, 60, 30});
-  pickerViewBarCancelBtn_->setTitle("取消");
-  pickerViewBarOKBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 65, 6, 60, 30});
-  pickerViewBarOKBtn_->setTitle("确定");
-  ButtonStyleUtil::setPickerBarButtonStyle({pickerViewBarCancelBtn_, pickerViewBarOKBtn_});
-  onTap(pickerViewBarCancelBtn_, self, &SendVoiceController::pickerCancelButtonClick);
-  onTap(pickerViewBarOKBtn_, self, &SendVoiceController::pickerOKButtonClick);
-  pickerViewBar_->addSubview(pickerViewBarCancelBtn_);
-  pickerViewBar_->addSubview(pickerViewBarOKBtn_);
-  container->addSubview(pickerViewBar_);
-  int tag = 0;
-  for (auto* slot : {&coursePickerView_, &classPickerView_}) {
-    *slot = std::make_shared<ui::PickerView>(ui::Rect{0, pickerTop, W, 160});
-    (*slot)->setBackgroundColor(ui::Color::white());
-    (*slot)->setHidden(true);
-    (*slot)->setTag(tag++);
-    (*slot)->setDataSource(self);
-    (*slot)->setPickerDelegate(self);
-    container->addSubview(*slot);
-  }
-  view()->addSubview(container);
-
-  voiceBtn_ =
-      VoiceButton::initWithSendView({15, 7.5, W - 30, 40}, ui::Image::named("btn_yuyin_normal"),
-                                    ui::Image::named("btn_yuyin_sel"));
-  onTap(voiceBtn_, self, &SendVoiceController::voiceButtonClick);
-  auto& play = voiceBtn_->soundsBtn;
-  play->setFrame({5, 5, 105, 30});
-  play->setTitleColor(hexColor("#000000"));
-  play->titleEdgeInsets = {0, -50, 0, 0};
-  play->imageEdgeInsets = {};
-  onTap(play, self, &SendVoiceController::soundsButtonClick2);
-  onTap(voiceBtn_->deleteButton, self, &SendVoiceController::deleteRecorde);
+  layout_ = std::make_shared<SendVoiceControllerLayout>();
+  view()->addSubview(layout_->m_InitView(self<SendVoiceController>()));
   showAddView();
 }
 
@@ -163,7 +118,7 @@ void SendVoiceController::didLoadReceivers(bool ok, const std::optional<Json>& r
       courseArray_.push_back(std::move(course));
     }
   }
-  coursePickerView_->reloadAllComponents();
+  layout_->coursePickerView->reloadAllComponents();
 }
 
 std::vector<Json> SendVoiceController::classesOf(const std::optional<std::string>& id) const {
@@ -209,7 +164,7 @@ void SendVoiceController::buildRows() {
         cell->selectionStyle = ui::SelectionStyle::None;
         break;
       default:
-        cell->contentView()->addSubview(voiceBtn_);
+        cell->contentView()->addSubview(layout_->voiceBtn);
         break;
     }
     if (r <= kClassRow) {
@@ -218,7 +173,7 @@ void SendVoiceController::buildRows() {
     }
     rows_.push_back(std::move(cell));
   }
-  msgTable_->reloadData();
+  layout_->msgTable->reloadData();
 }
 
 std::shared_ptr<TavuVoiceCell> SendVoiceController::row(int r) const {
@@ -249,20 +204,20 @@ void SendVoiceController::didSelectRow(ui::TableView& table, ui::IndexPath ip) {
       Toast::makeText(kNoSubjectsText, ToastPositionMiddle);
       return;
     }
-    pickerViewBar_->setHidden(false);
-    coursePickerView_->setHidden(false);
-    classPickerView_->setHidden(true);
+    layout_->pickerViewBar->setHidden(false);
+    layout_->coursePickerView->setHidden(false);
+    layout_->classPickerView->setHidden(true);
     pickerIndex_ = 1;
   } else if (ip.row == kClassRow) {
     view()->endEditing(true);
-    coursePickerView_->setHidden(true);
+    layout_->coursePickerView->setHidden(true);
     if (!selectedCourseId_) {
       Toast::makeText(kSubjectFirstText, ToastPositionMiddle);
       return;
     }
-    classPickerView_->reloadAllComponents();
-    pickerViewBar_->setHidden(false);
-    classPickerView_->setHidden(false);
+    layout_->classPickerView->reloadAllComponents();
+    layout_->pickerViewBar->setHidden(false);
+    layout_->classPickerView->setHidden(false);
     pickerIndex_ = 2;
   }
 }
@@ -284,8 +239,8 @@ std::string SendVoiceController::titleForRow(ui::PickerView& picker, int r, int)
 }
 
 void SendVoiceController::pickerCancelButtonClick() {
-  (pickerIndex_ == 1 ? coursePickerView_ : classPickerView_)->setHidden(true);
-  pickerViewBar_->setHidden(true);
+  (pickerIndex_ == 1 ? layout_->coursePickerView : layout_->classPickerView)->setHidden(true);
+  layout_->pickerViewBar->setHidden(true);
 }
 
 void SendVoiceController::pickerOKButtonClick() {
@@ -293,7 +248,7 @@ void SendVoiceController::pickerOKButtonClick() {
     if (courseArray_.empty()) {
       Toast::makeText(kNoSubjectsText, ToastPositionMiddle);
     } else {
-      const size_t at = static_cast<size_t>(std::max(0, coursePickerView_->selectedRow(0)));
+      const size_t at = static_cast<size_t>(std::max(0, layout_->coursePickerView->selectedRow(0)));
       const Course& course = courseArray_[std::min(at, courseArray_.size() - 1)];
       row(kSubjectRow)->textField->setText(course.courseName.value_or(""));
       selectedCourseId_ = course.courseId;
@@ -301,19 +256,19 @@ void SendVoiceController::pickerOKButtonClick() {
       row(kClassRow)->textField->setText("");
       selectedClassId_.reset();
     }
-    classPickerView_->reloadAllComponents();
-    coursePickerView_->setHidden(true);
+    layout_->classPickerView->reloadAllComponents();
+    layout_->coursePickerView->setHidden(true);
   } else if (pickerIndex_ == 2) {
     classArray_ = classesOf(selectedCourseId_);
-    const int at = classPickerView_->selectedRow(0);
+    const int at = layout_->classPickerView->selectedRow(0);
     if (at >= 0 && at < static_cast<int>(classArray_.size())) {
       row(kClassRow)->textField->setText(
           StringUtils::memberText(classArray_[at], "className").value_or(""));
       selectedClassId_ = StringUtils::memberText(classArray_[at], "classId");
     }
-    classPickerView_->setHidden(true);
+    layout_->classPickerView->setHidden(true);
   }
-  pickerViewBar_->setHidden(true);
+  layout_->pickerViewBar->setHidden(true);
 }
 
 void SendVoiceController::voiceButtonClick() {
@@ -388,16 +343,16 @@ void SendVoiceController::amrRecorderRecordFinish(const std::string& filePath,
 }
 
 void SendVoiceController::showRecordedView() {
-  voiceBtn_->addRecordView->setHidden(true);
-  voiceBtn_->recordedView->setHidden(false);
+  layout_->voiceBtn->addRecordView->setHidden(true);
+  layout_->voiceBtn->recordedView->setHidden(false);
   // The play and delete buttons take their own taps; elsewhere a tap records anew.
-  voiceBtn_->recordedView->setUserInteractionEnabled(true);
-  voiceBtn_->soundsBtn->setTitle(std::to_string(msgDetailItem_.voiceLength) + "''");
+  layout_->voiceBtn->recordedView->setUserInteractionEnabled(true);
+  layout_->voiceBtn->soundsBtn->setTitle(std::to_string(msgDetailItem_.voiceLength) + "''");
 }
 
 void SendVoiceController::showAddView() {
-  voiceBtn_->addRecordView->setHidden(false);
-  voiceBtn_->recordedView->setHidden(true);
+  layout_->voiceBtn->addRecordView->setHidden(false);
+  layout_->voiceBtn->recordedView->setHidden(true);
 }
 
 void SendVoiceController::soundsButtonClick2() {
@@ -418,7 +373,7 @@ void SendVoiceController::soundsButtonClick2() {
 void SendVoiceController::playSound(bool play) {
   if (playSoundTimer_) playSoundTimer_->invalidate();
   playSoundTimer_.reset();
-  auto& button = voiceBtn_->soundsBtn;
+  auto& button = layout_->voiceBtn->soundsBtn;
   if (!play) {
     button->setBackgroundImageNamed(kPlayImage);
     return;
@@ -428,7 +383,7 @@ void SendVoiceController::playSound(bool play) {
   playSoundTimer_ = platform::MainLoop::main().schedule(kPlayTick, true, [weak](platform::Timer&) {
     if (auto s = weak.lock()) {
       s->playImgIndex_ = (s->playImgIndex_ + 1) % 3;
-      s->voiceBtn_->soundsBtn->setBackgroundImageNamed(kPlayFrames[s->playImgIndex_]);
+      s->layout_->voiceBtn->soundsBtn->setBackgroundImageNamed(kPlayFrames[s->playImgIndex_]);
     }
   });
 }

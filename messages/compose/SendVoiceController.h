@@ -13,6 +13,7 @@
 #include "media/AmrPlayer.h"
 #include "media/AmrRecorder.h"
 #include "messages/compose/Message.h"
+#include "messages/compose/SendVoiceControllerLayout.h"
 #include "platform/JsonFwd.h"
 #include "platform/ui/Picker.h"
 #include "platform/ui/TableView.h"
@@ -77,11 +78,16 @@ class SendVoiceController : public BaseViewController,
   bool isPlaying() const { return isPlaying_; }
   bool isSending() const { return isSending_; }
   std::shared_ptr<TavuVoiceCell> row(int r) const;
-  const std::shared_ptr<VoiceButton>& voiceBtn() const { return voiceBtn_; }
-  const std::shared_ptr<ui::TableView>& msgTable() const { return msgTable_; }
-  const std::shared_ptr<ui::View>& pickerViewBar() const { return pickerViewBar_; }
-  const std::shared_ptr<ui::PickerView>& coursePickerView() const { return coursePickerView_; }
-  const std::shared_ptr<ui::PickerView>& classPickerView() const { return classPickerView_; }
+  const std::shared_ptr<SendVoiceControllerLayout>& layout() const { return layout_; }
+  const std::shared_ptr<VoiceButton>& voiceBtn() const { return layout_->voiceBtn; }
+  const std::shared_ptr<ui::TableView>& msgTable() const { return layout_->msgTable; }
+  const std::shared_ptr<ui::View>& pickerViewBar() const { return layout_->pickerViewBar; }
+  const std::shared_ptr<ui::PickerView>& coursePickerView() const {
+    return layout_->coursePickerView;
+  }
+  const std::shared_ptr<ui::PickerView>& classPickerView() const {
+    return layout_->classPickerView;
+  }
   const std::shared_ptr<ui::Button>& yuyinButton() const { return yuyinButton_; }
   const std::shared_ptr<ui::View>& bgView() const { return bgView_; }
   const std::shared_ptr<AmrRecorder>& amrRecorder() const { return amrRecorder_; }
@@ -124,12 +130,8 @@ class SendVoiceController : public BaseViewController,
 
   std::shared_ptr<AmrRecorder> amrRecorder_;
   std::shared_ptr<AmrPlayer> amrPlayer_;
-  std::shared_ptr<ui::TableView> msgTable_;
+  std::shared_ptr<SendVoiceControllerLayout> layout_;
   std::vector<std::shared_ptr<TavuVoiceCell>> rows_;
-  std::shared_ptr<ui::View> pickerViewBar_;
-  std::shared_ptr<ui::Button> pickerViewBarCancelBtn_, pickerViewBarOKBtn_;
-  std::shared_ptr<ui::PickerView> coursePickerView_, classPickerView_;
-  std::shared_ptr<VoiceButton> voiceBtn_;
   std::shared_ptr<ui::View> sheetActionView_, bgView_;
   std::shared_ptr<ui::Button> yuyinButton_;
 };
