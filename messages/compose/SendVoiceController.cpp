@@ -28,27 +28,13 @@
 namespace ql {
 namespace {
 
-constexpr const char* kPlayImage = "btn_yuyin_play_normal";
-constexpr const char* kPlayFrames[] = {"btn_yuyin_play_start1", "btn_yuyin_play_start2",
-                                       "btn_yuyin_play_start3"};
-
 ui::Color hexColor(const char* hex) { return AppColor::sharedAppColor().colorWithString(hex); }
-
-template <class T>
-void onTap(const std::shared_ptr<ui::Control>& control, const std::shared_ptr<T>& target,
-           void (T::*action)()) {
-  control->addTarget<T>(target, ui::ControlEvent::TouchUpInside,
-                        [action](T& t, ui::Control&) { (t.*action)(); });
-}
 
 }  // namespace
 
 SendVoiceController::SendVoiceController() = default;
 
-SendVoiceController::~SendVoiceController() {
-  if (playSoundTimer_) playSoundTimer_->invalidate();
-  backClicked();
-}
+SendVoiceController::~SendVoiceController() { backClicked(); }
 
 void SendVoiceController::viewDidLoad() {
   BaseViewController::viewDidLoad();
@@ -80,7 +66,7 @@ void SendVoiceController::viewWillDisappear(bool animated) {
   if (isPlaying_) {
     amrPlayer_->stopPlay();
     isPlaying_ = false;
-    playSound(false);
+    playAnimation_.stop(layout_->voiceBtn->soundsBtn);
   }
 }
 
@@ -102,29 +88,8 @@ void SendVoiceController::initCoreData() {
 }
 
 void SendVoiceController::didLoadReceivers(bool ok, const std::optional<Json>& reply) {
-  courseArray_.clear();
-  course2ClassArray_.clear();
-  if (ServerReply::accepted(ok, reply)) {
-    const Json& list = reply->value("objectList", Json::array());
-    for (const Json& subject : list.is_array() ? list : Json::array()) {
-      Course course;
-      course.courseId = StringUtils::memberText(subject, "subjectId");
-      course.courseName = StringUtils::memberText(subject, "subjectName");
-      std::vector<Json> classes;
-      if (auto it = subject.find("objectClassList"); it != subject.end() && it->is_array()) {
-        classes.assign(it->begin(), it->end());
-      }
-      course2ClassArray_[course.courseId.value_or("")] = std::move(classes);
-      courseArray_.push_back(std::move(course));
-    }
-  }
+  subjects_.load(ok, reply);
   layout_->coursePickerView->reloadAllComponents();
-}
-
-std::vector<Json> SendVoiceController::classesOf(const std::optional<std::string>& id) const {
-  if (!id) return {};
-  auto it = course2ClassArray_.find(*id);
-  return it == course2ClassArray_.end() ? std::vector<Json>{} : it->second;
 }
 
 // Every row is a new cell, built here at load and again after each send.
@@ -200,7 +165,7 @@ void SendVoiceController::didSelectRow(ui::TableView& table, ui::IndexPath ip) {
   table.deselectRow(ip, true);
   if (ip.row == kSubjectRow) {
     view()->endEditing(true);
-    if (courseArray_.empty()) {
+    if (subjects_.courses.empty()) {
       Toast::makeText(kNoSubjectsText, ToastPositionMiddle);
       return;
     }
@@ -223,16 +188,17 @@ void SendVoiceController::didSelectRow(ui::TableView& table, ui::IndexPath ip) {
 }
 
 int SendVoiceController::numberOfRows(ui::PickerView& picker, int) {
-  return picker.tag() == 0 ? static_cast<int>(courseArray_.size())
-                           : static_cast<int>(classesOf(selectedCourseId_).size());
+  return picker.tag() == 0 ? static_cast<int>(subjects_.courses.size())
+                           : static_cast<int>(subjects_.classesOf(selectedCourseId_).size());
 }
 
 std::string SendVoiceController::titleForRow(ui::PickerView& picker, int r, int) {
   if (picker.tag() == 0) {
-    return r < static_cast<int>(courseArray_.size()) ? courseArray_[r].courseName.value_or("")
-                                                     : std::string{};
+    return r < static_cast<int>(subjects_.courses.size())
+               ? subjects_.courses[r].courseName.value_or("")
+               : std::string{};
   }
-  const auto classes = classesOf(selectedCourseId_);
+  const auto classes = subjects_.classesOf(selectedCourseId_);
   return r < static_cast<int>(classes.size())
              ? StringUtils::memberText(classes[r], "className").value_or("")
              : std::string{};
@@ -245,21 +211,21 @@ void SendVoiceController::pickerCancelButtonClick() {
 
 void SendVoiceController::pickerOKButtonClick() {
   if (pickerIndex_ == 1) {
-    if (courseArray_.empty()) {
+    if (subjects_.courses.empty()) {
       Toast::makeText(kNoSubjectsText, ToastPositionMiddle);
     } else {
       const size_t at = static_cast<size_t>(std::max(0, layout_->coursePickerView->selectedRow(0)));
-      const Course& course = courseArray_[std::min(at, courseArray_.size() - 1)];
+      const Course& course = subjects_.courses[std::min(at, subjects_.courses.size() - 1)];
       row(kSubjectRow)->textField->setText(course.courseName.value_or(""));
       selectedCourseId_ = course.courseId;
-      classArray_ = classesOf(selectedCourseId_);
+      classArray_ = subjects_.classesOf(selectedCourseId_);
       row(kClassRow)->textField->setText("");
       selectedClassId_.reset();
     }
     layout_->classPickerView->reloadAllComponents();
     layout_->coursePickerView->setHidden(true);
   } else if (pickerIndex_ == 2) {
-    classArray_ = classesOf(selectedCourseId_);
+    classArray_ = subjects_.classesOf(selectedCourseId_);
     const int at = layout_->classPickerView->selectedRow(0);
     if (at >= 0 && at < static_cast<int>(classArray_.size())) {
       row(kClassRow)->textField->setText(
@@ -274,39 +240,17 @@ void SendVoiceController::pickerOKButtonClick() {
 void SendVoiceController::voiceButtonClick() {
   view()->endEditing(true);
   isRecorded_ = false;
-  auto window = ui::Window::keyWindow();
-  if (!window || bgView_) return;
-  const auto screen = ui::Screen::bounds();
-  auto self = this->self<SendVoiceController>();
-  sheetActionView_ = std::make_shared<ui::View>(screen);
-  sheetActionView_->setBackgroundColor(ui::Color::black().withAlpha(0.2));
-  window->addSubview(sheetActionView_);
-  const double panelHeight = screen.height() * 2 / 5;
-  bgView_ = std::make_shared<ui::View>(
-      ui::Rect{0, screen.height() - panelHeight, screen.width(), panelHeight});
-  bgView_->setBackgroundColor(ui::Color::white());
-  window->addSubview(bgView_);
-  auto close = std::make_shared<ui::Button>(ui::Rect{screen.width() - 40, -10, 50, 50});
-  close->setBackgroundImageNamed("icon_yuyin_del_normal@2x");
-  close->setBackgroundImageNamed("icon_yuyin_del_sel@2x", ui::ControlState::Highlighted);
-  onTap(close, self, &SendVoiceController::backClicked);
-  bgView_->addSubview(close);
-  yuyinButton_ = std::make_shared<ui::Button>(
-      ui::Rect{(screen.width() - 100) / 2, (panelHeight - 100) / 2, 100, 100});
-  yuyinButton_->layer().cornerRadius = 50;
-  yuyinButton_->setImageNamed("btn_yuyin_mic_normal");
-  yuyinButton_->setImageNamed("btn_yuyin_mic_sel", ui::ControlState::Highlighted);
-  // Lifting inside keeps the clip and closes the panel; lifting outside only cancels.
-  onTap(yuyinButton_, self, &SendVoiceController::backClicked);
-  bgView_->addSubview(yuyinButton_);
-  amrRecorder_->initVoiceButtonRecorder(yuyinButton_, 1);
+  std::weak_ptr<SendVoiceController> weak = self<SendVoiceController>();
+  if (!recordPanel_.open([weak] {
+        if (auto s = weak.lock()) s->backClicked();
+      })) {
+    return;
+  }
+  amrRecorder_->initVoiceButtonRecorder(recordPanel_.yuyinButton, 1);
 }
 
 void SendVoiceController::backClicked() {
-  for (auto* v : {&sheetActionView_, &bgView_}) {
-    if (*v) (*v)->removeFromSuperview();
-    v->reset();
-  }
+  recordPanel_.close();
   // The record button stays held: this may run inside its own touch-up actions.
 }
 
@@ -359,38 +303,20 @@ void SendVoiceController::soundsButtonClick2() {
   if (msgDetailItem_.msgType != 3) return;
   if (isPlaying_) {
     amrPlayer_->stopPlay();
-    playSound(false);
+    playAnimation_.stop(layout_->voiceBtn->soundsBtn);
   }
   std::weak_ptr<SendVoiceController> weak = self<SendVoiceController>();
   amrPlayer_->startPlay(msgDetailItem_.content.value_or(""), [weak](bool playing) {
     if (auto s = weak.lock()) {
       s->isPlaying_ = playing;
-      if (playing) s->playSound(true);
-    }
-  });
-}
-
-void SendVoiceController::playSound(bool play) {
-  if (playSoundTimer_) playSoundTimer_->invalidate();
-  playSoundTimer_.reset();
-  auto& button = layout_->voiceBtn->soundsBtn;
-  if (!play) {
-    button->setBackgroundImageNamed(kPlayImage);
-    return;
-  }
-  playImgIndex_ = 0;
-  std::weak_ptr<SendVoiceController> weak = self<SendVoiceController>();
-  playSoundTimer_ = platform::MainLoop::main().schedule(kPlayTick, true, [weak](platform::Timer&) {
-    if (auto s = weak.lock()) {
-      s->playImgIndex_ = (s->playImgIndex_ + 1) % 3;
-      s->layout_->voiceBtn->soundsBtn->setBackgroundImageNamed(kPlayFrames[s->playImgIndex_]);
+      if (playing) s->playAnimation_.start(s->layout_->voiceBtn->soundsBtn);
     }
   });
 }
 
 void SendVoiceController::amrPlayerPlayFinish(const std::string&) {
   isPlaying_ = false;
-  playSound(false);
+  playAnimation_.stop(layout_->voiceBtn->soundsBtn);
 }
 
 void SendVoiceController::deleteRecorde() {

@@ -12,13 +12,13 @@
 #include "foundation/BaseViewController.h"
 #include "media/AmrPlayer.h"
 #include "media/AmrRecorder.h"
+#include "messages/compose/ComposerParts.h"
 #include "messages/compose/Message.h"
 #include "messages/compose/SendVoiceControllerLayout.h"
 #include "platform/JsonFwd.h"
 #include "platform/ui/Picker.h"
 #include "platform/ui/TableView.h"
 #include "store/MsgDetailItem.h"
-#include "timetable/Course.h"
 
 namespace ql {
 
@@ -70,7 +70,7 @@ class SendVoiceController : public BaseViewController,
   void sendVoiceMessage();
 
   // What the screen holds (tests and the demo read it).
-  const std::vector<Course>& courseArray() const { return courseArray_; }
+  const std::vector<Course>& courseArray() const { return subjects_.courses; }
   const std::optional<std::string>& selectedCourseId() const { return selectedCourseId_; }
   const std::optional<std::string>& selectedClassId() const { return selectedClassId_; }
   const MsgDetailItem& msgDetailItem() const { return msgDetailItem_; }
@@ -88,8 +88,8 @@ class SendVoiceController : public BaseViewController,
   const std::shared_ptr<ui::PickerView>& classPickerView() const {
     return layout_->classPickerView;
   }
-  const std::shared_ptr<ui::Button>& yuyinButton() const { return yuyinButton_; }
-  const std::shared_ptr<ui::View>& bgView() const { return bgView_; }
+  const std::shared_ptr<ui::Button>& yuyinButton() const { return recordPanel_.yuyinButton; }
+  const std::shared_ptr<ui::View>& bgView() const { return recordPanel_.bgView; }
   const std::shared_ptr<AmrRecorder>& amrRecorder() const { return amrRecorder_; }
   const std::shared_ptr<AmrPlayer>& amrPlayer() const { return amrPlayer_; }
 
@@ -98,23 +98,20 @@ class SendVoiceController : public BaseViewController,
   static constexpr const char* kSendingText = "发送中...";
   static constexpr const char* kSentText = "发送成功";
   static constexpr const char* kSyncFailedText = "同步到班级群聊失败！";
-  static constexpr double kPlayTick = 0.4;
+  static constexpr double kPlayTick = PlayAnimation::kTick;
 
  private:
   void initLayout();
   void initCoreData();
   void didLoadReceivers(bool ok, const std::optional<Json>& reply);
-  std::vector<Json> classesOf(const std::optional<std::string>& courseId) const;
   void buildRows();
   void showRecordedView();
   void showAddView();
-  void playSound(bool play);
   void didSend(bool ok, const std::optional<Json>& reply, bool syncGroup);
   std::string fieldText(int r) const;
 
   std::shared_ptr<LoginedUser> user_;
-  std::vector<Course> courseArray_;
-  std::map<std::string, std::vector<Json>> course2ClassArray_;
+  SubjectClasses subjects_;
   std::vector<Json> classArray_;
   std::optional<std::string> selectedCourseId_, selectedClassId_;
   std::string cacheKey_;
@@ -124,16 +121,14 @@ class SendVoiceController : public BaseViewController,
   MsgDetailItem msgDetailItem_;
   bool isRecorded_ = false;
   bool isPlaying_ = false;
-  int playImgIndex_ = 0;
-  platform::TimerPtr playSoundTimer_;
+  PlayAnimation playAnimation_;
   bool isSending_ = false;
 
   std::shared_ptr<AmrRecorder> amrRecorder_;
   std::shared_ptr<AmrPlayer> amrPlayer_;
   std::shared_ptr<SendVoiceControllerLayout> layout_;
   std::vector<std::shared_ptr<TavuVoiceCell>> rows_;
-  std::shared_ptr<ui::View> sheetActionView_, bgView_;
-  std::shared_ptr<ui::Button> yuyinButton_;
+  RecordPanel recordPanel_;
 };
 
 }  // namespace ql

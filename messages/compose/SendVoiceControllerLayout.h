@@ -3,8 +3,8 @@
 // the subject and class pickers, and the hold-to-talk row button with its play and delete buttons.
 #include <memory>
 
+#include "messages/compose/ComposerParts.h"
 #include "platform/ui/Control.h"
-#include "platform/ui/Picker.h"
 #include "platform/ui/TableView.h"
 
 namespace ql {
@@ -12,15 +12,12 @@ namespace ql {
 class SendVoiceController;
 class VoiceButton;
 
-class SendVoiceControllerLayout {
+class SendVoiceControllerLayout : public ComposerPickers {
  public:
   // Builds and wires every view; returns the container the screen adds to its view.
   ui::View::Ptr m_InitView(const std::shared_ptr<SendVoiceController>& controller);
 
   std::shared_ptr<ui::TableView> msgTable;
-  std::shared_ptr<ui::View> pickerViewBar;
-  std::shared_ptr<ui::Button> pickerViewBarCancelBtn, pickerViewBarOKBtn;
-  std::shared_ptr<ui::PickerView> coursePickerView, classPickerView;
   std::shared_ptr<VoiceButton> voiceBtn;
 };
 
