@@ -10,12 +10,13 @@
 #include "testpeer/AlbumRoutes.h"
 #include "testpeer/ComposeRoutes.h"
 #include "testpeer/HallRoutes.h"
-#include "testpeer/PortalRoutes.h"
+#include "testpeer/HomeworkRoutes.h"
 #include "testpeer/HttpServer.h"
 #include "testpeer/LoginFlowRoutes.h"
-#include "testpeer/SubscriptionRoutes.h"
 #include "testpeer/MessageBoxRoutes.h"
+#include "testpeer/PortalRoutes.h"
 #include "testpeer/RecipientRoutes.h"
+#include "testpeer/SubscriptionRoutes.h"
 #include "testpeer/TimetableRoutes.h"
 #include "testpeer/VideoRoutes.h"
 
@@ -181,6 +182,7 @@ void DemoSchool::install(HttpServer& app) const {
   app.reply("GET", "/res/missing.jpg", Reply::failure("文件不存在"));
   pageRoute("/res/missing.mp4", "404 Not Found");
   installVideoRoutes(app);
+  installHomeworkRoutes(app, *this);
 }
 
 void DemoSchool::installCollector(HttpServer& collector) {
