@@ -45,5 +45,41 @@ TEST_F(VoiceButtonTest, PartsAreCentredAndBothViewsShowUntilTheOwnerChooses) {
   EXPECT_EQ(taps, 1);
 }
 
+TEST_F(VoiceButtonTest, EveryHeightCentresItsPartsAndEachStateTakesItsTaps) {
+  auto window = std::make_shared<ui::Window>(ui::Rect{0, 0, 375, 667});
+  window->makeKeyAndVisible();
+  for (double H : {40.0, 60.0}) {
+    SCOPED_TRACE(H);
+    auto b = VoiceButton::initWithSendView({15, 7.5, 345, H}, nullptr, nullptr);
+    for (const ui::View::Ptr& part : std::initializer_list<ui::View::Ptr>{
+             b->icon_yuyin, b->titleLab, b->rightBtn, b->soundsBtn, b->deleteButton}) {
+      EXPECT_DOUBLE_EQ(part->frame().y() + part->frame().height() / 2, H / 2);
+    }
+    EXPECT_EQ(b->recordedView->frame(), b->addRecordView->frame());
+    window->addSubview(b);
+    int control = 0, play = 0, remove = 0;
+    b->addAction(ui::ControlEvent::TouchUpInside, [&control](ui::Control&) { ++control; });
+    b->soundsBtn->addAction(ui::ControlEvent::TouchUpInside, [&play](ui::Control&) { ++play; });
+    b->deleteButton->addAction(ui::ControlEvent::TouchUpInside,
+                               [&remove](ui::Control&) { ++remove; });
+    // The add state: the arrow is the control's too.
+    b->recordedView->setHidden(true);
+    const ui::Rect arrow = b->rightBtn->frame();
+    ASSERT_TRUE(ui::driver::tapPoint(
+        {15 + 52 + arrow.x() + arrow.width() / 2, 7.5 + arrow.y() + arrow.height() / 2}));
+    EXPECT_EQ(control, 1);
+    // The recorded state, as the composers show it: play and delete take their own taps.
+    b->addRecordView->setHidden(true);
+    b->recordedView->setHidden(false);
+    b->recordedView->setUserInteractionEnabled(true);
+    ASSERT_TRUE(ui::driver::tap(b->soundsBtn));
+    ASSERT_TRUE(ui::driver::tap(b->deleteButton));
+    EXPECT_EQ(play, 1);
+    EXPECT_EQ(remove, 1);
+    EXPECT_EQ(control, 1);
+    b->removeFromSuperview();
+  }
+}
+
 }  // namespace
 }  // namespace ql
