@@ -12,6 +12,8 @@
 #include "foundation/TavuAppUtils.h"
 #include "foundation/Toast.h"
 #include "media/ImageUtil.h"
+#include "messages/boxes/HomeworkViewController.h"
+#include "messages/boxes/MessageDetailLayout.h"
 #include "messages/compose/HomeWorkPicView.h"
 #include "messages/compose/TavuMsgCell.h"
 #include "messages/compose/VoiceButton.h"
@@ -23,6 +25,7 @@
 #include "platform/media/PhotoAlbum.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/sandbox/Sandbox.h"
+#include "platform/services/ImageDownloader.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Image.h"
@@ -32,6 +35,7 @@
 #include "store/CacheUtils.h"
 #include "store/MsgDetailDao.h"
 #include "testpeer/MessageBoxRoutes.h"
+#include "testpeer/PeerTestClients.h"
 
 namespace ql {
 namespace {
@@ -724,6 +728,62 @@ TEST_F(SendHomeworkControllerTest, AHighKeyboardMovesTheFormAndHidingBringsItBac
   keyboard.hide();
   EXPECT_EQ(form->frame().y(), 0);
   EXPECT_EQ(ui::Animator::shared().last("block")->duration, 0.3);
+}
+
+// What this screen sends is what the homework detail shows: the picture at its "picTip" size, its
+// large copy by the detail's "_big.jpg" rule, and the clip.
+TEST_F(SendHomeworkControllerTest, TheSentHomeworkOpensInTheDetail) {
+  auto s = open(false);
+  choose(s, 0, 0);
+  const std::string classId = s->selectedClassId().value_or("");
+  s->row(HomeworkScreen::kSyncRow)->switchBtn->setOn(false);
+  type(s, "王老师", "抄写第三课");
+  pick(s, homeworkPicture(600, 900));
+  record(s, 40);
+  const std::string id = messageId(s);
+  send(s);
+  auto boxes = peer::MessageBoxes::of(http());
+  ASSERT_TRUE(boxes);
+  EXPECT_TRUE(boxes->holds(peer::kZhangId, id, peer::MessageBoxes::Direction::Received)) << classId;
+  const Json stored = boxes->message(id);
+  ASSERT_TRUE(stored.is_object());
+
+  auto m = std::make_shared<Message>();
+  m->messageId = id;
+  m->type = Message::kHomework;
+  m->title = stored.value("title", "");
+  m->content = stored.value("content", "");
+  m->picUrl = http().baseUrl() + stored.value("picUrl", "");
+  m->picTip = stored.value("picTip", "");
+  m->homeWorkVoiceUrl = http().baseUrl() + stored.value("voiceUrl", "");
+  m->homeWorkVoiceLength = stored.value("voiceLenght", 0);
+  EXPECT_EQ(m->picTip, "240,360");
+  EXPECT_EQ(m->homeWorkVoiceLength, 2);
+  platform::ImageDownloader::install();
+  auto detail = std::make_shared<HomeworkViewController>();
+  detail->message = m;
+  nav->present(ui::NavigationController::withRoot(detail), false);
+  ui::View::runPendingPasses();
+
+  auto image = detail->layout()->homeWorkImg;
+  ASSERT_TRUE(runUntil([&] { return image->image() != nullptr; }));
+  EXPECT_EQ(image->image()->size(), (ui::Size{240, 360}));
+  EXPECT_EQ(image->frame().size, (ui::Size{240, 360}));
+  ASSERT_TRUE(ui::driver::tap(image));
+  auto browser = ui::PhotoBrowser::shownBrowsers().back().lock();
+  ASSERT_TRUE(browser);
+  const auto large = peer::probe::fetch(browser->photos.at(0).url);
+  EXPECT_EQ(large.status, 200);
+  auto big = ui::Image::decode(large.body).image;
+  ASSERT_TRUE(big);
+  EXPECT_EQ(big->size(), (ui::Size{480, 720}));
+  browser->close();
+
+  ASSERT_TRUE(ui::driver::tap(detail->layout()->voiceSoundsBtn));
+  ASSERT_TRUE(runUntil([&] { return detail->isPlaying(); }));
+  EXPECT_EQ(http().requestCount("/res/homework/upload/" + id + ".amr"), 1u);
+  presentedNav()->dismiss(false);
+  ui::ImageLoader::setShared(nullptr);
 }
 
 }  // namespace
