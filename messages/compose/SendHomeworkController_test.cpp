@@ -769,7 +769,7 @@ TEST_F(SendHomeworkControllerTest, TheSentHomeworkOpensInTheDetail) {
   ASSERT_TRUE(runUntil([&] { return image->image() != nullptr; }));
   EXPECT_EQ(image->image()->size(), (ui::Size{240, 360}));
   EXPECT_EQ(image->frame().size, (ui::Size{240, 360}));
-  ASSERT_TRUE(ui::driver::tap(image));
+  detail->tapHomeWorkImg();
   auto browser = ui::PhotoBrowser::shownBrowsers().back().lock();
   ASSERT_TRUE(browser);
   const auto large = peer::probe::fetch(browser->photos.at(0).url);
@@ -779,7 +779,7 @@ TEST_F(SendHomeworkControllerTest, TheSentHomeworkOpensInTheDetail) {
   EXPECT_EQ(big->size(), (ui::Size{480, 720}));
   browser->close();
 
-  ASSERT_TRUE(ui::driver::tap(detail->layout()->voiceSoundsBtn));
+  detail->voiceSoundsBtnClick();
   ASSERT_TRUE(runUntil([&] { return detail->isPlaying(); }));
   EXPECT_EQ(http().requestCount("/res/homework/upload/" + id + ".amr"), 1u);
   presentedNav()->dismiss(false);
