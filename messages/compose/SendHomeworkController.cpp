@@ -490,38 +490,44 @@ void SendHomeworkController::imagePickerDidCancel(ui::ImagePickerController& pic
   picker.dismiss(true);
 }
 
-bool SendHomeworkController::takePicture(const ui::ImagePtr& picture) {
+std::optional<SendHomeworkController::PictureFiles> SendHomeworkController::savePicture(
+    const std::string& userId, const ui::ImagePtr& picture) {
   // The user id names the folder: getCacheDir takes plain names only.
-  const std::string userId = user_ ? user_->userId.value_or("") : "";
-  std::optional<std::string> upload;
-  if (acceptable(picture) && userId.find('\\') == std::string::npos) {
-    upload = FileUtil::getCacheDir(userId, "upload");
-  }
-  const std::string folder = upload ? *upload + "/" + FileUtil::getRandomString() : "";
-  if (!upload || !FileUtil::mkdirs(folder)) {
-    Toast::makeText(kPictureFailedText);
-    return false;
-  }
+  if (!acceptable(picture) || userId.find('\\') != std::string::npos) return std::nullopt;
+  auto upload = FileUtil::getCacheDir(userId, "upload");
+  if (!upload) return std::nullopt;
+  PictureFiles files;
+  files.folder = *upload + "/" + FileUtil::getRandomString();
+  if (!FileUtil::mkdirs(files.folder)) return std::nullopt;
   const std::string name = FileUtil::getRandomString();
-  const std::string bigName = name + "_big.jpg", smallName = name + ".jpg";
+  files.bigName = name + "_big.jpg";
+  files.smallName = name + ".jpg";
   auto big = ImageUtil::compress(picture, 480);
-  auto small = ImageUtil::compress(picture, 240, 240);
-  const auto dir = FileUtil::documents() / folder;
-  if (!big || !small || !FileUtil::saveImage(*big, (dir / bigName).string(), 0.3) ||
-      !FileUtil::saveImage(*small, (dir / smallName).string(), 0.6)) {
-    FileUtil::deleteConfinedPath(FileUtil::documents(), folder, kPictureFolder);
+  files.small = ImageUtil::compress(picture, 240, 240);
+  const auto dir = FileUtil::documents() / files.folder;
+  if (!big || !files.small || !FileUtil::saveImage(*big, (dir / files.bigName).string(), 0.3) ||
+      !FileUtil::saveImage(*files.small, (dir / files.smallName).string(), 0.6)) {
+    FileUtil::deleteConfinedPath(FileUtil::documents(), files.folder, kPictureFolder);
+    return std::nullopt;
+  }
+  return files;
+}
+
+bool SendHomeworkController::takePicture(const ui::ImagePtr& picture) {
+  auto files = savePicture(user_ ? user_->userId.value_or("") : "", picture);
+  if (!files) {
     Toast::makeText(kPictureFailedText);
     return false;
   }
   removePicture();
-  imageFolder_ = folder;
-  bigImgName_ = bigName;
-  smallImgName_ = smallName;
-  imagePath_ = folder + "/" + smallName;
-  const auto size = small->size();
+  imageFolder_ = files->folder;
+  bigImgName_ = files->bigName;
+  smallImgName_ = files->smallName;
+  imagePath_ = files->folder + "/" + files->smallName;
+  const auto size = files->small->size();
   const int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
   if (w != 0 && h != 0) imagePicTip_ = fmt::format("{},{}", w, h);
-  showPicture(small);
+  showPicture(files->small);
   return true;
 }
 

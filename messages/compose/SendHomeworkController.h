@@ -91,6 +91,16 @@ class SendHomeworkController : public BaseViewController,
   void addImageClick();
   void deleteImageClick();
   void sendHomework();
+  // A picked picture as its two files in a new folder "<userId>/upload/<random32>": the large
+  // copy 480 wide at JPEG quality 0.3 ("<name>_big.jpg") and the small one fitted into 240 x 240
+  // at 0.6 ("<name>.jpg"). None, with nothing left behind, for an id that is not one plain name,
+  // a picture the kit would not decode, or a failed write.
+  struct PictureFiles {
+    std::string folder, smallName, bigName;
+    ui::ImagePtr small;
+  };
+  static std::optional<PictureFiles> savePicture(const std::string& userId,
+                                                 const ui::ImagePtr& picture);
   // Takes a picked picture into the form as its two files (what the picker's answer does after
   // dismissing it); false, with the toast, when it cannot be kept.
   bool takePicture(const ui::ImagePtr& picture);

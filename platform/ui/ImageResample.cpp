@@ -46,21 +46,18 @@ ImagePtr Image::resampled(int width, int height) const {
   if (pixels_.empty() || width < 1 || height < 1) return nullptr;
   const int W = width_, H = height_;
   if (W == width && H == height) return fromPixels(W, H, pixels_, 1, orientation_);
-  // Premultiplied floats.
-  std::vector<float> src(static_cast<size_t>(W) * H * 4);
-  for (size_t i = 0; i < src.size(); i += 4) {
-    float a = pixels_[i + 3] / 255.0f;
-    for (int c = 0; c < 3; ++c) src[i + c] = pixels_[i + c] * a;
-    src[i + 3] = pixels_[i + 3];
-  }
+  // The horizontal pass reads the bytes and premultiplies each tap as it goes: a whole
+  // premultiplied copy of a large photo would cost more than the pass itself.
   auto tx = taps(W, width), ty = taps(H, height);
   std::vector<float> mid(static_cast<size_t>(width) * H * 4, 0);
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < width; ++x) {
       float* d = &mid[(static_cast<size_t>(y) * width + x) * 4];
       for (const auto& t : tx[static_cast<size_t>(x)]) {
-        const float* s = &src[(static_cast<size_t>(y) * W + t.index) * 4];
-        for (int c = 0; c < 4; ++c) d[c] += s[c] * t.weight;
+        const uint8_t* s = &pixels_[(static_cast<size_t>(y) * W + t.index) * 4];
+        const float a = s[3] / 255.0f;
+        for (int c = 0; c < 3; ++c) d[c] += s[c] * a * t.weight;
+        d[3] += static_cast<float>(s[3]) * t.weight;
       }
     }
   std::vector<uint8_t> out(static_cast<size_t>(width) * height * 4);
