@@ -10,12 +10,13 @@
 #include "testpeer/AlbumRoutes.h"
 #include "testpeer/ComposeRoutes.h"
 #include "testpeer/HallRoutes.h"
-#include "testpeer/PortalRoutes.h"
 #include "testpeer/HttpServer.h"
 #include "testpeer/LoginFlowRoutes.h"
-#include "testpeer/SubscriptionRoutes.h"
 #include "testpeer/MessageBoxRoutes.h"
+#include "testpeer/ParentHubRoutes.h"
+#include "testpeer/PortalRoutes.h"
 #include "testpeer/RecipientRoutes.h"
+#include "testpeer/SubscriptionRoutes.h"
 #include "testpeer/TimetableRoutes.h"
 #include "testpeer/VideoRoutes.h"
 
@@ -175,6 +176,7 @@ void DemoSchool::install(HttpServer& app) const {
   installSubscriptionRoutes(app);
   installMessageBoxRoutes(app, *this);
   installRecipientRoutes(app, *this);
+  installParentHubRoutes(app, *this);
 
   // A download that is not there: the server answers a JSON text or an HTML page instead.
   app.setSignature("GET", "/res/missing.jpg", SignatureRule::none());
