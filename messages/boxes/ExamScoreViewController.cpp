@@ -36,6 +36,7 @@ ExamScoreViewController::~ExamScoreViewController() {
 }
 
 void ExamScoreViewController::viewDidLoad() {
+  extendedLayout = false;  // the layout starts under the navigation bar
   BaseViewController::viewDidLoad();
   setTitle(kTitle);
   view()->setBackgroundColor(AppColor::sharedAppColor().colorWithString("#ededf3"));

@@ -51,6 +51,7 @@ TeacherSay4Parent::~TeacherSay4Parent() {
 }
 
 void TeacherSay4Parent::viewDidLoad() {
+  extendedLayout = false;  // the layout starts under the navigation bar
   BaseViewController::viewDidLoad();
   setTitle(kTitle);
   view()->setBackgroundColor(ui::Color::white());
