@@ -399,7 +399,6 @@ TEST_F(TeacherSay4ParentTest, SignTapsThatMustDoNothing) {
   advance(0.4);
 
   // No network: "签收失败", and the row still shows "待签收" after the pop.
-  NetworkState::setNetworkEnabled(false);
   nav->pop(false);
   hub = openWith(days);
   NetworkState::setNetworkEnabled(false);
