@@ -46,6 +46,10 @@ std::map<const HttpServer*, std::weak_ptr<Deliveries>>& registry() {
   return r;
 }
 
+bool holds(const Json& list, const std::string& id) {
+  return std::find(list.begin(), list.end(), Json(id)) != list.end();
+}
+
 std::vector<std::string> parentsOf(const Json& data, const std::vector<std::string>& classIds) {
   std::vector<std::string> out;
   for (const auto& s : data.value("students", Json::array())) {
@@ -159,7 +163,7 @@ void installParentHubRoutes(HttpServer& app, const DemoSchool& school) {
           format(chinaNow(m.value("daysAgo", 0)), "%Y-%m-%d ") + m.value("clock", "08:00:00");
     // The message boxes already hold the seeds; only who has signed for them is new here.
     for (const auto& r : m.value("receiverIds", Json::array()))
-      if (m.value("readBy", Json::array()).contains(r))
+      if (holds(m.value("readBy", Json::array()), r.get<std::string>()))
         d->signedBy[r.get<std::string>()].push_back(m.value("messageId", ""));
     d->messages.push_back(m);
   }
@@ -230,7 +234,7 @@ void installParentHubRoutes(HttpServer& app, const DemoSchool& school) {
     }
     Json all = Json::array();
     for (const auto& s : self.data().value("students", Json::array())) {
-      if (!s.value("parentAccountIds", Json::array()).contains(account)) continue;
+      if (!holds(s.value("parentAccountIds", Json::array()), account)) continue;
       for (auto& e : examsOf(s, y)) all.push_back(e);
     }
     const std::string cursor = r.param("examId").value_or("");
