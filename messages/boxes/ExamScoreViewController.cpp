@@ -12,6 +12,7 @@
 #include "foundation/Toast.h"
 #include "messages/boxes/ExamScoreCell.h"
 #include "messages/boxes/ExamScoreViewControllerLayout.h"
+#include "messages/boxes/ReplyList.h"
 #include "platform/Json.h"
 #include "platform/config/Config.h"
 #include "platform/log/Log.h"
@@ -105,18 +106,11 @@ void ExamScoreViewController::loadExamScore(bool refresh) {
 }
 
 void ExamScoreViewController::readScores(bool ok, const std::optional<Json>& reply) {
-  const Json* list = nullptr;
-  bool good = ServerReply::acceptedAsText(ok, reply) || ServerReply::acceptedByError(ok, reply);
-  if (good) {
-    auto it = reply->find("resultList");
-    if (it != reply->end() && !it->is_null()) {
-      if (it->is_array()) {
-        list = &*it;
-      } else {
-        good = false;
-      }
-    }
-  }
+  std::optional<const Json*> member;
+  if (ServerReply::acceptedAsText(ok, reply) || ServerReply::acceptedByError(ok, reply))
+    member = replyList(*reply, "resultList");
+  const bool good = member.has_value();
+  const Json* list = good ? *member : nullptr;
   if (!good) {
     Toast::makeText(view(), ServerReply::messageOr(reply, kFailedText), ToastDurationLong,
                     ToastPositionBottom);

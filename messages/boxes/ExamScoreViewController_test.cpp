@@ -4,11 +4,11 @@
 #include "foundation/NetworkState.h"
 #include "messages/boxes/ExamScoreCell.h"
 #include "messages/boxes/ExamScoreViewControllerLayout.h"
+#include "messages/boxes/ParentFixture.h"
 #include "platform/device/Device.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/TestDriver.h"
 #include "store/LoginedUser.h"
-#include "testing/ScreenFixture.h"
 #include "testpeer/DemoSchool.h"
 
 namespace ql {
@@ -17,31 +17,13 @@ namespace {
 using ScoreScreen = std::shared_ptr<ExamScoreViewController>;
 const char* kScorePath = ExamScoreViewController::kPath;
 
-class ExamScoreViewControllerTest : public test::PeerScreenFixture {
+class ExamScoreViewControllerTest : public test::ParentFixture {
  protected:
-  void SetUp() override {
-    PeerScreenFixture::SetUp();
-    platform::Device::current().timeZone = "Asia/Shanghai";
-    NetworkState::setNetworkEnabled(true);
-    auto user = std::make_shared<LoginedUser>();
-    user->accountId = peer::kZhangId;
-    user->ownerType = "3";
-    LoginedUser::setLoginedUser(user);
-  }
   ScoreScreen openScores(bool wait = true) {
-    auto screen = openOnStack(std::make_shared<ExamScoreViewController>());
-    if (wait) {
-      EXPECT_TRUE(runUntil([&] { return !screen->loading(); }));
-    }
-    return screen;
+    return openParentScreen<ExamScoreViewController>(wait);
   }
   static std::shared_ptr<ui::TableView> scoreTable(const ScoreScreen& s) {
     return s->layout()->examScoreTableView;
-  }
-  static std::vector<std::string> sentKeys(const peer::Request& r) {
-    std::vector<std::string> keys;
-    for (const auto& [k, v] : r.query) keys.push_back(k);
-    return keys;
   }
   static std::string name(const ScoreScreen& s, int row) {
     auto all = scoreTable(s)->buildEveryRow();

@@ -10,7 +10,9 @@
 #include "messages/boxes/HubDetails.h"
 #include "messages/boxes/MessageCell.h"
 #include "messages/boxes/MessageDetailLayout.h"
+#include "messages/boxes/ReplyList.h"
 #include "messages/boxes/TeacherSay4ParentLayout.h"
+#include "messages/boxes/VoiceFrames.h"
 #include "messages/compose/Message.h"
 #include "messages/compose/SendTavuMsgTask.h"
 #include "platform/Json.h"
@@ -45,10 +47,6 @@ const char* pageViewOf(int type) {
 }
 
 }  // namespace
-
-TeacherSay4Parent::~TeacherSay4Parent() {
-  if (playSoundTimer_) playSoundTimer_->invalidate();
-}
 
 void TeacherSay4Parent::viewDidLoad() {
   extendedLayout = false;  // the layout starts under the navigation bar
@@ -103,18 +101,10 @@ void TeacherSay4Parent::refresh(bool week) {
 
 void TeacherSay4Parent::readList(bool week, bool ok, const std::optional<Json>& reply) {
   if (!week) LoadingView::dismiss();
-  const Json* array = nullptr;
-  bool good = ServerReply::acceptedAsText(ok, reply);
-  if (good) {
-    auto it = reply->find("messageArray");
-    if (it != reply->end() && !it->is_null()) {
-      if (it->is_array()) {
-        array = &*it;
-      } else {
-        good = false;  // a list that is not one: nothing shown is lost
-      }
-    }
-  }
+  std::optional<const Json*> list;
+  if (ServerReply::acceptedAsText(ok, reply)) list = replyList(*reply, "messageArray");
+  const bool good = list.has_value();
+  const Json* array = good ? *list : nullptr;
   if (!good) {
     Toast::makeText(view(), kFailedText, ToastDurationLong, ToastPositionBottom);
     listDone();
@@ -318,7 +308,7 @@ void TeacherSay4Parent::voiceSoundsBtnClick(const std::shared_ptr<ui::Button>& b
   if (isPlaying_) {
     // Stopping reports the end, which resets the playing row's button.
     amrPlayer_->stopPlay();
-    button->setBackgroundImageNamed(MessageDetailLayout::kVoiceNormal);
+    button->setBackgroundImageNamed(VoiceFrames::kNormal);
   }
   std::weak_ptr<TeacherSay4Parent> weak = self<TeacherSay4Parent>();
   std::weak_ptr<ui::Button> weakButton = button;
@@ -327,38 +317,13 @@ void TeacherSay4Parent::voiceSoundsBtnClick(const std::shared_ptr<ui::Button>& b
                           auto s = weak.lock();
                           if (!s) return;
                           s->isPlaying_ = playing;
-                          if (playing) s->playSound(true, weakButton.lock());
+                          if (playing) s->playSoundTimer_.start(weakButton.lock());
                         });
-}
-
-void TeacherSay4Parent::playSound(bool start, const std::shared_ptr<ui::Button>& button) {
-  playImgIndex_ = 0;
-  if (playSoundTimer_) {
-    playSoundTimer_->invalidate();
-    playSoundTimer_.reset();
-  }
-  if (!start) {
-    if (auto b = playBtn_.lock()) b->setBackgroundImageNamed(MessageDetailLayout::kVoiceNormal);
-    playBtn_.reset();
-    return;
-  }
-  playBtn_ = button;
-  std::weak_ptr<TeacherSay4Parent> weak = self<TeacherSay4Parent>();
-  playSoundTimer_ = platform::scheduledTimer(kFrameSeconds, true, [weak](platform::Timer&) {
-    if (auto s = weak.lock()) s->playSoundTimer();
-  });
-}
-
-void TeacherSay4Parent::playSoundTimer() {
-  static const char* frames[] = {"btn_yuyin_play_start1", "btn_yuyin_play_start2",
-                                 "btn_yuyin_play_start3"};
-  playImgIndex_ = (playImgIndex_ + 1) % 3;
-  if (auto b = playBtn_.lock()) b->setBackgroundImageNamed(frames[playImgIndex_]);
 }
 
 void TeacherSay4Parent::amrPlayerPlayFinish(const std::string&) {
   isPlaying_ = false;
-  if (!playBtn_.expired()) playSound(false, nullptr);
+  playSoundTimer_.stop();
 }
 
 // Date query ---------------------------------------------------------------------------------

@@ -12,8 +12,8 @@
 #include "foundation/BaseViewController.h"
 #include "media/AmrPlayer.h"
 #include "messages/boxes/MessageDetailOpener.h"
+#include "messages/boxes/VoiceFrames.h"
 #include "platform/JsonFwd.h"
-#include "platform/loop/MainLoop.h"
 #include "platform/ui/TableView.h"
 
 namespace ql {
@@ -34,7 +34,6 @@ class TeacherSay4Parent : public BaseViewController,
     std::vector<std::shared_ptr<Message>> messages;
   };
 
-  ~TeacherSay4Parent() override;
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
@@ -68,7 +67,7 @@ class TeacherSay4Parent : public BaseViewController,
   bool loading() const { return loading_; }
   const std::string& date() const { return date_; }
   bool isPlaying() const { return isPlaying_; }
-  int playImgIndex() const { return playImgIndex_; }
+  int playImgIndex() const { return playSoundTimer_.index(); }
   const std::shared_ptr<AmrPlayer>& amrPlayer() const { return amrPlayer_; }
 
   static constexpr const char* kTitle = "老师说";
@@ -78,7 +77,6 @@ class TeacherSay4Parent : public BaseViewController,
   static constexpr const char* kFailedText = "获取失败！";
   static constexpr const char* kSignFailedText = "签收失败";
   static constexpr double kPopSeconds = 0.4;
-  static constexpr double kFrameSeconds = 0.4;
 
  private:
   struct Sign;
@@ -88,8 +86,6 @@ class TeacherSay4Parent : public BaseViewController,
   std::shared_ptr<Message> listed(const std::string& messageId) const;
   std::shared_ptr<MessageCell> shownCell(const std::string& messageId) const;
   void signSilently(const std::shared_ptr<Message>& message);
-  void playSound(bool start, const std::shared_ptr<ui::Button>& button);
-  void playSoundTimer();
   static std::optional<std::string> accountId();
 
   std::shared_ptr<TeacherSay4ParentLayout> layout_;
@@ -98,9 +94,7 @@ class TeacherSay4Parent : public BaseViewController,
   std::string date_;
   std::shared_ptr<AmrPlayer> amrPlayer_;
   bool isPlaying_ = false;
-  std::weak_ptr<ui::Button> playBtn_;
-  platform::TimerPtr playSoundTimer_;
-  int playImgIndex_ = 0;
+  VoiceFrames playSoundTimer_;  // on the playing row's button
 };
 
 }  // namespace ql

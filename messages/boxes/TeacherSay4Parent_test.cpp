@@ -6,6 +6,7 @@
 #include "messages/boxes/HubDetails.h"
 #include "messages/boxes/MessageCell.h"
 #include "messages/boxes/NoticeViewController.h"
+#include "messages/boxes/ParentFixture.h"
 #include "messages/boxes/TeacherSay4ParentLayout.h"
 #include "messages/compose/Message.h"
 #include "platform/device/Device.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TestDriver.h"
 #include "store/LoginedUser.h"
-#include "testing/ScreenFixture.h"
 #include "testpeer/DemoSchool.h"
 #include "testpeer/ParentHubRoutes.h"
 
@@ -47,13 +47,10 @@ struct FakeDetail : ui::ViewController {
   std::string screenName() const override { return "FakeDetail"; }
 };
 
-class TeacherSay4ParentTest : public test::PeerScreenFixture {
+class TeacherSay4ParentTest : public test::ParentFixture {
  protected:
   void SetUp() override {
-    PeerScreenFixture::SetUp();
-    platform::Device::current().timeZone = "Asia/Shanghai";
-    NetworkState::setNetworkEnabled(true);
-    login(peer::kZhangId);
+    ParentFixture::SetUp();
     for (const char* name : {"icon_lss_rcbx", "icon_lss_bjtz", "icon_lss_bjzy", "icon_lss_jxcj",
                              "btn_yuyin_play_normal", "btn_yuyin_play_start1",
                              "btn_yuyin_play_start2", "btn_yuyin_play_start3"})
@@ -72,21 +69,9 @@ class TeacherSay4ParentTest : public test::PeerScreenFixture {
     HubDetails::registerDetail(5, nullptr);
     HubDetails::registerDetail(12, nullptr);
     ui::ImageLoader::setShared(nullptr);
-    PeerScreenFixture::TearDown();
+    ParentFixture::TearDown();
   }
-  static void login(const std::string& id) {
-    auto user = std::make_shared<LoginedUser>();
-    user->accountId = id;
-    user->ownerType = "3";
-    LoginedUser::setLoginedUser(user);
-  }
-  Hub open(bool wait = true) {
-    auto hub = openOnStack(std::make_shared<TeacherSay4Parent>());
-    if (wait) {
-      EXPECT_TRUE(runUntil([&] { return !hub->loading(); }));
-    }
-    return hub;
-  }
+  Hub open(bool wait = true) { return openParentScreen<TeacherSay4Parent>(wait); }
   // The hub answering one scripted week.
   Hub openWith(const Json& days) {
     http().replyOnce("POST", kWeek, hubReply(days));
@@ -139,9 +124,7 @@ TEST_F(TeacherSay4ParentTest, OpensOnTheParentsWeekSignedByThePeer) {
   auto hub = open();
   EXPECT_EQ(hub->title(), "老师说");
   const auto r = *http().lastRequest(kWeek);
-  std::vector<std::string> keys;
-  for (const auto& [k, v] : r.query) keys.push_back(k);
-  EXPECT_EQ(keys, (std::vector<std::string>{"accountId", "securyKey"}));
+  EXPECT_EQ(sentKeys(r), (std::vector<std::string>{"accountId", "securyKey"}));
   EXPECT_EQ(r.signature, peer::SignatureOutcome::Accepted);
   EXPECT_TRUE(r.rawBody.empty());
   // The seeded week of 张伟: today's notice, yesterday's voice homework, and older days.
@@ -355,10 +338,8 @@ TEST_F(TeacherSay4ParentTest, TheSignButtonsPopAndReplyMeetInEitherOrder) {
       EXPECT_EQ(lastToastText(), "签收失败");
     }
     const auto r = *http().lastRequest(kSign);
-    std::vector<std::string> keys;
-    for (const auto& [k, v] : r.query) keys.push_back(k);
-    EXPECT_EQ(keys, (std::vector<std::string>{"accountId", "messageId", "platformType",
-                                              "deviceNumber", "appVersion", "securyKey"}));
+    EXPECT_EQ(sentKeys(r), (std::vector<std::string>{"accountId", "messageId", "platformType",
+                                                     "deviceNumber", "appVersion", "securyKey"}));
     EXPECT_EQ(r.param("messageId"), "n30101-0002");
     EXPECT_EQ(r.signature, peer::SignatureOutcome::Accepted);
     ASSERT_TRUE(row->signBtn->isHidden() || row->signedBtn->isHidden());
@@ -588,9 +569,7 @@ TEST_F(TeacherSay4ParentTest, TheDatePickerOffersTheLastYearUpToTodayAndAsksForT
   EXPECT_EQ(hub->date(), "2026-12-11");
   ASSERT_TRUE(runUntil([&] { return !hub->loading(); }));
   const auto r = *http().lastRequest(kDay);
-  std::vector<std::string> keys;
-  for (const auto& [k, v] : r.query) keys.push_back(k);
-  EXPECT_EQ(keys, (std::vector<std::string>{"accountId", "dateTime", "securyKey"}));
+  EXPECT_EQ(sentKeys(r), (std::vector<std::string>{"accountId", "dateTime", "securyKey"}));
   EXPECT_EQ(r.param("dateTime"), "2026-12-11");
   EXPECT_EQ(r.signature, peer::SignatureOutcome::Accepted);
 
