@@ -207,6 +207,10 @@ void TeacherSay4Parent::signMessage(const std::string& messageId) {
         if (ServerReply::acceptedAsText(ok, reply)) {
           // Kept on the record, so a row built again still shows "已签收".
           message->readed = true;
+          // A row scrolled away during the pop shows its mark now in its new cell.
+          if (!cell.lock())
+            if (auto shown = screen->shownCell(message->messageId))
+              TeacherSay4ParentLayout::showSigned(*shown, true);
           return;
         }
         sign->failed = true;
