@@ -161,6 +161,13 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "hall orders of 13700000002 on 选择套餐: 2",
       "the activation's 确定 closed the subscription flow",
       "== login screen (after the subscription road) ==",
+      "(the parent opens a push with pushType NOTICE)",
+      "== 老师说 (parent's hub) ==",
+      "detail: 发件人：王芳 | 类型：通知 | 本周五下午三点召开家长会，请准时参加。",
+      "signed for at the peer: yes",
+      "notice row: 已签收",
+      "second row: 已签收",
+      "exam-score query: 2 exam(s) on the first page",
       "demo finished: every step worked",
   };
   for (const auto& line : lines) EXPECT_TRUE(r.has(line)) << line << "\n--- output:\n" << r.out;

@@ -9,6 +9,7 @@
 #include "testpeer/DemoSchool.h"
 #include "testpeer/HttpServer.h"
 #include "testpeer/MessageBoxRoutes.h"
+#include "testpeer/ParentHubRoutes.h"
 
 namespace ql::peer {
 namespace {
@@ -56,15 +57,9 @@ void installHomeworkRoutes(HttpServer& app, const DemoSchool& school) {
         homework["voiceLenght"] = std::atoi(r.param("voiceLength").value_or("0").c_str());
       }
     }
-    if (boxes) {
+    // Delivered like a class notice, so that the class's parents see it in their hubs.
+    if (!deliverToParents(*server, account, 3, {classId}, homework) && boxes)
       boxes->add(account, id, MessageBoxes::Direction::Sent, homework);
-      for (const auto& a : self.data().value("accounts", Json::array())) {
-        const Json& u = a["user"];
-        if (u.value("ownerType", "") == "3" && u.value("classId", "") == classId) {
-          boxes->add(u.value("accountId", ""), id, MessageBoxes::Direction::Received);
-        }
-      }
-    }
     return Reply::success({{"message", "发送成功"}});
   });
 }

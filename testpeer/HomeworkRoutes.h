@@ -10,7 +10,7 @@ namespace ql::peer {
 class DemoSchool;
 class HttpServer;
 
-// Installed after the message boxes, whose store it fills.
+// Installed after the message boxes and the parent's routes, through which it delivers.
 void installHomeworkRoutes(HttpServer& app, const DemoSchool& school);
 
 }  // namespace ql::peer

@@ -6,10 +6,6 @@
 
 namespace ql {
 
-HomeworkViewController::~HomeworkViewController() {
-  if (playSoundTimer_) playSoundTimer_->invalidate();
-}
-
 void HomeworkViewController::viewDidLoad() {
   amrPlayer_ = AmrPlayer::make();
   amrPlayer_->setAmrPlayerDelegate(self<HomeworkViewController>());
@@ -73,26 +69,12 @@ void HomeworkViewController::voiceSoundsBtnClick() {
 }
 
 void HomeworkViewController::playSound(bool start) {
-  playImgIndex_ = 0;
-  if (playSoundTimer_) {
-    playSoundTimer_->invalidate();
-    playSoundTimer_.reset();
-  }
-  if (!start) {
+  if (start) {
+    playSoundTimer_.start(layout()->voiceSoundsBtn);
+  } else {
+    playSoundTimer_.stop();
     setVoiceBackground(MessageDetailLayout::kVoiceNormal);
-    return;
   }
-  std::weak_ptr<HomeworkViewController> weak = self<HomeworkViewController>();
-  playSoundTimer_ = platform::scheduledTimer(kFrameSeconds, true, [weak](platform::Timer&) {
-    if (auto s = weak.lock()) s->playSoundTimer();
-  });
-}
-
-void HomeworkViewController::playSoundTimer() {
-  static const char* frames[] = {"btn_yuyin_play_start1", "btn_yuyin_play_start2",
-                                 "btn_yuyin_play_start3"};
-  playImgIndex_ = (playImgIndex_ + 1) % 3;
-  setVoiceBackground(frames[playImgIndex_]);
 }
 
 void HomeworkViewController::amrPlayerPlayFinish(const std::string&) {

@@ -8,14 +8,13 @@
 
 #include "media/AmrPlayer.h"
 #include "messages/boxes/MessageDetailBase.h"
-#include "platform/loop/MainLoop.h"
+#include "messages/boxes/VoiceFrames.h"
 
 namespace ql {
 
 // `outbox`: the homework outbox; `parentPage`: the parent's hub.
 class HomeworkViewController : public OutboxOrHubDetail, public AmrPlayerDelegate {
  public:
-  ~HomeworkViewController() override;
   void viewDidLoad() override;
   void viewWillDisappear(bool animated) override;
 
@@ -23,18 +22,16 @@ class HomeworkViewController : public OutboxOrHubDetail, public AmrPlayerDelegat
   void voiceSoundsBtnClick();
   // Starts (true) or stops (false) the button's playing animation.
   void playSound(bool start);
-  void playSoundTimer();
   void amrPlayerPlayFinish(const std::string& amrFilePath) override;
 
   bool isPlaying() const { return isPlaying_; }
-  int playImgIndex() const { return playImgIndex_; }
-  bool animating() const { return playSoundTimer_ != nullptr; }
+  int playImgIndex() const { return playSoundTimer_.index(); }
+  bool animating() const { return playSoundTimer_.running(); }
   const std::shared_ptr<AmrPlayer>& amrPlayer() const { return amrPlayer_; }
 
   // The large copy's address: "/" for "\", then "_big.jpg" for every ".jpg".
   static std::string bigPictureUrl(const std::string& picUrl);
   std::string screenName() const override { return "HomeworkViewController"; }
-  static constexpr double kFrameSeconds = 0.4;
 
  protected:
   MessageDetailLook look() const override {
@@ -47,8 +44,7 @@ class HomeworkViewController : public OutboxOrHubDetail, public AmrPlayerDelegat
 
   std::shared_ptr<AmrPlayer> amrPlayer_;
   bool isPlaying_ = false;
-  platform::TimerPtr playSoundTimer_;
-  int playImgIndex_ = 0;
+  VoiceFrames playSoundTimer_;
 };
 
 }  // namespace ql

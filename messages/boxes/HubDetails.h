@@ -1,0 +1,32 @@
+#pragma once
+// Which detail screen the parent's hub opens for a message kind. A kind's entry makes the screen
+// for the hub's own record of the row and the hub as its opener; the hub presents it. Class
+// notices and homework are known from the start; the score and remark details register
+// themselves when they exist. A kind without an entry opens nothing. Main loop only.
+#include <functional>
+#include <memory>
+
+#include "messages/boxes/MessageDetailOpener.h"
+#include "platform/ui/ViewController.h"
+
+namespace ql {
+
+struct Message;
+
+struct HubDetailRequest {
+  std::shared_ptr<Message> message;
+  std::weak_ptr<MessageDetailOpener> parentPage;
+  bool allowReply = false;  // the remark's reply bar, so that a parent can answer it
+};
+
+class HubDetails {
+ public:
+  using Maker = std::function<std::shared_ptr<ui::ViewController>(const HubDetailRequest&)>;
+  // Replaces the kind's entry; an empty maker removes it.
+  static void registerDetail(int kind, Maker maker);
+  // The screen for the message's kind, or none.
+  static std::shared_ptr<ui::ViewController> make(int kind, const HubDetailRequest& request);
+  static bool has(int kind);
+};
+
+}  // namespace ql
