@@ -42,6 +42,11 @@ bool endsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// A name the resource registry may list: one plain file name, never a path.
+bool isPlainName(const std::string& s) {
+  return !s.empty() && s != "." && s != ".." && s.find_first_of("/\\") == std::string::npos;
+}
+
 bool isWebAddress(const std::string& s) {
   return s.rfind("http://", 0) == 0 || s.rfind("https://", 0) == 0;
 }
@@ -264,7 +269,7 @@ void ClassAlbumRootController::changeSlide() {
   const std::string name = galleryImages[slide];
   ui::ImagePtr image;
   // A cover names a bundled picture, an image-cache key or a web address; never a file path.
-  if (ui::ImageView::hasImage(name)) {
+  if (isPlainName(name) && ui::ImageView::hasImage(name)) {
     image = ui::Image::named(name);
   } else if (auto bytes = platform::ImageCache::shared().imageFromDiskForKey(name)) {
     image = ui::Image::decode(*bytes).image;
