@@ -28,7 +28,7 @@ std::shared_ptr<ui::TableViewCell> ClassChooseViewController::cellForRow(ui::Tab
   const auto& clazz = classArray.at(static_cast<size_t>(ip.row));
   auto cell = std::make_shared<ui::TableViewCell>();
   cell->selectionStyle = ui::SelectionStyle::None;
-  const double W = view()->bounds().width();
+  const double W = ui::Screen::bounds().width();
   cell->setFrame({0, 0, W, kRowHeight});
   auto name = std::make_shared<ui::Label>(ui::Rect{0, 0, W, kRowHeight});
   name->text = clazz.className.value_or("");
