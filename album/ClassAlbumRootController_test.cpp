@@ -278,7 +278,8 @@ TEST_F(AlbumRootTest, LibraryPicturesMakeOneEntryStoredFirstAndUploaded) {
   settleAfter(kUploadPath, 1);
   EXPECT_EQ(status(*item.uuid), 0);
   size_t files = 0;
-  for (const auto& p : http().lastRequest(kUploadPath)->parts)
+  const auto upload = *http().lastRequest(kUploadPath);
+  for (const auto& p : upload.parts)
     if (!p.filename.empty()) ++files;
   EXPECT_EQ(files, 18u);
 
