@@ -7,6 +7,7 @@
 #include "album/ClassAlbumCollectionCell.h"
 #include "album/ClassAlbumTask.h"
 #include "album/ClassAlbumUtils.h"
+#include "album/PaperBuble.h"
 #include "album/PhotoCell.h"
 #include "foundation/DateUtils.h"
 #include "foundation/ServerReply.h"
@@ -325,6 +326,34 @@ bool ClassAlbumRootController::gestureRecognizerShouldReceiveTouch(ui::GestureRe
                                                                    ui::View&) {
   platform::postNotification(platform::kMoviePlayerPlaybackDidFinishNotification);
   return true;
+}
+
+// --- help bubble ----------------------------------------------------------------------------
+
+void ClassAlbumRootController::tapBubble(const ui::View::Ptr& tapped) {
+  if (tapped && tapped->tag() == 1) toogleHelpAction(tapped);
+}
+
+void ClassAlbumRootController::toogleHelpAction(const ui::View::Ptr& attached) {
+  if (!attached) return;
+  if (!bubble && toogle) {
+    toogle = false;
+    const auto b = ui::Screen::bounds();
+    bubble = PaperBuble::make({8, attached->center().y + 20, b.width() - 16, b.height()}, attached);
+    bubble->tableView->setDataSource(self<ClassAlbumRootController>());
+    bubble->tableView->setTableDelegate(self<ClassAlbumRootController>());
+    view()->addSubview(bubble);
+    bubble->popBubble();
+  } else if (bubble && bubble->attachedView.lock() == attached) {
+    toogle = true;
+    bubble->pushBubble();
+    bubble->tableView->reloadData();
+    bubble.reset();
+    return;
+  } else if (bubble) {
+    bubble->updateArrow(attached);
+  }
+  if (bubble) bubble->tableView->reloadData();
 }
 
 // --- adding entries -------------------------------------------------------------------------

@@ -20,19 +20,23 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/PhotoPicker.h"
 #include "platform/ui/SystemScreens.h"
+#include "platform/ui/TableView.h"
 #include "store/ClassAlbumItem.h"
 
 namespace ql {
 
 class ClassAlbumCollection;
 class LoginedUser;
+class PaperBuble;
 
 class ClassAlbumRootController : public BaseViewController,
                                  public VideoAlbumReceiver,
                                  public ui::ActionSheetDelegate,
                                  public ui::ImagePickerDelegate,
                                  public ui::MultiPhotoPickerDelegate,
-                                 public ui::GestureRecognizerDelegate {
+                                 public ui::GestureRecognizerDelegate,
+                                 public ui::TableViewDataSource,
+                                 public ui::TableViewDelegate {
  public:
   static constexpr double kSlideSeconds = 5.0;
   static constexpr double kDissolveSeconds = 0.6;
@@ -90,6 +94,15 @@ class ClassAlbumRootController : public BaseViewController,
   // Stores, shows and uploads a new entry of pictures (photo) or of `pics4Video` (video).
   void sendPhotoAndVideo(EntryType type, const std::vector<ui::ImagePtr>& files);
   void uploadClassAlbumFiles(const ClassAlbumItem& item);
+
+  // The help bubble over the camera icon (nothing taps it yet).
+  std::shared_ptr<PaperBuble> bubble;
+  void tapBubble(const ui::View::Ptr& tapped);
+  void toogleHelpAction(const ui::View::Ptr& attached);
+  int numberOfRows(ui::TableView&, int) override { return 0; }
+  std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath) override {
+    return nullptr;
+  }
 
   void setIsRecordingSuccess(bool success) override { isRecordingSuccess = success; }
   void setPics4Video(const std::string& pics) override { pics4Video = pics; }

@@ -24,6 +24,17 @@ std::shared_ptr<ui::Label> coverLabel(ui::Rect frame, const std::string& text, d
   return l;
 }
 
+// A tap on the view runs `action` on the screen; the screen hears of every touch first.
+void onTap(const ui::View::Ptr& view, const std::shared_ptr<ClassAlbumRootController>& screen,
+           void (ClassAlbumRootController::*action)()) {
+  view->setUserInteractionEnabled(true);
+  auto tap = std::make_shared<ui::TapGestureRecognizer>();
+  tap->addTarget<ClassAlbumRootController>(
+      screen, [action](ClassAlbumRootController& s, ui::GestureRecognizer&) { (s.*action)(); });
+  tap->setDelegate(screen);
+  view->addGestureRecognizer(tap);
+}
+
 }  // namespace
 
 void ClassAlbumRootController::buildViews() {
@@ -53,12 +64,7 @@ void ClassAlbumRootController::buildViews() {
 
   auto me = self<ClassAlbumRootController>();
   backLabel = coverLabel({15, 16, 100, 20}, "返回", 18);
-  backLabel->setUserInteractionEnabled(true);
-  auto back = std::make_shared<ui::TapGestureRecognizer>();
-  back->addTarget<ClassAlbumRootController>(
-      me, [](ClassAlbumRootController& s, ui::GestureRecognizer&) { s.goback(); });
-  back->setDelegate(me);
-  backLabel->addGestureRecognizer(back);
+  onTap(backLabel, me, &ClassAlbumRootController::goback);
   view()->addSubview(backLabel);
 
   classNameLabel = coverLabel({15, backLabel->frame().maxY() + 8, 0, 0}, className, 15);
@@ -73,12 +79,7 @@ void ClassAlbumRootController::buildViews() {
   cameraIcon = std::make_shared<ui::ImageView>(ui::Image::named("icon_top_camera"));
   cameraIcon->setFrame({W - 50, 12, 25, 25});
   cameraIcon->setTag(1);
-  cameraIcon->setUserInteractionEnabled(true);
-  auto camera = std::make_shared<ui::TapGestureRecognizer>();
-  camera->addTarget<ClassAlbumRootController>(
-      me, [](ClassAlbumRootController& s, ui::GestureRecognizer&) { s.openMenu(); });
-  camera->setDelegate(me);
-  cameraIcon->addGestureRecognizer(camera);
+  onTap(cameraIcon, me, &ClassAlbumRootController::openMenu);
   view()->addSubview(cameraIcon);
   PopUtils::sharePopUtils().addPopAnimation1(cameraIcon, [](const ui::SpringAnimation&, bool) {});
 }

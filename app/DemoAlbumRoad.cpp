@@ -74,6 +74,23 @@ std::string newestUuid(const std::string& classId) {
 
 bool idle() { return platform::HttpTransport::shared().inFlight() == 0; }
 
+// Pushes the album of the logged-in user's class and waits for its list; none when it never came.
+std::shared_ptr<ClassAlbumRootController> openAlbum(peer::Peer& service, const LoginedUser& user) {
+  auto& http = service.http();
+  const auto lists = http.requestCount(ClassAlbumTask::kListPath);
+  auto root = std::make_shared<ClassAlbumRootController>();
+  root->classId = user.classId.value_or("");
+  root->className = user.className.value_or(root->classId);
+  AppDelegate::getNavController()->push(root, false);
+  pass(ClassAlbumRootController::kReloadDelay);
+  if (!wait([&] {
+        return http.requestCount(ClassAlbumTask::kListPath) > lists && idle() &&
+               !LoadingView::current() && root->classAlbumCollection->countDictionary;
+      }))
+    return nullptr;
+  return root;
+}
+
 // 4. A parent of the class opens the album (the teacher's entries now come from the server),
 // opens today's card full screen, praises the teacher's newest entry and comments on it.
 int parentPraisesAndComments(peer::Peer& service, std::ostream& out,
@@ -97,18 +114,8 @@ int parentPraisesAndComments(peer::Peer& service, std::ostream& out,
     ~Restore() { LoginedUser::setLoginedUser(user); }
   } restore{teacher};
 
-  auto nav = AppDelegate::getNavController();
-  const auto lists = http.requestCount(ClassAlbumTask::kListPath);
-  auto root = std::make_shared<ClassAlbumRootController>();
-  root->classId = classId;
-  root->className = parent->className.value_or(classId);
-  nav->push(root, false);
-  pass(ClassAlbumRootController::kReloadDelay);
-  if (!wait([&] {
-        return http.requestCount(ClassAlbumTask::kListPath) > lists && idle() &&
-               root->classAlbumCollection->countDictionary;
-      }))
-    return fail(out, "the parent's album list did not arrive");
+  auto root = openAlbum(service, *parent);
+  if (!root) return fail(out, "the parent's album list did not arrive");
   auto& pager = *root->classAlbumCollection;
   auto page = pager.pageAt(0);
   if (!page || page->gestureRecognizers().empty())
@@ -167,19 +174,10 @@ int demoAlbumRoad(peer::Peer& service, std::ostream& out) {
   const std::string classId = *user->classId;
   auto nav = AppDelegate::getNavController();
   auto& http = service.http();
-  const auto lists = http.requestCount(ClassAlbumTask::kListPath);
 
   // 1. The album of the class.
-  auto root = std::make_shared<ClassAlbumRootController>();
-  root->classId = classId;
-  root->className = user->className.value_or(classId);
-  nav->push(root, false);
-  pass(ClassAlbumRootController::kReloadDelay);
-  if (!wait([&] {
-        return http.requestCount(ClassAlbumTask::kListPath) > lists && idle() &&
-               !LoadingView::current() && root->classAlbumCollection->countDictionary;
-      }))
-    return fail(out, "the album list did not arrive");
+  auto root = openAlbum(service, *user);
+  if (!root) return fail(out, "the album list did not arrive");
   auto& pager = *root->classAlbumCollection;
   printScreen(out, "班级相册 (class album of " + root->className + ")");
   std::string days;
