@@ -14,6 +14,7 @@
 #include "album/ClassAlbumCollectionCell.h"
 #include "album/ClassAlbumRootController.h"
 #include "album/ClassAlbumTask.h"
+#include "album/ClassChooseViewController.h"
 #include "album/PhotoCell.h"
 #include "app/Commands.h"
 #include "foundation/MUITextView.h"
@@ -74,14 +75,46 @@ std::string newestUuid(const std::string& classId) {
 
 bool idle() { return platform::HttpTransport::shared().inFlight() == 0; }
 
-// Pushes the album of the logged-in user's class and waits for its list; none when it never came.
-std::shared_ptr<ClassAlbumRootController> openAlbum(peer::Peer& service, const LoginedUser& user) {
+// Opens the album of the user's class, a teacher's through the class chooser (the home page's
+// album tile does the same for a teacher of several classes), and waits for its list; none when
+// it never came.
+std::shared_ptr<ClassAlbumRootController> openAlbum(peer::Peer& service, const LoginedUser& user,
+                                                    std::ostream& out) {
   auto& http = service.http();
+  auto nav = AppDelegate::getNavController();
   const auto lists = http.requestCount(ClassAlbumTask::kListPath);
-  auto root = std::make_shared<ClassAlbumRootController>();
-  root->classId = user.classId.value_or("");
-  root->className = user.className.value_or(root->classId);
-  AppDelegate::getNavController()->push(root, false);
+  const std::string classId = user.classId.value_or("");
+  std::shared_ptr<ClassAlbumRootController> root;
+  if (user.isTeacher()) {
+    auto chooser = std::make_shared<ClassChooseViewController>();
+    chooser->classArray = user.chargeClass;
+    if (chooser->classArray.empty()) {
+      Clazz own;
+      own.classId = classId;
+      own.className = user.className;
+      chooser->classArray.push_back(own);
+    }
+    nav->push(chooser, false);
+    ui::View::runPendingPasses();
+    std::string rows;
+    int row = -1;
+    for (size_t i = 0; i < chooser->classArray.size(); ++i) {
+      rows += (rows.empty() ? "" : ", ") + chooser->classArray[i].className.value_or("");
+      if (chooser->classArray[i].classId == classId) row = static_cast<int>(i);
+    }
+    out << "\n== " << chooser->title() << " (class chooser) ==\nrows: " << rows << "\n";
+    if (row < 0 || !ui::driver::selectRow(chooser->tableView, {0, row})) return nullptr;
+    if (!wait([&] {
+          return (root = std::dynamic_pointer_cast<ClassAlbumRootController>(
+                      nav->topViewController())) != nullptr;
+        }))
+      return nullptr;
+  } else {
+    root = std::make_shared<ClassAlbumRootController>();
+    root->classId = classId;
+    root->className = user.className.value_or(classId);
+    nav->push(root, false);
+  }
   pass(ClassAlbumRootController::kReloadDelay);
   if (!wait([&] {
         return http.requestCount(ClassAlbumTask::kListPath) > lists && idle() &&
@@ -114,7 +147,7 @@ int parentPraisesAndComments(peer::Peer& service, std::ostream& out,
     ~Restore() { LoginedUser::setLoginedUser(user); }
   } restore{teacher};
 
-  auto root = openAlbum(service, *parent);
+  auto root = openAlbum(service, *parent, out);
   if (!root) return fail(out, "the parent's album list did not arrive");
   auto& pager = *root->classAlbumCollection;
   auto page = pager.pageAt(0);
@@ -176,7 +209,7 @@ int demoAlbumRoad(peer::Peer& service, std::ostream& out) {
   auto& http = service.http();
 
   // 1. The album of the class.
-  auto root = openAlbum(service, *user);
+  auto root = openAlbum(service, *user, out);
   if (!root) return fail(out, "the album list did not arrive");
   auto& pager = *root->classAlbumCollection;
   printScreen(out, "班级相册 (class album of " + root->className + ")");
@@ -246,6 +279,8 @@ int demoAlbumRoad(peer::Peer& service, std::ostream& out) {
   out << "(posts again; job 0 runs)\ncamera photo: status " << statusOf(refused)
       << ", new photo: status " << statusOf(again) << "\n";
   nav->pop(false);
+  if (std::dynamic_pointer_cast<ClassChooseViewController>(nav->topViewController()))
+    nav->pop(false);
   pass(ui::kTransitionSeconds);
   return parentPraisesAndComments(service, out, user, again);
 }

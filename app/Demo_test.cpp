@@ -116,6 +116,8 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "new photo entry written: picsTip 480,360",
       "uploaded: status 0",
       "today's page from the server holds the new entry: yes",
+      "== 选择班级 (class chooser) ==",
+      "rows: 三年级(1)班",
       "subtitle: 三年级(1)班 · 王芳老师",
       "(picks two pictures from the library)",
       "top entry: 王芳, 2 pictures, stored status 2",
