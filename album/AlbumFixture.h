@@ -39,7 +39,6 @@ inline void logInToDemoClass(const std::string& accountId, const std::string& us
   LoginedUser::setLoginedUser(u);
 }
 
-
 class AlbumFixture : public PeerFixture {
  protected:
   void SetUp() override {

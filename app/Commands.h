@@ -40,4 +40,5 @@ int demoDelivery(peer::Peer& service, std::ostream& out);
 int demoRecipients(peer::Peer& service, std::ostream& out);
 int demoHomework(peer::Peer& service, std::ostream& out);
 int demoParentHub(peer::Peer& service, std::ostream& out);
+int demoAlbumRoad(peer::Peer& service, std::ostream& out);
 }  // namespace ql::app
