@@ -16,6 +16,7 @@
 #include "testpeer/SubscriptionRoutes.h"
 #include "testpeer/MessageBoxRoutes.h"
 #include "testpeer/RecipientRoutes.h"
+#include "testpeer/ChatRoutes.h"
 #include "testpeer/TimetableRoutes.h"
 #include "testpeer/VideoRoutes.h"
 
@@ -175,6 +176,7 @@ void DemoSchool::install(HttpServer& app) const {
   installSubscriptionRoutes(app);
   installMessageBoxRoutes(app, *this);
   installRecipientRoutes(app, *this);
+  installChatRoutes(app, *this);
 
   // A download that is not there: the server answers a JSON text or an HTML page instead.
   app.setSignature("GET", "/res/missing.jpg", SignatureRule::none());
