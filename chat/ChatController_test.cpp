@@ -1,10 +1,20 @@
 #include "chat/ChatController.h"
 
+#include <fmt/format.h>
+
+#include "chat/ChatFixture.h"
+#include "foundation/FileUtil.h"
 #include "foundation/NetworkState.h"
 #include "messages/boxes/HomeworkViewController.h"
 #include "messages/compose/Message.h"
+#include "msgclient/MsgNotice.h"
+#include "platform/notify/NotificationCenter.h"
+#include "platform/sandbox/Sandbox.h"
+#include "platform/services/Application.h"
+#include "platform/ui/TestDriver.h"
 #include "store/LoginedUser.h"
 #include "store/MsgDetailItem.h"
+#include "store/MsgListDao.h"
 #include "testing/ScreenFixture.h"
 
 namespace ql {
@@ -58,6 +68,263 @@ TEST_F(ChatControllerTest, ADeletedOrUnknownCardOpensNothing) {
   ASSERT_TRUE(waitForRequests(ChatController::kHomeworkPath, 1));
   ASSERT_TRUE(settle());
   EXPECT_FALSE(presentedNav());
+}
+
+}  // namespace
+}  // namespace ql
+
+namespace ql {
+namespace {
+
+using Chat = test::ChatFixture;
+
+TEST_F(Chat, HistoryPagesOnTheOldestShownAndStopsWhenNoneRemain) {
+  // 45 messages, one a second; four share the boundary's time of the first page.
+  for (int i = 0; i < 45; ++i) {
+    const double ago = (i >= 18 && i <= 21) ? 18 : i;
+    MsgDetailDao::addOrModifyMsg(message(fmt::format("h{:02d}", i), kGroup, 2, ago));
+  }
+  auto chat = openChat(kGroup, 2, 1);
+  ASSERT_EQ(chat->chatDataList().size(), 20u);
+  EXPECT_EQ(uuids(*chat).back(), "h00");
+  EXPECT_FALSE(chat->historyLoader()->isStopped());
+  const auto topBefore = chat->chatDataList().front();
+  advance(2);
+  ASSERT_TRUE(chat->historyLoader()->pull());
+  ASSERT_EQ(chat->chatDataList().size(), 40u);
+  EXPECT_EQ(chat->layout()->tableView->indexPathForSelectedRow(), (ui::IndexPath{0, 19}));
+  // The former top row is 1 s younger than the row above it now: no time line.
+  EXPECT_EQ(topBefore->previousTime, chat->chatDataList()[19]->msgDetailItem->receiveTime);
+  advance(0.5);
+  EXPECT_FALSE(chat->historyLoader()->pull());  // at most one load a second
+  advance(1);
+  ASSERT_TRUE(chat->historyLoader()->pull());
+  EXPECT_EQ(chat->chatDataList().size(), 45u);
+  EXPECT_TRUE(chat->historyLoader()->isStopped());
+  advance(2);
+  EXPECT_FALSE(chat->historyLoader()->pull());
+  auto ids = uuids(*chat);
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end());  // each message once
+  EXPECT_EQ(uuids(*chat).front(), "h44");
+}
+
+TEST_F(Chat, OpeningMarksTextsReadLowersTheBadgeAndStoresTheRow) {
+  auto text = message("t1", peer::kZhangId, 1, 30);
+  auto voice = message("v1", peer::kZhangId, 1, 20, MsgType::kVoice);
+  text.isReaded = voice.isReaded = false;
+  MsgDetailDao::addOrModifyMsg(text);
+  MsgDetailDao::addOrModifyMsg(voice);
+  struct Case {
+    int64_t badge, expected;
+  };
+  for (const Case c : {Case{5, 4}, Case{1, 0}, Case{0, 0}}) {
+    MsgDetailItem again = text;
+    again.isReaded = false;
+    MsgDetailDao::addOrModifyMsg(again);
+    platform::Application::shared().setApplicationIconBadgeNumber(c.badge);
+    auto chat = openChat(peer::kZhangId, 1);
+    EXPECT_EQ(platform::Application::shared().applicationIconBadgeNumber(), c.expected);
+    EXPECT_TRUE(MsgDetailDao::getMsgById(std::string("t1"))->isReaded);
+    EXPECT_FALSE(MsgDetailDao::getMsgById(std::string("v1"))->isReaded);
+    ASSERT_TRUE(chat->msgListItem());
+    EXPECT_EQ(chat->msgListItem()->contactModifyTime, now());
+    nav->pop(false);
+  }
+}
+
+TEST_F(Chat, TitleFromTheCacheAskedAgainWhenStale) {
+  struct Case {
+    std::optional<double> age;
+    size_t requests;
+  };
+  for (const Case c : {Case{std::nullopt, 1}, Case{301, 1}, Case{299, 0}}) {
+    UserItem peerUser;
+    peerUser.accountId = peer::kZhangId;
+    peerUser.name = "张家长(旧)";
+    if (c.age) peerUser.updateTime = now() - std::chrono::seconds(static_cast<int>(*c.age));
+    UserDao::addOrModifyUser(peerUser);
+    http().clearLog();
+    auto chat = openChat(peer::kZhangId, 1);
+    EXPECT_EQ(chat->title(), "张家长(旧)");
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(http().requestCount("/android/queryAccounts.htm"), c.requests);
+    if (c.requests) {
+      EXPECT_NE(chat->title(), "张家长(旧)");
+      EXPECT_TRUE(UserDao::getUserByAccountId(peer::kZhangId)->updateTime);
+    }
+    nav->pop(false);
+  }
+  EXPECT_EQ(openChat("g-missing", 2)->title(), "");
+}
+
+TEST_F(Chat, PushesForThisConversationAppearReadOthersDoNot) {
+  loginMsgServer();
+  auto chat = openChat(kGroup, 2, 1);
+  // The message client raises the badge for each push; the open chat takes off what it reads.
+  platform::Application::shared().setApplicationIconBadgeNumber(0);
+  auto push = [&](const std::string& id, int32_t toType, const std::string& groupId, int32_t kind) {
+    peer::PushedMessage m;
+    m.fromAccountId = peer::kZhangId;
+    m.toType = toType;
+    m.groupId = groupId;
+    m.msgType = kind;
+    m.content = kind == MsgType::kText ? "收到" : std::string(10, 'a');
+    m.fileFormat = kind == MsgType::kText ? "" : "amr";
+    m.sendTimeMs = 1'788'000'000'000;
+    m.msgId = id;
+    m.toAccountId = peer::kWangId;
+    msgServer().push(m);
+    return runUntil([&] { return MsgDetailDao::hasMsgById(id); });
+  };
+  ASSERT_TRUE(push("p0000000000000000000000000000001", 2, kGroup, MsgType::kText));
+  ASSERT_TRUE(runUntil([&] { return chat->chatDataList().size() == 1; }));
+  EXPECT_TRUE(MsgDetailDao::getMsgById(std::string("p0000000000000000000000000000001"))->isReaded);
+  EXPECT_EQ(platform::Application::shared().applicationIconBadgeNumber(), 0);
+  ASSERT_TRUE(push("p0000000000000000000000000000002", 2, kGroup, MsgType::kVoice));
+  ASSERT_TRUE(runUntil([&] { return chat->chatDataList().size() == 2; }));
+  EXPECT_FALSE(MsgDetailDao::getMsgById(std::string("p0000000000000000000000000000002"))->isReaded);
+  EXPECT_EQ(platform::Application::shared().applicationIconBadgeNumber(), 1);
+  ASSERT_TRUE(push("p0000000000000000000000000000003", 1, "", MsgType::kText));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(chat->chatDataList().size(), 2u);
+  EXPECT_TRUE(cell(*chat, 1));
+}
+
+TEST_F(Chat, ATextWithAFaceIsSentAndAcknowledged) {
+  loginMsgServer();
+  auto chat = openChat(kGroup, 2, 1);
+  const auto listTime = MsgListDao::modifyTimeOf(peer::kWangId, kGroup);
+  advance(5);
+  ui::driver::type(chat->layout()->msgTextView, "好的[酷]");
+  ui::driver::tap(chat->layout()->sendButton);
+  ASSERT_EQ(chat->chatDataList().size(), 1u);
+  const auto record = *chat->chatDataList()[0]->msgDetailItem;
+  EXPECT_EQ(record.content, "好的<img src='07'>");
+  EXPECT_TRUE(cell(*chat, 0)->loadingView->isAnimating());
+  EXPECT_EQ(chat->layout()->msgTextView->text(), "");
+  ASSERT_TRUE(runUntil([&] { return !msgServer().chat().messages().empty(); }));
+  EXPECT_EQ(msgServer().chat().messages()[0].content, "好的<img src='07'>");
+  ASSERT_TRUE(runUntil(
+      [&] { return chat->chatDataList()[0]->msgDetailItem->sentStatus == SentStatus::kSent; }));
+  EXPECT_FALSE(cell(*chat, 0)->loadingView->isAnimating());
+  EXPECT_EQ(MsgDetailDao::getMsgById(record.uuid)->sentStatus, SentStatus::kSent);
+  EXPECT_NE(MsgListDao::modifyTimeOf(peer::kWangId, kGroup), listTime);
+}
+
+TEST_F(Chat, AnUnsentTextLooksFailedAfterSixtySecondsAndIsResent) {
+  auto chat = openChat(kGroup, 2, 1);
+  ui::driver::type(chat->layout()->msgTextView, "稍后再发");
+  ui::driver::tap(chat->layout()->sendButton);
+  EXPECT_EQ(lastToastText(), ChatController::kSendFailedText);
+  ASSERT_EQ(chat->chatDataList().size(), 1u);
+  const std::string uuid = *chat->chatDataList()[0]->msgDetailItem->uuid;
+  advance(60);
+  chat->reloadData(true);
+  EXPECT_TRUE(cell(*chat, 0)->loadingView->isAnimating());
+  advance(1);
+  chat->reloadData(true);
+  auto resend = cell(*chat, 0)->resendButton;
+  ASSERT_TRUE(test::shows(resend));
+  ui::driver::tap(resend);
+  auto alert = ui::AlertView::top();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->title, ChatController::kResendTitle);
+  EXPECT_EQ(alert->tag, ChatController::kResendAlertTag);
+  EXPECT_EQ(alert->accessibilityValue, uuid);
+  alert->press(0);
+  loginMsgServer();
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(msgServer().chat().messages().empty());
+  ui::driver::tap(resend);
+  ui::AlertView::top()->press(1);
+  ASSERT_TRUE(runUntil([&] { return msgServer().chat().messages().size() == 1; }));
+  EXPECT_EQ(chat->chatDataList().size(), 1u);
+  ASSERT_TRUE(runUntil(
+      [&] { return chat->chatDataList()[0]->msgDetailItem->sentStatus == SentStatus::kSent; }));
+  EXPECT_EQ(MsgDetailDao::getMsgById(uuid)->sentStatus, SentStatus::kSent);
+}
+
+TEST_F(Chat, AcknowledgementsReplaceTextsAndFailuresToast) {
+  loginMsgServer();
+  auto chat = openChat(kGroup, 2, 1);
+  msgServer().chat().setSendAckFor("原文", peer::ChatService::SendAck{1, "改过的文字"});
+  chat->sendTextMsg("原文");
+  ASSERT_TRUE(
+      runUntil([&] { return chat->chatDataList()[0]->msgDetailItem->content == "改过的文字"; }));
+  EXPECT_EQ(MsgDetailDao::getMsgById(chat->chatDataList()[0]->msgDetailItem->uuid)->content,
+            "改过的文字");
+  auto post = [](const std::string& success, const std::string& id) {
+    MsgNotice n;
+    n.values["success"] = success;
+    n.values["key_retmatchid"] = id;
+    platform::NotificationCenter::defaultCenter().post("MsgFromClientRespPDU_NOTICE", n);
+  };
+  post("0", "");
+  EXPECT_EQ(lastToastText(), ChatController::kAckFailedText);
+  // One for a message not shown only moves the conversation's time.
+  advance(10);
+  post("1", "u-unknown");
+  EXPECT_EQ(MsgListDao::modifyTimeOf(peer::kWangId, kGroup), now());
+  EXPECT_EQ(chat->chatDataList().size(), 1u);
+}
+
+TEST_F(Chat, PicturesVoiceAndCardsSendTheirFilesOrAreRefused) {
+  loginMsgServer();
+  auto chat = openChat(kGroup, 2, 1);
+  // A landscape picture: large and small files by the picture rules, the small one's bytes sent.
+  chat->sendImageMsg(ui::Image::withColor(ui::Color::red(), {1200, 800}));
+  ASSERT_EQ(chat->chatDataList().size(), 1u);
+  const auto picture = *chat->chatDataList()[0]->msgDetailItem;
+  ASSERT_TRUE(runUntil([&] { return msgServer().chat().messages().size() == 1; }));
+  const auto sent = msgServer().chat().messages()[0];
+  EXPECT_EQ(sent.fileFormat, "jpg");
+  EXPECT_EQ(sent.content, *platform::readFile(FileUtil::documents() / *picture.content));
+  EXPECT_TRUE(FileUtil::exists(
+      peer::kWangId + "/chat/" + *picture.uuid + "/" + *picture.uuid + ".jpg", false));
+  // A voice clip of 3.9 s goes out as 3 s with the AMR bytes.
+  const std::string clip = peer::kWangId + "/chat/clip.amr";
+  platform::writeFileAtomically(FileUtil::documents() / clip, "#!AMR\nvoice-bytes");
+  chat->amrRecorderRecordFinish(clip, "c0000000000000000000000000000001", 3.9);
+  ASSERT_TRUE(runUntil([&] { return msgServer().chat().messages().size() == 2; }));
+  EXPECT_EQ(msgServer().chat().messages()[1].content, "#!AMR\nvoice-bytes");
+  EXPECT_EQ(msgServer().chat().messages()[1].fileFormat, "amr");
+  EXPECT_EQ(chat->chatDataList()[1]->msgDetailItem->voiceLength, 3);
+  // A resent picture whose file was removed is refused and nothing goes out.
+  std::filesystem::remove(FileUtil::documents() / *picture.content);
+  chat->sendMsgData(picture, true);
+  EXPECT_EQ(lastToastText(), ChatController::kSendFailedText);
+  // A media path outside the documents folder is refused like a missing file.
+  MsgDetailItem outside = picture;
+  outside.content = "../../etc/passwd";
+  chat->sendMsgData(outside, true);
+  // An outgoing card goes again with its content's bytes.
+  MsgDetailItem card = message("k0000000000000000000000000000001", kGroup, 2, 0, 8);
+  card.isOut = true;
+  card.content = "教师节快乐";
+  chat->sendMsgData(card, true);
+  ASSERT_TRUE(runUntil([&] { return msgServer().chat().messages().size() == 3; }));
+  EXPECT_EQ(msgServer().chat().messages()[2].content, "教师节快乐");
+  EXPECT_EQ(msgServer().chat().messages()[2].command, 0x1101u);
+}
+
+TEST_F(Chat, PicturesOpenFromTheFileOrAfterTheLargePictureArrives) {
+  loginMsgServer();
+  auto chat = openChat(kGroup, 2, 1);
+  chat->sendImageMsg(ui::Image::withColor(ui::Color::red(), {300, 200}));
+  auto pictureCell = cell(*chat, 0);
+  ASSERT_TRUE(pictureCell);
+  chat->viewImage(pictureCell->picsView);
+  EXPECT_EQ(ui::PhotoBrowser::shownBrowsers().size(), 1u);
+  // Hostile values read back from the view do nothing.
+  for (const std::string& hostile : {std::string("a/b,") + FileUtil::documents().string() + "/x",
+                                     std::string("c0000000000000000000000000000001,/etc/x.jpg")}) {
+    pictureCell->picsView->accessibilityValue = hostile;
+    chat->viewImage(pictureCell->picsView);
+  }
+  EXPECT_EQ(ui::PhotoBrowser::shownBrowsers().size(), 1u);
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(msgServer().chat().imageRequests().empty());
 }
 
 }  // namespace
