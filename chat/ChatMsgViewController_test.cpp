@@ -23,6 +23,12 @@ class ChatMsgViewControllerTest : public test::ChatFixture {
     ChatFixture::SetUp();
     // The class groups count as fetched unless a test says otherwise.
     SystemGroupMark::set(peer::kWangId);
+    for (const char* name : {"icon_wdbq_default", "icon_ptqz_default", "icon_touxiang_default"})
+      ui::Image::registerNamed(name);
+  }
+  std::string iconOf(int i) const {
+    auto image = row(i)->icon->image();
+    return image ? image->name() : "";
   }
   static void conversation(const std::string& toId, int32_t toType, double minutesAgo,
                            bool withModifyTime = true) {
@@ -58,7 +64,7 @@ TEST_F(ChatMsgViewControllerTest, ClassGroupsFirstAndWholeClassIdsPromoted) {
   auto user = LoginedUser::getLoginedUser();
   user->classId = "3120, 30101,";
   LoginedUser::setLoginedUser(user);
-  group("12", "兴趣小组", 0);    // a substring of a class id: stays ordinary
+  group("12", "兴趣小组", 0);       // a substring of a class id: stays ordinary
   group("3120", "三年级(2)班", 0);  // a whole class id: promoted on reading
   conversation(kGroup, 2, 30);
   conversation("12", 2, 5);
@@ -71,17 +77,17 @@ TEST_F(ChatMsgViewControllerTest, ClassGroupsFirstAndWholeClassIdsPromoted) {
   }
   list = openOnStack(std::make_shared<ChatMsgViewController>());
   EXPECT_EQ(list->title(), "班级群聊");
-  EXPECT_EQ(order(), (std::vector<std::string>{kGroup, peer::kZhangId, "12", "3120"}));
-  list->readData();
-  EXPECT_EQ(order(), (std::vector<std::string>{kGroup, "3120", peer::kZhangId, "12"}));
-  EXPECT_EQ(row(0)->icon->imageName(), "icon_wdbq_default");
-  EXPECT_EQ(row(1)->icon->imageName(), "icon_wdbq_default");
-  EXPECT_EQ(row(2)->icon->imageName(), "icon_touxiang_default");
-  EXPECT_EQ(row(3)->icon->imageName(), "icon_ptqz_default");
+  // Loading reads (promoting "3120"), appearing reads again (showing it as a class group).
+  EXPECT_EQ(order(), (std::vector<std::string>{"3120", kGroup, "12", peer::kZhangId}));
+  EXPECT_EQ(MsgGroupDao::getGroupById(std::string("12"))->type, 0);
+  EXPECT_EQ(iconOf(0), "icon_wdbq_default");
+  EXPECT_EQ(iconOf(1), "icon_wdbq_default");
+  EXPECT_EQ(iconOf(2), "icon_ptqz_default");
+  EXPECT_EQ(iconOf(3), "icon_touxiang_default");
   EXPECT_TRUE(row(0)->unreadPoint->isHidden());
-  EXPECT_EQ(row(2)->unreadPoint->text, "120");
-  EXPECT_FALSE(row(2)->unreadPoint->isHidden());
-  EXPECT_FALSE(row(2)->time->text.empty());  // the contact time stands in
+  EXPECT_EQ(row(3)->unreadPoint->text, "120");
+  EXPECT_FALSE(row(3)->unreadPoint->isHidden());
+  EXPECT_FALSE(row(3)->time->text.empty());  // the contact time stands in
 }
 
 TEST_F(ChatMsgViewControllerTest, SwipeDeleteRemovesOnlyTheConversationsOwnFiles) {
@@ -117,26 +123,28 @@ TEST_F(ChatMsgViewControllerTest, TheClassGroupsAreFetchedOncePerAccount) {
     std::optional<std::string> mark;
     size_t requests;
   };
-  for (const Case& c : {Case{std::nullopt, 1}, Case{"0", 1}, Case{"TRUE", 1}, Case{"1", 0},
-                        Case{"true", 0}}) {
+  for (const Case& c :
+       {Case{std::nullopt, 1}, Case{"0", 1}, Case{"TRUE", 1}, Case{"1", 0}, Case{"true", 0}}) {
     SystemGroupMark::remove(peer::kWangId);
     if (c.mark) platform::Settings::standard().setString(key, *c.mark);
     http().clearLog();
     list = openOnStack(std::make_shared<ChatMsgViewController>());
     ASSERT_TRUE(settle());
     EXPECT_EQ(http().requestCount(InitSystemGroupTask::kPath), c.requests) << c.mark.value_or("-");
-    if (c.requests) EXPECT_TRUE(SystemGroupMark::isSet(peer::kWangId));
+    if (c.requests) {
+      EXPECT_TRUE(SystemGroupMark::isSet(peer::kWangId));
+    }
     nav->popToRoot(false);
   }
   // Failures leave the mark unset; "refresh_group_list" fetches again.
   SystemGroupMark::remove(peer::kWangId);
   http().setFault("POST", InitSystemGroupTask::kPath, {peer::Fault::Kind::Status500}, 1);
-  http().replyOnce("POST", InitSystemGroupTask::kPath,
-                   peer::Reply::json(Json{{"success", "false"}, {"message", "不行"}}));
   list = openOnStack(std::make_shared<ChatMsgViewController>());
   ASSERT_TRUE(waitForRequests(InitSystemGroupTask::kPath, 1));
   ASSERT_TRUE(settle());
   EXPECT_FALSE(SystemGroupMark::isSet(peer::kWangId));
+  http().replyOnce("POST", InitSystemGroupTask::kPath,
+                   peer::Reply::json(Json{{"success", "false"}, {"message", "不行"}}));
   TavuAppUtils::postNotificationName("refresh_group_list");
   ASSERT_TRUE(waitForRequests(InitSystemGroupTask::kPath, 2));
   ASSERT_TRUE(settle());
