@@ -329,3 +329,115 @@ TEST_F(Chat, PicturesOpenFromTheFileOrAfterTheLargePictureArrives) {
 
 }  // namespace
 }  // namespace ql
+
+namespace ql {
+namespace {
+
+using ChatInput = test::ChatFixture;
+
+TEST_F(ChatInput, TheTextViewSendsOnReturnAndGrowsWithItsText) {
+  auto chat = openChat(kGroup, 2, 1);
+  auto field = chat->layout()->msgTextView;
+  platform::Device::current().keyboardLanguage = "emoji";
+  EXPECT_FALSE(ui::driver::type(field, "x") && field->text() == "x");
+  EXPECT_EQ(field->text(), "");
+  platform::Device::current().keyboardLanguage = "zh-Hans";
+  ASSERT_TRUE(ui::driver::type(field, "在吗"));
+  EXPECT_TRUE(test::shows(chat->layout()->sendButton));
+  EXPECT_FALSE(test::shows(chat->layout()->moreButton));
+  ui::driver::pressReturn(field);
+  ASSERT_EQ(chat->chatDataList().size(), 1u);
+  EXPECT_EQ(chat->chatDataList()[0]->msgDetailItem->content, "在吗");
+  EXPECT_EQ(field->text(), "");
+  EXPECT_FALSE(test::shows(chat->layout()->sendButton));
+
+  // Growth: lines of 18 points plus 16, at least 35, and above 73 back to 70, with the bar above
+  // the system keyboard or the face keyboard.
+  const double H = platform::Device::current().screenHeight;
+  struct Case {
+    std::string text;
+    double field;
+  };
+  std::string line;
+  for (int i = 0; i < 15; ++i) line += "字";  // one full line of 233 points
+  const std::vector<Case> cases = {{"", 35},
+                                   {"短", 35},
+                                   {line + line, 52},
+                                   {line + line + line, 70},
+                                   {line + line + line + line, 70}};
+  for (bool faces : {false, true}) {
+    if (faces != chat->layout()->isShowEmotion) chat->layout()->emotionButtonClick();
+    const double below = faces ? 160 : chat->layout()->keyboardRect.height();
+    for (const auto& c : cases) {
+      chat->changeTextViewStyle(c.text);
+      const double bar = c.field + 12;
+      EXPECT_EQ(field->frame().height(), c.field) << c.text;
+      EXPECT_EQ(chat->layout()->inputBarView->frame().height(), bar) << c.text;
+      EXPECT_EQ(chat->layout()->inputBarView->frame().y(), H - 64 - bar - below) << c.text;
+      EXPECT_EQ(chat->layout()->drawLine->frame().y(), bar - 0.5);
+    }
+  }
+}
+
+TEST_F(ChatInput, AParentOfAClosedClassGroupGetsTheCoverATeacherTheBar) {
+  MsgGroupItem closed;
+  closed.uuid = kGroup;
+  closed.model = 1;
+  MsgGroupDao::modifyGroupModel(closed);
+  MsgDetailDao::addOrModifyMsg(message("m1", kGroup, 2, 10));
+  auto teacher = openChat(kGroup, 2, 1);
+  EXPECT_TRUE(test::shows(teacher->layout()->inputBarView));
+  nav->popToRoot(false);
+  auto parent = LoginedUser::getLoginedUser();
+  parent->ownerType = "3";
+  LoginedUser::setLoginedUser(parent);
+  auto chat = openChat(kGroup, 2, 1);
+  EXPECT_FALSE(test::shows(chat->layout()->inputBarView));
+  EXPECT_TRUE(test::shows(chat->layout()->inputBarCoverView));
+}
+
+TEST_F(ChatInput, FirstTimeNoticesShowOncePerKeyAndOnlyWhenLoggedIn) {
+  auto opened = [&](const std::string& toId, int32_t toType, int32_t groupType) {
+    ui::AlertView::visibleAlerts();
+    openChat(toId, toType, groupType);
+    auto alert = ui::AlertView::top();
+    std::string text = alert && alert->isVisible() ? alert->message : "";
+    if (alert && alert->isVisible()) alert->press(0);
+    nav->popToRoot(false);
+    return text;
+  };
+  EXPECT_NE(opened(kGroup, 2, 1).find("班级群默认班主任为群主"), std::string::npos);
+  EXPECT_EQ(opened(kGroup, 2, 1), "");
+  EXPECT_NE(opened("g-custom", 2, 0).find("自定义群默认创建者为群主"), std::string::npos);
+  EXPECT_EQ(opened("g-custom", 2, 0), "");
+  LoginedUser::forgetCurrent();
+  auto visitor = std::make_shared<LoginedUser>();
+  LoginedUser::setLoginedUser(visitor);
+  EXPECT_EQ(opened(peer::kZhangId, 1, 0), "");
+}
+
+TEST_F(ChatInput, ObserversFollowTheStackNotTheScreen) {
+  loginMsgServer();
+  auto chat = openChat(kGroup, 2, 1);
+  chat->viewWillAppear(false);
+  chat->viewWillAppear(false);  // registering again never doubles
+  nav->push(std::make_shared<BaseViewController>(), false);
+  MsgDetailItem record = message("o1", kGroup, 2, 0);
+  MsgNotice n;
+  n.values["success"] = "1";
+  n.data = std::make_shared<MsgDetailItem>(record);
+  platform::NotificationCenter::defaultCenter().post("MsgToClientPDU_NOTICE", n);
+  EXPECT_EQ(chat->chatDataList().size(), 1u);  // covered, still receiving
+  nav->pop(false);
+  nav->pop(false);
+  platform::NotificationCenter::defaultCenter().post("MsgToClientPDU_NOTICE", n);
+  EXPECT_EQ(chat->chatDataList().size(), 1u);  // popped: nothing
+  // A "success" other than "1" toasts on an open chat; while a film plays rows wait for its end.
+  chat = openChat(kGroup, 2, 1);
+  n.values["success"] = "0";
+  platform::NotificationCenter::defaultCenter().post("MsgToClientPDU_NOTICE", n);
+  EXPECT_EQ(lastToastText(), ChatController::kPushFailedText);
+}
+
+}  // namespace
+}  // namespace ql
