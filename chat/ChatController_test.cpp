@@ -5,9 +5,12 @@
 #include "chat/ChatFixture.h"
 #include "foundation/FileUtil.h"
 #include "foundation/NetworkState.h"
+#include "media/MoviePlayView.h"
 #include "messages/boxes/HomeworkViewController.h"
 #include "messages/compose/Message.h"
 #include "msgclient/MsgNotice.h"
+#include "platform/device/Device.h"
+#include "platform/media/VideoPlayer.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/sandbox/Sandbox.h"
 #include "platform/services/Application.h"
@@ -15,6 +18,7 @@
 #include "store/LoginedUser.h"
 #include "store/MsgDetailItem.h"
 #include "store/MsgListDao.h"
+#include "testing/LogCapture.h"
 #include "testing/ScreenFixture.h"
 
 namespace ql {
@@ -437,6 +441,103 @@ TEST_F(ChatInput, ObserversFollowTheStackNotTheScreen) {
   n.values["success"] = "0";
   platform::NotificationCenter::defaultCenter().post("MsgToClientPDU_NOTICE", n);
   EXPECT_EQ(lastToastText(), ChatController::kPushFailedText);
+}
+
+}  // namespace
+}  // namespace ql
+
+namespace ql {
+namespace {
+
+using ChatMedia = test::ChatFixture;
+
+TEST_F(ChatMedia, AReceivedPictureIsFetchedLargeOrItsFailureToasts) {
+  loginMsgServer();
+  // A received picture whose large file is not here yet.
+  const std::string id = "r0000000000000000000000000000001";
+  const std::string small = peer::kWangId + "/chat/" + id + "/" + id + "_small.jpg";
+  ASSERT_TRUE(FileUtil::mkdirs(peer::kWangId + "/chat/" + id));
+  ASSERT_TRUE(FileUtil::saveImage(*ui::Image::withColor(ui::Color::blue(), {40, 30}), small));
+  auto received = message(id, kGroup, 2, 5, MsgType::kImage);
+  received.content = small;
+  MsgDetailDao::addOrModifyMsg(received);
+  const auto large =
+      FileUtil::compressImageQuality(*ui::Image::withColor(ui::Color::blue(), {400, 300}));
+  ASSERT_TRUE(large);
+  msgServer().chat().setPicture(id, *large);
+  auto chat = openChat(kGroup, 2, 1);
+  auto pictureCell = cell(*chat, 0);
+  ASSERT_TRUE(pictureCell);
+  chat->viewImage(pictureCell->picsView);
+  ASSERT_TRUE(runUntil([] { return !ui::PhotoBrowser::shownBrowsers().empty(); }));
+  ASSERT_EQ(msgServer().chat().imageRequests().size(), 1u);
+  EXPECT_EQ(msgServer().chat().imageRequests()[0].msgId, id);
+  auto browser = ui::PhotoBrowser::shownBrowsers()[0].lock();
+  ASSERT_TRUE(browser);
+  EXPECT_EQ(browser->photos.at(0).path,
+            (FileUtil::documents() / peer::kWangId / "chat" / id / (id + ".jpg")).string());
+  EXPECT_EQ(browser->sourceView.lock(), cell(*chat, 0)->picsView);
+  // A failed answer toasts; an answer for a row deleted meanwhile shows nothing.
+  MsgNotice n;
+  n.values["success"] = "0";
+  platform::NotificationCenter::defaultCenter().post("ImageRespPDU_NOTICE", n);
+  EXPECT_EQ(lastToastText(), ChatController::kImageFailedText);
+  n.values["success"] = "1";
+  n.values["key_retmatchid"] = "gone";
+  platform::NotificationCenter::defaultCenter().post("ImageRespPDU_NOTICE", n);
+  EXPECT_EQ(ui::PhotoBrowser::shownBrowsers().size(), 1u);
+}
+
+TEST_F(ChatMedia, VideosWithoutAFilmAndExperienceUsersSendNothing) {
+  loginMsgServer();
+  auto chat = openChat(kGroup, 2, 1);
+  test::LogCapture log;
+  // A missing film.
+  chat->sendVideoMsgData(peer::kWangId + "/upload/none.mp4",
+                         (FileUtil::documents() / peer::kWangId / "upload/none.mp4").string());
+  EXPECT_EQ(lastToastText(), ChatController::kSendFailedText);
+  // A file that is not a film logs the grab's failure.
+  const std::string notFilm = peer::kWangId + "/upload/bad.mp4";
+  platform::writeFileAtomically(FileUtil::documents() / notFilm, "not a film");
+  chat->sendVideoMsgData(notFilm, (FileUtil::documents() / notFilm).string());
+  EXPECT_NE(log.text().find("[DEBUG] 截取视频缩略图时发生错误"), std::string::npos);
+  // An experience user is told and nothing goes out.
+  auto user = LoginedUser::getLoginedUser();
+  user->isExpUser = "true";
+  LoginedUser::setLoginedUser(user);
+  chat = openChat(kGroup, 2, 1);
+  chat->sendTextMsg("体验");
+  EXPECT_EQ(lastToastText(), "该功能无操作权限");
+  EXPECT_TRUE(chat->chatDataList().empty());
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(msgServer().chat().messages().empty());
+}
+
+TEST_F(ChatMedia, PushesWaitWhileAFilmPlaysAndShowWhenItEndsOrLeavesFullScreen) {
+  auto chat = openChat(kGroup, 2, 1);
+  auto post = [&](const std::string& id) {
+    MsgNotice n;
+    n.values["success"] = "1";
+    n.data = std::make_shared<MsgDetailItem>(message(id, kGroup, 2, 0));
+    platform::NotificationCenter::defaultCenter().post("MsgToClientPDU_NOTICE", n);
+  };
+  for (bool fullScreenLeft : {false, true}) {
+    platform::NotificationCenter::defaultCenter().post(MoviePlayView::kStopPlayNotification);
+    EXPECT_TRUE(chat->isVideoPlaying());
+    const int shown = chat->layout()->tableView->numberOfRows(0);
+    post(fullScreenLeft ? "v2" : "v1");
+    EXPECT_EQ(chat->layout()->tableView->numberOfRows(0), shown);
+    if (fullScreenLeft) {
+      auto anyCell = cell(*chat, shown - 1);
+      ASSERT_TRUE(anyCell && anyCell->moviePlayBlock);
+      anyCell->moviePlayBlock(false);
+    } else {
+      platform::NotificationCenter::defaultCenter().post(
+          platform::kPlayerItemDidPlayToEndTimeNotification);
+    }
+    EXPECT_FALSE(chat->isVideoPlaying());
+    EXPECT_EQ(chat->layout()->tableView->numberOfRows(0), shown + 1);
+  }
 }
 
 }  // namespace
