@@ -10,6 +10,9 @@
 #include "messages/compose/Message.h"
 #include "msgclient/MsgNotice.h"
 #include "platform/device/Device.h"
+#include "platform/media/CameraSource.h"
+#include "platform/media/MediaAsset.h"
+#include "platform/media/MovieWriter.h"
 #include "platform/media/VideoPlayer.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/sandbox/Sandbox.h"
@@ -538,6 +541,60 @@ TEST_F(ChatMedia, PushesWaitWhileAFilmPlaysAndShowWhenItEndsOrLeavesFullScreen) 
     EXPECT_FALSE(chat->isVideoPlaying());
     EXPECT_EQ(chat->layout()->tableView->numberOfRows(0), shown + 1);
   }
+}
+
+}  // namespace
+}  // namespace ql
+
+namespace ql {
+namespace {
+
+using ChatVideo = test::ChatFixture;
+
+TEST_F(ChatVideo, AFilmGoesOutWithItsThumbnailTakenAtOneSecond) {
+  loginMsgServer();
+  auto chat = openChat(kGroup, 2, 1);
+  // A film of 1.5 s written with libav into the recorder's folder.
+  const std::string rel = "20001/upload/film.mp4";
+  ASSERT_TRUE(FileUtil::mkdirs("20001/upload"));
+  const std::string abs = (FileUtil::documents() / rel).string();
+  auto writer = platform::MovieWriter::create(abs);
+  ASSERT_TRUE(writer && writer->startRecording());
+  const auto start = now();
+  for (int i = 0; i < 45; ++i) {
+    platform::VideoFrame f;
+    f.width = 480;
+    f.height = 640;
+    f.rgba = std::make_shared<const std::vector<uint8_t>>(
+        platform::CameraSource::pattern(480, 640, static_cast<uint64_t>(i)));
+    f.region = {0, 0, 480, 480};
+    f.time = start + std::chrono::duration_cast<platform::Clock::duration>(
+                         std::chrono::duration<double>(i / 30.0));
+    f.index = static_cast<uint64_t>(i);
+    writer->newFrame(f);
+  }
+  std::optional<bool> written;
+  writer->finishRecording([&](bool ok, const std::string&) { written = ok; });
+  ASSERT_TRUE(runUntil([&] { return written.has_value(); }, std::chrono::seconds(60)));
+  ASSERT_TRUE(*written);
+
+  chat->sendVideoMsgData(rel, abs);
+  ASSERT_EQ(chat->chatDataList().size(), 1u);
+  const auto record = *chat->chatDataList()[0]->msgDetailItem;
+  EXPECT_EQ(record.videoContent, rel);
+  EXPECT_EQ(record.msgType, MsgType::kVideo);
+  ASSERT_TRUE(runUntil([&] { return msgServer().chat().messages().size() == 1; }));
+  const auto sent = msgServer().chat().messages()[0];
+  EXPECT_EQ(sent.command, 0x1102u);
+  EXPECT_EQ(sent.fileFormat, ".mp4");
+  EXPECT_EQ(sent.cover, *platform::readFile(FileUtil::documents() / *record.content));
+  EXPECT_EQ(sent.video, *platform::readFile(abs));
+  // The thumbnail is the film's picture at 1 s as the film shows it (upright), made small.
+  auto frame = platform::MediaAsset::open(abs)->frameAt(1.0);
+  auto thumb =
+      ui::Image::decode(*platform::readFile(FileUtil::documents() / *record.content)).image;
+  ASSERT_TRUE(frame && thumb);
+  EXPECT_EQ(frame->pixelWidth() > frame->pixelHeight(), thumb->pixelWidth() > thumb->pixelHeight());
 }
 
 }  // namespace
