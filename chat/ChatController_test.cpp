@@ -5,6 +5,7 @@
 #include "chat/ChatFixture.h"
 #include "foundation/FileUtil.h"
 #include "foundation/NetworkState.h"
+#include "foundation/TavuAppUtils.h"
 #include "media/MoviePlayView.h"
 #include "messages/boxes/HomeworkViewController.h"
 #include "messages/compose/Message.h"
@@ -240,6 +241,12 @@ TEST_F(Chat, AnUnsentTextLooksFailedAfterSixtySecondsAndIsResent) {
   EXPECT_EQ(alert->tag, ChatController::kResendAlertTag);
   EXPECT_EQ(alert->accessibilityValue, uuid);
   alert->press(0);
+  // Without a network the confirmation only says so.
+  NetworkState::setNetworkEnabled(false);
+  ui::driver::tap(resend);
+  ui::AlertView::top()->press(1);
+  EXPECT_EQ(lastToastText(), TavuAppUtils::kNoNetworkText);
+  NetworkState::setNetworkEnabled(true);
   loginMsgServer();
   ASSERT_TRUE(settle());
   EXPECT_TRUE(msgServer().chat().messages().empty());
@@ -595,6 +602,42 @@ TEST_F(ChatVideo, AFilmGoesOutWithItsThumbnailTakenAtOneSecond) {
       ui::Image::decode(*platform::readFile(FileUtil::documents() / *record.content)).image;
   ASSERT_TRUE(frame && thumb);
   EXPECT_EQ(frame->pixelWidth() > frame->pixelHeight(), thumb->pixelWidth() > thumb->pixelHeight());
+}
+
+}  // namespace
+}  // namespace ql
+
+namespace ql {
+namespace {
+
+using ChatPicker = test::ChatFixture;
+
+TEST_F(ChatPicker, APickedPictureWithAnExifTurnIsStoredUpright) {
+  loginMsgServer();
+  auto chat = openChat(kGroup, 2, 1);
+  // Landscape pixels that the EXIF tag turns to portrait.
+  auto turned = ui::Image::withColor(ui::Color::green(), {600, 400})
+                    ->withOrientation(ui::ImageOrientation::Right);
+  auto decoded = ui::Image::decode(*turned->jpegData(0.9)).image;
+  ASSERT_TRUE(decoded);
+  auto picker = std::make_shared<ui::ImagePickerController>();
+  picker->setDelegate(chat);
+  chat->present(picker, false);
+  ui::PickedMedia media;
+  media.originalImage = decoded;
+  picker->deliver(media);
+  ASSERT_EQ(chat->chatDataList().size(), 1u);
+  const auto record = *chat->chatDataList()[0]->msgDetailItem;
+  ui::DecodeOptions raw;
+  raw.applyExifOrientation = false;
+  auto small =
+      ui::Image::decode(*platform::readFile(FileUtil::documents() / *record.content), raw).image;
+  ASSERT_TRUE(small);
+  EXPECT_GT(small->pixelHeight(), small->pixelWidth());  // the pixels themselves stand upright
+  EXPECT_EQ(small->orientation(), ui::ImageOrientation::Up);
+  ASSERT_TRUE(runUntil([&] { return msgServer().chat().messages().size() == 1; }));
+  EXPECT_EQ(msgServer().chat().messages()[0].content,
+            *platform::readFile(FileUtil::documents() / *record.content));
 }
 
 }  // namespace
