@@ -50,7 +50,15 @@ TEST_F(InitSystemGroupTaskTest, TheDemoClassGroupIsStoredWithMembersAndItsRow) {
   MsgGroupMemberDao::addOrModifyGroupMember({kGroup, std::string("x1")});
   auto last = message("n1", kGroup, 2, 40);
   MsgDetailDao::addOrModifyMsg(last);
+  UserItem cached;
+  cached.accountId = peer::kLiId;
+  cached.name = "李强";
+  UserDao::addOrModifyUser(cached);
   ASSERT_TRUE(run().ok);
+  // The cache fill asks only for the members not cached.
+  ASSERT_TRUE(waitForRequests("/android/queryAccounts.htm", 1));
+  EXPECT_EQ(http().lastRequest("/android/queryAccounts.htm")->param("ids"),
+            peer::kWangId + "," + peer::kZhangId + "," + peer::kChenId);
   auto r = http().lastRequest(InitSystemGroupTask::kPath);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->signature, peer::SignatureOutcome::Accepted);
