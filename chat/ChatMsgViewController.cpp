@@ -28,9 +28,9 @@ bool isClassGroup(const MsgListItem& item) { return item.toType == 2 && item.gro
 // The user's class ids, whole and trimmed; empty pieces match nothing.
 std::vector<std::string> classIdsOf(const LoginedUser& user) {
   std::vector<std::string> ids;
-  for (const auto& piece :
+  for (const auto& field :
        StringUtils::split(user.classId, ",").value_or(std::vector<std::string>{})) {
-    auto id = StringUtils::trim(piece).value_or("");
+    auto id = StringUtils::trim(field).value_or("");
     if (!id.empty()) ids.push_back(id);
   }
   return ids;

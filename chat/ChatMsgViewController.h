@@ -1,5 +1,5 @@
 #pragma once
-// The conversation list "班级群聊": class groups first, then the other conversations, each part
+// The conversation list "班级群聊": class groups first, then the other conversations, each group
 // newest first, with unread counts. Fetches the account's class groups once per account, re-reads
 // on pushes and refresh notices while on the navigation stack (also under a chat pushed above it),
 // opens a chat on a tap and deletes a conversation other than a class group on a swipe.
