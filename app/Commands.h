@@ -41,4 +41,5 @@ int demoRecipients(peer::Peer& service, std::ostream& out);
 int demoHomework(peer::Peer& service, std::ostream& out);
 int demoParentHub(peer::Peer& service, std::ostream& out);
 int demoAlbumRoad(peer::Peer& service, std::ostream& out);
+int demoChat(peer::Peer& service, std::ostream& out);
 }  // namespace ql::app

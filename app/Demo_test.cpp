@@ -181,6 +181,16 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "second row: 已签收",
       "exam-score query: 2 exam(s) on the first page",
       "demo finished: every step worked",
+      "== class chat ==",
+      "class groups fetched: 1 request(s)",
+      "row \"好的，谢谢老师<img src='07'>\": sending",
+      "row \"好的，谢谢老师<img src='07'>\": sent",
+      "pushed reply shows: \"老师辛苦了\" read=yes",
+      "list: 陈静 unread 1, icon badge 1",
+      "row \"明天见\": sending",
+      "after 61 s: row \"明天见\": unacknowledged, resend button",
+      "alert \"重发该消息\": pressing 确定",
+      "row \"明天见\": sent",
   };
   for (const auto& line : lines) EXPECT_TRUE(r.has(line)) << line << "\n--- output:\n" << r.out;
   EXPECT_EQ(r.out.find("failed"), std::string::npos) << r.out;

@@ -6,6 +6,7 @@
 #include "foundation/Validators.h"
 #include "platform/Json.h"
 #include "platform/log/Log.h"
+#include "platform/loop/MainLoop.h"
 #include "store/UserDao.h"
 
 namespace ql {
@@ -26,6 +27,8 @@ std::optional<TaskResult> GetUserTask::onResult(const Json& reply) {
           entry.contains("ownerType") ? StringUtils::toInteger(entry["ownerType"]) : 0);
       user.extInfo = StringUtils::memberText(entry, "message");
       user.headIcon = StringUtils::memberText(entry, "headIcon");
+      // When the record was fetched: the chat title asks again once it is stale.
+      user.updateTime = platform::MainLoop::main().now();
       users.push_back(std::move(user));
     }
   }

@@ -19,6 +19,11 @@ ui::ImagePtr VideoUtils::getVideoFrame(const std::string& url) {
   return asset->frameAt(1.0, upright ? ui::Size{320, 480} : ui::Size{480, 320});
 }
 
+ui::ImagePtr VideoUtils::getVideoFrame(const std::string& url, double seconds) {
+  auto asset = platform::MediaAsset::open(url);
+  return asset ? asset->frameAt(seconds) : nullptr;
+}
+
 int VideoUtils::degressFromVideoFileWithURL(const std::string& url) {
   auto asset = platform::MediaAsset::open(url);
   return asset ? asset->rotationDegrees() : 0;

@@ -17,6 +17,9 @@ class VideoUtils {
   // fitted into 320 x 480 while the device is upright and 480 x 320 otherwise; none when no
   // picture can be decoded.
   static ui::ImagePtr getVideoFrame(const std::string& url);
+  // The picture on display at `seconds` (its last picture when shorter), rotation applied, at its
+  // full size; none when no picture can be decoded.
+  static ui::ImagePtr getVideoFrame(const std::string& url, double seconds);
   // 0, 90, 180 or 270 from the first video track's matrix; 0 without one.
   static int degressFromVideoFileWithURL(const std::string& url);
 };

@@ -197,17 +197,18 @@ void MsgToClientPDUHandle::onHandle(BasePDU& base) {
   }
   acknowledge();
 
+  // The badge counts the message before anyone hears of it, so that an open chat that reads it
+  // at once takes it off again.
+  const std::string content = record->content.value_or("");
+  if (record->msgType != MsgType::kHomeworkCard && content.find("[通知]：") == std::string::npos)
+    raiseBadge(notificationText(record->msgType, content));
+
   if (toType == kToPerson) {
     AppHooks::shared().cacheIfNotExistUser(record->toId.value_or(""),
                                            [record] { announce(record); });
   } else {
     announce(record);
   }
-
-  const std::string content = record->content.value_or("");
-  if (record->msgType == MsgType::kHomeworkCard || content.find("[通知]：") != std::string::npos)
-    return;
-  raiseBadge(notificationText(record->msgType, content));
 }
 
 void MsgToClientPDUHandle::raiseBadge(const std::string& text2) {

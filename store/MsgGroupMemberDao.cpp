@@ -32,6 +32,17 @@ bool MsgGroupMemberDao::addGroupMemberBatch(const std::vector<MsgGroupMemberItem
   });
 }
 
+bool MsgGroupMemberDao::replaceGroupMembers(const Text& groupId,
+                                            const std::vector<std::string>& accountIds) {
+  if (Validators::isEmpty(groupId) || accountIds.empty()) return false;
+  return writing("replaceGroupMembers", false, [&] {
+    store().willChange();
+    Query(kDeleteGroup).bind(groupId).run();
+    for (const auto& id : accountIds) replace(MsgGroupMemberItem{groupId, id});
+    return store().commit();
+  });
+}
+
 bool MsgGroupMemberDao::addOrModifyGroupMember(const MsgGroupMemberItem& item) {
   return writing("addOrModifyGroupMember", false, [&] {
     store().willChange();

@@ -13,6 +13,9 @@ class MsgGroupMemberDao : public BaseDao {
   // Each pair replaced in list order, all in one transaction. NO for an empty list.
   static bool addGroupMemberBatch(const std::vector<MsgGroupMemberItem>& items);
   static bool addOrModifyGroupMember(const MsgGroupMemberItem& item);
+  // The group's members become exactly these ids, in one transaction. NO for a blank group or an
+  // empty list (the stored members stay).
+  static bool replaceGroupMembers(const Text& groupId, const std::vector<std::string>& accountIds);
   // Neither commits.
   static bool removeGroupMember(const Text& groupId, const Text& accountId);
   static bool removeGroupMemberByGroupId(const Text& groupId);

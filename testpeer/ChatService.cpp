@@ -12,6 +12,11 @@ void ChatService::setSendAck(std::optional<SendAck> ack) {
   sendAck_ = std::move(ack);
 }
 
+void ChatService::setSendAckFor(const std::string& content, std::optional<SendAck> ack, int times) {
+  std::lock_guard lock(mutex_);
+  ackRules_[content] = AckRule{std::move(ack), times};
+}
+
 void ChatService::setAnswerVideos(bool answer) {
   std::lock_guard lock(mutex_);
   answerVideos_ = answer;
@@ -64,12 +69,17 @@ bool ChatService::handle(MsgConnection& connection, const Frame& frame, bool ans
     std::lock_guard lock(mutex_);
     switch (frame.header.command) {
       case cmd::kMsgFromClient:
-      case cmd::kExtMsgFromClient:
+      case cmd::kExtMsgFromClient: {
         messages_.push_back(*parseChatMessage(frame.bytes));
-        if (sendAck_) {
-          reply = buildSendAck(frame.header.sequence, sendAck_->success, sendAck_->message);
+        std::optional<SendAck> ack = sendAck_;
+        auto rule = ackRules_.find(messages_.back().content);
+        if (rule != ackRules_.end() && rule->second.times > 0) {
+          ack = rule->second.ack;
+          --rule->second.times;
         }
+        if (ack) reply = buildSendAck(frame.header.sequence, ack->success, ack->message);
         break;
+      }
       case cmd::kVideoMsgFromClient:
         messages_.push_back(*parseChatMessage(frame.bytes));
         if (answerVideos_) reply = buildVideoAck(frame.header.sequence);

@@ -25,6 +25,9 @@ class ChatService {
     std::string message;
   };
   void setSendAck(std::optional<SendAck> ack);
+  // For the next `times` chat messages whose content equals `content`: this acknowledgement
+  // instead of the common one (nullopt: held back). Later ones get the common one again.
+  void setSendAckFor(const std::string& content, std::optional<SendAck> ack, int times = 1);
   void setAnswerVideos(bool answer);  // 0x80001102 for each video; on by default
   // The large picture sent for an image request; unknown ids get an empty picture.
   void setPicture(const std::string& msgId, std::string jpeg);
@@ -54,6 +57,11 @@ class ChatService {
 
   mutable std::mutex mutex_;
   std::optional<SendAck> sendAck_ = SendAck{};
+  struct AckRule {
+    std::optional<SendAck> ack;
+    int times = 0;
+  };
+  std::map<std::string, AckRule> ackRules_;
   bool answerVideos_ = true;
   std::map<std::string, std::string> pictures_;
   std::optional<GroupCreateResult> createResult_;

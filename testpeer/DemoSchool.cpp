@@ -18,6 +18,7 @@
 #include "testpeer/MessageBoxRoutes.h"
 #include "testpeer/ParentHubRoutes.h"
 #include "testpeer/RecipientRoutes.h"
+#include "testpeer/ChatRoutes.h"
 #include "testpeer/TimetableRoutes.h"
 #include "testpeer/VideoRoutes.h"
 
@@ -178,6 +179,7 @@ void DemoSchool::install(HttpServer& app) const {
   installMessageBoxRoutes(app, *this);
   installRecipientRoutes(app, *this);
   installParentHubRoutes(app, *this);
+  installChatRoutes(app, *this);
 
   // A download that is not there: the server answers a JSON text or an HTML page instead.
   app.setSignature("GET", "/res/missing.jpg", SignatureRule::none());
