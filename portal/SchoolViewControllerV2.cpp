@@ -176,11 +176,13 @@ void SchoolViewControllerV2::updateNavigationStyle() {
   if (auto nav = navigationController()) {
     MainUIStyleMng::sharedInstance().setNavigationBarStyle(*nav->navigationBar());
   }
+  // The visitor's "登录" is a custom view; the kit's button draws its title without a subview,
+  // so a button counts as holding its content.
   auto right = item.rightBarButtonItem();
-  if (LoginedUser::isLogined() && right && right->customView &&
-      !right->customView->subviews().empty()) {
-    item.setRightBarButtonItem(nullptr);
-  }
+  const bool showsContent = right && right->customView &&
+                            (!right->customView->subviews().empty() ||
+                             std::dynamic_pointer_cast<ui::Button>(right->customView) != nullptr);
+  if (LoginedUser::isLogined() && showsContent) item.setRightBarButtonItem(nullptr);
 }
 
 void SchoolViewControllerV2::registerNotification() {
