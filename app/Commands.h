@@ -38,4 +38,5 @@ int demoPortalData(peer::Peer& service, std::ostream& out);
 int demoSubscription(peer::Peer& service, std::ostream& out);
 int demoDelivery(peer::Peer& service, std::ostream& out);
 int demoRecipients(peer::Peer& service, std::ostream& out);
+int demoHome(peer::Peer& service, std::ostream& out);
 }  // namespace ql::app

@@ -62,6 +62,7 @@ int runDemo(const std::vector<std::string>&) {
       if (status == 0) status = demoHallActivation(service, std::cout);
       if (status == 0) status = demoVideo(service, std::cout);
       if (status == 0) status = demoBackgroundAndKick(service, std::cout);
+      if (status == 0) status = demoHome(service, std::cout);
       ObjectStore::shared().close();
     }
   }

@@ -137,8 +137,7 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "columns 1414: [9201 开学第一课 order 0 status 0] [9202 秋季运动会报名 order 1 status 0] "
       "[9203 家长会通知 order 2 status 0]",
       "== to the background and back: jobs 3, 7, 4, 2, 6 ==",
-      "notification: refresh_banner_list",
-      "banners changed: yes",
+      "banner 1409: 9001 开学季亲子阅读活动 /res/columns/banner1.png",
       "== to the background and back again ==",
       "stale column types: none",
       "daily login records sent: 0",
@@ -152,6 +151,20 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "hall orders of 13700000002 on 选择套餐: 2",
       "the activation's 确定 closed the subscription flow",
       "== login screen (after the subscription road) ==",
+      "== home page (visitor) ==",
+      "right button: 登录",
+      "banners for this user: 1 (page dots: 1)",
+      "tiles (10): 班级群聊 班级相册 老师说 日常表现 成绩查询 平安签到 同事留言 课程表 通讯录 "
+      "人人分享",
+      "badges: 0",
+      "== home page (王芳, class-charge teacher) ==",
+      "right button: none",
+      "通讯录 badge (pending applications): 3",
+      "班级群聊 badge rose by one: yes",
+      "== home page (张伟, parent) ==",
+      "banners for this user: 2 (page dots: 2)",
+      "tiles (10): 老师说 班级群聊 通讯录 班级相册 平安签到 成绩查询 订购查询 课程表 人人分享 "
+      "拍照搜题",
       "demo finished: every step worked",
   };
   for (const auto& line : lines) EXPECT_TRUE(r.has(line)) << line << "\n--- output:\n" << r.out;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/BrowserScreen.h"
 #include "foundation/SecurityUtils.h"
 #include "msgclient/MsgClientMng.h"
 #include "platform/Json.h"
@@ -22,7 +23,9 @@
 #include "shell/MainControllerV2.h"
 #include "store/ColumnDao.h"
 #include "store/LoginedUser.h"
+#include "store/MsgListDao.h"
 #include "testing/ScreenFixture.h"
+#include "testpeer/ChatWire.h"
 #include "testpeer/DemoSchool.h"
 
 namespace ql {
@@ -452,6 +455,56 @@ TEST_F(HomePageTest, PendingAuditOnlyForClassChargeTeachers) {
   }
 }
 
+TEST_F(HomePageTest, ClassChatBadgeEndToEnd) {
+  quietColumns();
+  logInWang();
+  auto page = openHome();
+  ASSERT_TRUE(runUntil([&] { return msgServer().readyCount() == 1; }));
+  const Json& group = peer().school().data().at("groups").at(0);
+  std::vector<std::string> members;
+  for (const auto& m : group.at("members")) members.push_back(m.get<std::string>());
+  peer().msg().chat().putGroup(
+      {group.value("groupId", ""), group.value("groupName", ""), "", members});
+  auto push = [&](const std::string& id, int32_t toType) {
+    peer::PushedMessage m;
+    m.fromAccountId = peer::kLiId;
+    m.toType = toType;
+    if (toType == peer::kToGroup) {
+      m.groupId = group.value("groupId", "");
+      m.memberHash = peer::memberHash(members);
+    }
+    m.content = "消息" + id;
+    m.sendTimeMs = 1'773'100'800'000;
+    m.msgId = id;
+    m.toAccountId = peer::kWangId;
+    msgServer().push(m);
+  };
+  // Two conversations: the class group (two messages) and one from a colleague.
+  push("e3300000000000000000000000000001", peer::kToGroup);
+  push("e3300000000000000000000000000002", peer::kToGroup);
+  push("e3300000000000000000000000000003", 1);
+  ASSERT_TRUE(runUntil([&] { return badge(*page, "104003") == "3"; })) << badge(*page, "104003");
+
+  // With every conversation gone the badge stays until the next appearance.
+  for (const auto& row : MsgListDao::getMsgListsByAccountId(peer::kWangId)) {
+    MsgListDao::removeMsgListByAccountId(peer::kWangId, row.toId);
+  }
+  BaseDao::commit();
+  post("MsgToClientPDU_NOTICE");
+  EXPECT_EQ(badge(*page, "104003"), "3");
+  page->viewWillAppear(false);
+  EXPECT_EQ(badge(*page, "104003"), "hidden");
+}
+
+TEST_F(HomePageTest, AVisitorsTilesNeverShowABadge) {
+  quietColumns();
+  auto page = openHome();
+  post("MsgToClientPDU_NOTICE");
+  post("updateUnAuditCount");
+  post("refresh_index_unaudit_count", Json{{"unAuditCount", 3}});
+  for (const auto& t : tiles(*page)) EXPECT_TRUE(t->badge->isHidden()) << t->module.moduleId;
+}
+
 // --- notifications, lifecycle, timers ---------------------------------------------------------
 
 TEST_F(HomePageTest, ObserversFollowTheLoginAndThePage) {
@@ -586,6 +639,32 @@ TEST_F(HomePageTest, TickerRowsAndTaps) {
   ASSERT_TRUE(ui::driver::selectRow(table, {0, 0}));
   advance(1);
   EXPECT_EQ(nav->topViewController()->screenName(), "LoginViewController");
+  nav->popTo(frame, false);
+
+  // A logged-in user gets the page, then the page view reaches the peer.
+  logIn(peer::kZhangId, "3");
+  struct Tap {
+    int row;
+    std::string url;
+    std::optional<std::string> cpId, appPage;
+  } taps[] = {{0, portal + "/html/jrgz/8A52.html", std::nullopt, std::nullopt},
+              {1, portal + "/html/jrgz/8A53.html", "cp9", "index"}};
+  for (const auto& t : taps) {
+    SCOPED_TRACE(t.row);
+    const size_t sent = http().requestCount("/api/uploadModuleMining.htm");
+    ASSERT_TRUE(ui::driver::selectRow(table, {0, t.row}));
+    advance(1);
+    auto browser = std::dynamic_pointer_cast<BrowserScreen>(nav->topViewController());
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(browser->url, t.url);
+    EXPECT_EQ(browser->cpId, t.cpId);
+    EXPECT_EQ(browser->appPage, t.appPage);
+    ASSERT_TRUE(waitForRequests("/api/uploadModuleMining.htm", sent + 1));
+    const Json views = Json::parse(
+        http().lastRequest("/api/uploadModuleMining.htm")->param("mListStr").value_or("[]"));
+    EXPECT_EQ(views.at(0).value("moduleId", ""), "110014");
+    nav->popTo(frame, false);
+  }
 }
 
 }  // namespace
