@@ -151,9 +151,15 @@ TEST_F(HomePageTest, FirstLaunchShowsDefaultsRequestsMissingTypesAndBanners) {
   EXPECT_EQ(asked[0].param("columnTypesStr"), "1412,1413,1416,1414,1422,1425");
 
   // The reply is stored under the visitors' account, 1414 by position; nothing is redrawn.
-  ASSERT_TRUE(
-      runUntil([] { return !ColumnDao::findColumnType2Columns({"1414"})["1414"].empty(); }));
-  auto stored = ColumnDao::findColumnType2Columns({"1412", "1413", "1414", "1416", "1422", "1425"});
+  const std::vector<std::string> types = {"1412", "1413", "1414", "1416", "1422", "1425"};
+  // Each package is saved on its own in the background.
+  ASSERT_TRUE(runUntil([&] {
+    for (const auto& [type, list] : ColumnDao::findColumnType2Columns(types)) {
+      if (list.empty()) return false;
+    }
+    return true;
+  }));
+  auto stored = ColumnDao::findColumnType2Columns(types);
   for (const auto& [type, list] : stored) {
     SCOPED_TRACE(type);
     EXPECT_FALSE(list.empty());
