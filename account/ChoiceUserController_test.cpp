@@ -66,8 +66,10 @@ TEST_F(ChoiceUserControllerTest, ListsNamesAndSwitchesToAnOpenAccountAtOnce) {
   EXPECT_EQ(MainControllerV2::sharedMainController()->selectedIndex(), 0u);
   ASSERT_TRUE(waitForRequests("/api/updateLoginLog.htm", 1));
   ASSERT_TRUE(settle());
-  for (const auto& r : http().requests()) EXPECT_EQ(r.path, "/api/updateLoginLog.htm");
-  EXPECT_EQ(http().lastRequest()->param("logId"), "L7");
+  for (const auto& r : test::requestsBesidesHome(http())) {
+    EXPECT_EQ(r.path, "/api/updateLoginLog.htm");
+  }
+  EXPECT_EQ(http().lastRequest("/api/updateLoginLog.htm")->param("logId"), "L7");
   EXPECT_TRUE(LoginedUser::isLogined());
   LoginedUser::forgetCurrent();
   auto stored = LoginedUser::getLoginedUserFromFile();

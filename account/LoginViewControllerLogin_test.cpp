@@ -56,7 +56,7 @@ TEST_F(LoginRequestTest, ValidationStopsBeforeTheServer) {
     EXPECT_EQ(toasts().back().yOffset, 150);
     EXPECT_EQ(lastToastSeconds(), 1.5);
   }
-  EXPECT_EQ(http().requestCount(), 0u);
+  EXPECT_TRUE(test::requestsBesidesHome(http()).empty());
   EXPECT_FALSE(s->loading());
 }
 

@@ -54,8 +54,7 @@ TEST_F(RegisterPageTest, PresentedWithThePageAndWalksBackThenCloses) {
   advance(ui::kTransitionSeconds);
   EXPECT_FALSE(presentedNav());
   EXPECT_EQ(nav->topViewController(), login);
-  EXPECT_EQ(platform::Analytics::shared().pageEvents(),
-            (Events{{true, "注册新用户"}, {false, "注册新用户"}}));
+  EXPECT_EQ(test::pageEventsBesidesHome(), (Events{{true, "注册新用户"}, {false, "注册新用户"}}));
 }
 
 TEST_F(RegisterPageTest, TheFinishNotificationClosesItOnceAndNeverReachesAReleasedScreen) {

@@ -98,7 +98,7 @@ TEST_F(UserInfoControllerTest, RowsButtonAndRelationTexts) {
       EXPECT_TRUE(s->layout()->pickerView->isHidden());
     }
   }
-  EXPECT_EQ(platform::Analytics::shared().pageEvents().at(0),
+  EXPECT_EQ(test::pageEventsBesidesHome().at(0),
             (platform::Analytics::PageEvent{true, "个人信息"}));
   const std::pair<int64_t, const char*> texts[] = {{51, "爸爸"}, {52, "妈妈"}, {60, "爷爷"},
                                                    {61, "奶奶"}, {62, "姥爷"}, {63, "姥姥"},

@@ -77,13 +77,15 @@ bool run(peer::Peer& service, std::ostream& out) {
 
   out << "\n== message server: long connection ==\n";
   auto& mng = MsgClientMng::sharedMsgClientMng();
+  // The home page may already have logged in; this step's own login is the next ready message.
+  const size_t ready = service.msg().readyCount();
   if (!mng.initByUserName(me, SecurityUtils::md5HexDigest(me)))
     return fail(out, "cannot connect to the message server");
   if (!wait([&] { return !logins.empty(); })) return fail(out, "no login notice");
   out << "login notice: return=" << value(logins.first(), "return")
       << " message=" << value(logins.first(), "message") << "\n";
   if (value(logins.first(), "return") != "0") return fail(out, "login refused");
-  if (!wait([&] { return service.msg().readyCount() == 1; }))
+  if (!wait([&] { return service.msg().readyCount() > ready; }))
     return fail(out, "the server saw no ready message");
 
   peer::PushedMessage push;

@@ -14,6 +14,7 @@
 #include "msgclient/proto/MsgKinds.h"
 #include "platform/loop/MainLoop.h"
 #include "platform/ui/PullHistoryLoader.h"
+#include "shell/MainControllerV2.h"
 #include "store/MsgDetailDao.h"
 #include "store/MsgGroupDao.h"
 #include "store/UserDao.h"
@@ -47,9 +48,14 @@ class ChatFixture : public PeerScreenFixture {
     MsgClientMng::sharedMsgClientMng().disConnect();
     PeerScreenFixture::TearDown();
   }
+  // The home page under a chat logs the account in when it loads; that connection is dropped
+  // first, so the login waited for is the test's own.
   void loginMsgServer() {
     auto& mng = MsgClientMng::sharedMsgClientMng();
     msgServer().setLoginResult(0);
+    pushMainFrame();
+    mng.disConnect();
+    ASSERT_TRUE(settle());
     const size_t ready = msgServer().readyCount();
     ASSERT_TRUE(mng.initByUserName(peer::kWangId, SecurityUtils::md5HexDigest(peer::kWangId)));
     ASSERT_TRUE(runUntil([&] { return msgServer().readyCount() == ready + 1; }));

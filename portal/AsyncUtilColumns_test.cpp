@@ -51,7 +51,7 @@ class AsyncUtilColumnsTest : public test::PortalFixture {
 
 TEST_F(AsyncUtilColumnsTest, BannersAreStoredOnlyWhenTheyChanged) {
   ASSERT_TRUE(runJob(AsyncUtil::kBanners));
-  ASSERT_EQ(count("\"column_type\" IN (1409, 1410, 1411)"), 4);
+  ASSERT_EQ(count("\"column_type\" IN (1409, 1410, 1411)"), 8);
   EXPECT_EQ(count("\"pic_url\" = '/res/columns/banner1.png' AND \"hash_code\" = 'b9001-1'"), 1);
   EXPECT_EQ(posted, (std::vector<std::string>{AsyncUtil::kRefreshBannerList}));
 
@@ -70,18 +70,18 @@ TEST_F(AsyncUtilColumnsTest, BannersAreStoredOnlyWhenTheyChanged) {
     std::vector<std::string> evicted;
   };
   const Case cases[] = {
-      {"identical", Answer::List, banners(), false, 4, {}},
+      {"identical", Answer::List, banners(), false, 8, {}},
       {"one fingerprint changed",
        Answer::List,
        changed([](Json& b) { b[2]["h"] = "a9011-2"; }),
        true,
-       4,
+       8,
        {}},
       {"one banner fewer",
        Answer::List,
        changed([](Json& b) { b.erase(1); }),
        true,
-       3,
+       7,
        {"/res/columns/banner2.png"}},
       {"a new id",
        Answer::List,
@@ -89,12 +89,12 @@ TEST_F(AsyncUtilColumnsTest, BannersAreStoredOnlyWhenTheyChanged) {
          b.push_back(Json{{"id", "9003"}, {"t", 1409}, {"p", "b3.png"}, {"h", "x"}});
        }),
        true,
-       5,
+       9,
        {}},
-      {"an empty list", Answer::List, Json::array(), false, 4, {}},
-      {"a list that is no list", Answer::List, Json("9001"), false, 4, {}},
-      {"a refusal", Answer::Refusal, Json(), false, 4, {}},
-      {"a transport failure", Answer::Failure, Json(), false, 4, {}},
+      {"an empty list", Answer::List, Json::array(), false, 8, {}},
+      {"a list that is no list", Answer::List, Json("9001"), false, 8, {}},
+      {"a refusal", Answer::Refusal, Json(), false, 8, {}},
+      {"a transport failure", Answer::Failure, Json(), false, 8, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

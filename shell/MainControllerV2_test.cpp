@@ -95,7 +95,8 @@ TEST_F(MainFrameTest, UsersAndExperienceAccounts) {
   EXPECT_TRUE(frame->isLogined());
   EXPECT_FALSE(rightButton(*frame));
 
-  // An experience account after visitor use keeps the visitor's button; a fresh frame has none.
+  // An experience account after visitor use: the frame keeps the visitor's button for the home
+  // page to take away; a fresh frame has none.
   LoginedUser::logout();
   frame->setupMainController();
   ASSERT_TRUE(rightButton(*frame));
@@ -103,7 +104,8 @@ TEST_F(MainFrameTest, UsersAndExperienceAccounts) {
   user->autoLogin = "true";
   LoginedUser::setLoginedUser(user);
   frame->setupMainController();
-  EXPECT_TRUE(rightButton(*frame));
+  // The frame keeps it, and the logged-in home page on show then takes it away.
+  EXPECT_FALSE(rightButton(*frame));
   auto fresh = MainControllerV2::make();
   fresh->setupMainController();
   EXPECT_FALSE(rightButton(*fresh));

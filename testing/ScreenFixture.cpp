@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <set>
 
+#include "portal/ColumnTask.h"
+#include "portal/SchoolViewControllerV2.h"
 #include "shell/AppDelegate.h"
 #include "store/AppHooks.h"
 #include "store/LoginedUser.h"
@@ -34,6 +37,24 @@ double lastToastSeconds() {
   auto t = toasts();
   if (t.empty() || !t.back().hiddenAt) return -1;
   return std::chrono::duration<double>(*t.back().hiddenAt - t.back().shownAt).count();
+}
+
+std::vector<platform::Analytics::PageEvent> pageEventsBesidesHome() {
+  std::vector<platform::Analytics::PageEvent> out;
+  for (const auto& e : platform::Analytics::shared().pageEvents()) {
+    if (e.page != SchoolViewControllerV2::kPageName) out.push_back(e);
+  }
+  return out;
+}
+
+std::vector<peer::Request> requestsBesidesHome(const peer::HttpServer& http) {
+  static const std::set<std::string> home = {
+      ColumnTask::kColumnsPath, "/column/getAppBannerAndInitPic.htm", "/act/getUnAuditCount.htm"};
+  std::vector<peer::Request> out;
+  for (auto& r : http.requests()) {
+    if (!home.count(r.path)) out.push_back(std::move(r));
+  }
+  return out;
 }
 
 template <class Base>

@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/services/Analytics.h"
 #include "platform/ui/Hud.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainControllerV2.h"
 #include "testing/Fixture.h"
 #include "testing/PeerFixture.h"
+#include "testpeer/HttpServer.h"
 
 namespace ql::test {
 
@@ -24,6 +26,13 @@ std::vector<std::string> toastTexts();
 std::string lastToastText();
 // Moves the manual clock on by 5 s, then how long the last toast stayed; -1 when it never went.
 double lastToastSeconds();
+
+// The page views reported so far, without the home page's own ("首页"): the main frame under a
+// screen shows the home page, which reports each appearance.
+std::vector<platform::Analytics::PageEvent> pageEventsBesidesHome();
+// What reached the peer, without the requests the home page sends when it loads and appears
+// (the missing column types, the banners, the pending applications).
+std::vector<peer::Request> requestsBesidesHome(const peer::HttpServer& http);
 
 // Launches the app (AppDelegate) after `Base`'s own set-up.
 template <class Base>

@@ -172,8 +172,8 @@ TEST_F(CourseTableViewControllerTest, EachUserGetsItsViewPathPairsTitleAndPicker
     EXPECT_TRUE(r.rawBody.empty());
     EXPECT_EQ(screen->title(), c.navTitle);
     EXPECT_EQ(screen->pageTitle(), c.page);
-    ASSERT_FALSE(platform::Analytics::shared().pageEvents().empty());
-    EXPECT_EQ(platform::Analytics::shared().pageEvents().front(),
+    ASSERT_FALSE(test::pageEventsBesidesHome().empty());
+    EXPECT_EQ(test::pageEventsBesidesHome().front(),
               (platform::Analytics::PageEvent{true, c.page}));
     EXPECT_EQ(cellText(screen, 1, 1), c.mondayFirst);
 
@@ -243,7 +243,7 @@ TEST_F(CourseTableViewControllerTest, ClassChangesSendTheShorterPairsWithoutTheL
   ASSERT_TRUE(ui::driver::tap(screen->layout()->pickerViewBarCancelBtn));
   settle();
   EXPECT_TRUE(screen->layout()->classPickerView->isHidden());
-  EXPECT_EQ(http().requestCount(), 0u);
+  EXPECT_TRUE(test::requestsBesidesHome(http()).empty());
   EXPECT_EQ(screen->title(), "课程表");
 }
 
@@ -320,7 +320,7 @@ TEST_F(CourseTableViewControllerTest, NoUserSendsNothingAndSaysTheTimetableFaile
     auto u = setUser(test::kParentId, false, false, "3");
     u->accountId = account;
     auto screen = openTimetable(false);
-    EXPECT_EQ(http().requestCount(), 0u);
+    EXPECT_TRUE(test::requestsBesidesHome(http()).empty());
     EXPECT_EQ(lastToastText(), CourseTableViewController::kFailedText);
     EXPECT_FALSE(screen->loading());
     nav->pop(false);

@@ -72,7 +72,7 @@ TEST_F(ScheduleRecordViewControllerTest, OpensRefreshingAndReportsItsPages) {
   EXPECT_EQ(row(screen, 0)->dateLabel->text.size(), 10u);  // "YYYY-MM-DD" as received
 
   nav->pop(false);
-  EXPECT_EQ(platform::Analytics::shared().pageEvents(),
+  EXPECT_EQ(test::pageEventsBesidesHome(),
             (std::vector<platform::Analytics::PageEvent>{{true, "平安签到"}, {false, "平安签到"}}));
 }
 

@@ -100,7 +100,7 @@ TEST_F(ExamScoreViewControllerTest, PagesByTheCursorAndStartsOverForAYear) {
   }
   EXPECT_TRUE(screen->layout()->yearPicker->isHidden());
   nav->pop(false);
-  EXPECT_EQ(platform::Analytics::shared().pageEvents(),
+  EXPECT_EQ(test::pageEventsBesidesHome(),
             (std::vector<platform::Analytics::PageEvent>{{true, "成绩查询"}, {false, "成绩查询"}}));
 }
 

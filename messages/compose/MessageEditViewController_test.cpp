@@ -378,7 +378,7 @@ TEST_F(MessageEditViewControllerTest, TextHomeworkHasNoSubjectsAndItsSendFails) 
   sendAndWait(s);
   EXPECT_EQ(lastToastText(), "发送失败");
   EXPECT_FALSE(LoadingView::current());
-  EXPECT_EQ(http().requestCount(), 0u);
+  EXPECT_TRUE(test::requestsBesidesHome(http()).empty());
   EXPECT_EQ(row(s, Screen::kContentRow)->textView->text(), "背诵第三课");
 }
 

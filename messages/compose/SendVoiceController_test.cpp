@@ -10,6 +10,7 @@
 #include "foundation/Toast.h"
 #include "messages/compose/TavuVoiceCell.h"
 #include "messages/compose/VoiceButton.h"
+#include "msgclient/MsgClientMng.h"
 #include "platform/http/HttpTransport.h"
 #include "platform/media/AudioPlayer.h"
 #include "platform/media/AudioRecorder.h"
@@ -45,6 +46,9 @@ class SendVoiceControllerTest : public test::LoginScreenFixture {
     user->autoLogin = "true";
     LoginedUser::setLoginedUser(user);
     nav->push(MainControllerV2::sharedMainController(), false);
+    // The home page under the composer starts the long connection; without it the group copy
+    // fails, as these cases expect.
+    MsgClientMng::sharedMsgClientMng().disConnect();
   }
   std::shared_ptr<VoiceScreen> open() {
     auto screen = std::make_shared<VoiceScreen>();
