@@ -10,13 +10,14 @@
 #include "testpeer/AlbumRoutes.h"
 #include "testpeer/ComposeRoutes.h"
 #include "testpeer/HallRoutes.h"
-#include "testpeer/PortalRoutes.h"
+#include "testpeer/HomeworkRoutes.h"
 #include "testpeer/HttpServer.h"
 #include "testpeer/LoginFlowRoutes.h"
-#include "testpeer/SubscriptionRoutes.h"
-#include "testpeer/HomeworkRoutes.h"
 #include "testpeer/MessageBoxRoutes.h"
+#include "testpeer/PortalRoutes.h"
 #include "testpeer/RecipientRoutes.h"
+#include "testpeer/SubscriptionRoutes.h"
+#include "testpeer/TeacherBoxRoutes.h"
 #include "testpeer/TimetableRoutes.h"
 #include "testpeer/VideoRoutes.h"
 
@@ -183,6 +184,7 @@ void DemoSchool::install(HttpServer& app) const {
   pageRoute("/res/missing.mp4", "404 Not Found");
   installVideoRoutes(app);
   installHomeworkRoutes(app, *this);
+  installTeacherBoxRoutes(app, *this);
 }
 
 void DemoSchool::installCollector(HttpServer& collector) {

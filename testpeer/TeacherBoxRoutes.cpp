@@ -1,0 +1,232 @@
+#include "testpeer/TeacherBoxRoutes.h"
+
+#include <fmt/chrono.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/Json.h"
+#include "testpeer/DemoSchool.h"
+#include "testpeer/HttpServer.h"
+#include "testpeer/MessageBoxRoutes.h"
+
+namespace ql::peer {
+namespace {
+
+using Direction = MessageBoxes::Direction;
+
+// Receipt flags given by parents: message id -> accounts. Thread safe.
+class Receipts {
+ public:
+  void add(const std::string& messageId, const std::string& accountId) {
+    std::lock_guard lock(mutex_);
+    signed_[messageId].insert(accountId);
+  }
+  size_t count(const std::string& messageId) const {
+    std::lock_guard lock(mutex_);
+    auto it = signed_.find(messageId);
+    return it == signed_.end() ? 0 : it->second.size();
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::map<std::string, std::set<std::string>> signed_;
+};
+
+std::string nameOf(const DemoSchool& school, const std::string& accountId) {
+  return school.user(accountId).value_or(Json::object()).value("name", "");
+}
+
+std::string joined(const std::vector<std::string>& parts, const std::string& separator) {
+  std::string out;
+  for (const auto& p : parts) out += (out.empty() ? "" : separator) + p;
+  return out;
+}
+
+std::string receiversOf(const DemoSchool& school, const Json& m) {
+  if (m.contains("receiverNameDesc")) return m.value("receiverNameDesc", "");
+  std::vector<std::string> names;
+  for (const auto& id : m.value("receiverIds", Json::array()))
+    names.push_back(nameOf(school, id.get<std::string>()));
+  return joined(names, "、");
+}
+
+// The message's server time as the boxes write it.
+std::string creationDateTime(const Json& m) { return m.value("sendTime", "") + ".000"; }
+
+// The stored kind an outbox or inbox request asks for.
+int kindOf(const std::string& msgType, const std::string& otherType) {
+  if (msgType == "1") return otherType == "2" ? 11 : 12;
+  return std::atoi(msgType.c_str());
+}
+
+// Newest first, only rows older than the cursor, one page.
+std::vector<Json> page(std::vector<Json> rows, const std::string& cursor) {
+  std::stable_sort(rows.begin(), rows.end(), [](const Json& a, const Json& b) {
+    return a.value("sendTime", "") > b.value("sendTime", "");
+  });
+  std::vector<Json> out;
+  for (const auto& m : rows) {
+    if (!cursor.empty() && !(creationDateTime(m) < cursor)) continue;
+    out.push_back(m);
+    if (out.size() == kBoxPageSize) break;
+  }
+  return out;
+}
+
+std::vector<std::string> split(const std::string& text) {
+  std::vector<std::string> out;
+  std::string part;
+  for (char c : text + ";") {
+    if (c == ';' || c == ',') {
+      if (!part.empty()) out.push_back(part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+void installTeacherBoxRoutes(HttpServer& app, const DemoSchool& school) {
+  const DemoSchool self = school;
+  auto boxes = MessageBoxes::of(app);
+  if (!boxes) return;
+  auto receipts = std::make_shared<Receipts>();
+  for (const auto& m : school.data().value("teacherInbox", Json::array())) {
+    const std::string id = m.value("messageId", "");
+    boxes->add(m.value("senderId", ""), id, Direction::Sent, m);
+    for (const auto& r : m.value("receiverIds", Json::array()))
+      boxes->add(r.get<std::string>(), id, Direction::Received);
+  }
+
+  // A class notice is kept for the parents of its classes, so it shows in the sender's outbox.
+  app.route("POST", "/message/sendClassNotice.htm", [self, boxes](const Request& r) {
+    const std::string account = r.param("accountId").value_or("");
+    const std::string content = r.param("content").value_or("");
+    if (content.empty()) return Reply::failure("参数错误");
+    static std::atomic<int> serial{0};
+    const std::string id = fmt::format("n-sent-{:04}", ++serial);
+    Json receivers = Json::array();
+    std::vector<std::string> classNames;
+    for (const auto& classId : split(r.param("classIdsStr").value_or(""))) {
+      for (const auto& g : self.data()["grades"])
+        for (const auto& c : g["classes"])
+          if (c.value("classId", "") == classId) classNames.push_back(c.value("className", ""));
+      for (const auto& a : self.data().value("accounts", Json::array())) {
+        const Json& u = a["user"];
+        if (u.value("ownerType", "") == "3" && u.value("classId", "") == classId)
+          receivers.push_back(u.value("accountId", ""));
+      }
+    }
+    Json notice = {
+        {"messageId", id},
+        {"type", 2},
+        {"title", "班级通知"},
+        {"content", content},
+        {"senderId", account},
+        {"receiverIds", receivers},
+        {"receiverNameDesc", joined(classNames, "、")},
+        {"sendTime", fmt::format("{:%Y-%m-%d %H:%M:%S}", std::chrono::floor<std::chrono::seconds>(
+                                                             std::chrono::system_clock::now()))}};
+    boxes->add(account, id, Direction::Sent, notice);
+    for (const auto& rid : receivers) boxes->add(rid.get<std::string>(), id, Direction::Received);
+    return Reply::success({{"message", "发送成功"}});
+  });
+  app.route("POST", "/message/updateReceivingReadFlag.htm", [receipts](const Request& r) {
+    receipts->add(r.param("messageId").value_or(""), r.param("accountId").value_or(""));
+    return Reply::success();
+  });
+
+  app.route("POST", "/message/outbox.htm", [self, boxes, receipts](const Request& r) {
+    const std::string account = r.param("accountId").value_or("");
+    if (!self.user(account)) return Reply::failure("用户不存在");
+    const int kind = kindOf(r.param("msgType").value_or(""), r.param("receiverType").value_or("3"));
+    std::vector<Json> sent;
+    for (const auto& m : boxes->messagesIn(account, Direction::Sent))
+      if (m.value("type", 0) == kind) sent.push_back(m);
+    Json data = Json::array();
+    for (const auto& m : page(sent, r.param("endDateStr").value_or(""))) {
+      const std::string id = m.value("messageId", "");
+      const size_t total = m.value("receiverIds", Json::array()).size();
+      Json row = {
+          {"id", id},
+          {"title", m.value("title", "")},
+          {"content", m.value("content", "")},
+          {"receiverNameDesc", receiversOf(self, m)},
+          {"senderNameDesc", nameOf(self, account)},
+          {"creationDateTime", creationDateTime(m)},
+          {"readReport",
+           total == 0 ? std::string() : fmt::format("{}/{}人已签收", receipts->count(id), total)}};
+      if (kind == 3) {
+        row["messageType"] = "3";
+        row["homeWorkType"] = m.contains("voiceUrl") ? "2" : "1";
+        row["homeWorkVoiceUrl"] = m.value("voiceUrl", "");
+        row["homeWorkVoiceLength"] = m.value("voiceLenght", 0);
+        row["picUrl"] = m.value("picUrl", "");
+        row["picTip"] = m.value("picTip", "");
+      }
+      data.push_back(row);
+    }
+    return Reply::success({{"data", data}});
+  });
+
+  app.route("POST", "/message/inbox.htm", [self, boxes](const Request& r) {
+    const std::string account = r.param("accountId").value_or("");
+    if (!self.user(account)) return Reply::failure("用户不存在");
+    const int kind = kindOf(r.param("msgType").value_or(""), r.param("fromUserType").value_or("3"));
+    std::vector<Json> received;
+    for (const auto& m : boxes->messagesIn(account, Direction::Received))
+      if (m.value("type", 0) == kind) received.push_back(m);
+    Json data = Json::array();
+    for (const auto& m : page(received, r.param("endDateStr").value_or(""))) {
+      data.push_back({{"id", m.value("messageId", "")},
+                      {"title", m.value("title", "")},
+                      {"content", m.value("content", "")},
+                      {"senderNameDesc", nameOf(self, m.value("senderId", ""))},
+                      {"receiverNameDesc", nameOf(self, account)},
+                      {"creationTimeStr", creationDateTime(m)}});
+    }
+    return Reply::success({{"data", data}});
+  });
+
+  app.route("POST", "/message/getLatestMsg.htm", [self, boxes](const Request& r) {
+    const std::string account = r.param("accountId").value_or("");
+    if (!self.user(account)) return Reply::failure("用户不存在");
+    Json list = Json::array();
+    // Received kinds count their unread messages; sent kinds count none.
+    const std::pair<int, Direction> kinds[] = {{11, Direction::Received},
+                                               {2, Direction::Sent},
+                                               {3, Direction::Sent},
+                                               {12, Direction::Received},
+                                               {5, Direction::Sent}};
+    for (const auto& [kind, direction] : kinds) {
+      std::vector<Json> rows;
+      for (const auto& m : boxes->messagesIn(account, direction))
+        if (m.value("type", 0) == kind) rows.push_back(m);
+      if (rows.empty()) continue;
+      const Json newest = page(rows, "").front();
+      int unread = 0;
+      if (direction == Direction::Received)
+        for (const auto& m : rows) unread += boxes->wasRead(m.value("messageId", "")) ? 0 : 1;
+      list.push_back({{"type", std::to_string(kind)},
+                      {"content", newest.value("content", "")},
+                      {"senderNameDesc", nameOf(self, newest.value("senderId", ""))},
+                      {"receiverNameDesc", receiversOf(self, newest)},
+                      {"sendTime", newest.value("sendTime", "").substr(0, 16)},
+                      {"unReadMsgCount", std::to_string(unread)}});
+    }
+    return Reply::success({{"objectMsgList", list}});
+  });
+}
+
+}  // namespace ql::peer
