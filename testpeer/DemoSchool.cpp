@@ -10,16 +10,16 @@
 #include "testpeer/AlbumRoutes.h"
 #include "testpeer/ComposeRoutes.h"
 #include "testpeer/HallRoutes.h"
-#include "testpeer/HomeworkRoutes.h"
+#include "testpeer/PortalRoutes.h"
 #include "testpeer/HttpServer.h"
 #include "testpeer/LoginFlowRoutes.h"
-#include "testpeer/MessageBoxRoutes.h"
-#include "testpeer/PortalRoutes.h"
-#include "testpeer/RecipientRoutes.h"
 #include "testpeer/SubscriptionRoutes.h"
-#include "testpeer/TeacherBoxRoutes.h"
+#include "testpeer/HomeworkRoutes.h"
+#include "testpeer/MessageBoxRoutes.h"
+#include "testpeer/RecipientRoutes.h"
 #include "testpeer/TimetableRoutes.h"
 #include "testpeer/VideoRoutes.h"
+#include "testpeer/TeacherBoxRoutes.h"
 
 namespace ql::peer {
 namespace {
