@@ -39,4 +39,5 @@ int demoSubscription(peer::Peer& service, std::ostream& out);
 int demoDelivery(peer::Peer& service, std::ostream& out);
 int demoRecipients(peer::Peer& service, std::ostream& out);
 int demoHomework(peer::Peer& service, std::ostream& out);
+int demoTeacherBoxes(peer::Peer& service, std::ostream& out);
 }  // namespace ql::app

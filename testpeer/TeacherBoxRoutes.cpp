@@ -136,8 +136,10 @@ void installTeacherBoxRoutes(HttpServer& app, const DemoSchool& school) {
         {"senderId", account},
         {"receiverIds", receivers},
         {"receiverNameDesc", joined(classNames, "、")},
-        {"sendTime", fmt::format("{:%Y-%m-%d %H:%M:%S}", std::chrono::floor<std::chrono::seconds>(
-                                                             std::chrono::system_clock::now()))}};
+        // The demo school keeps Beijing time.
+        {"sendTime", fmt::format("{:%Y-%m-%d %H:%M:%S}",
+                                 std::chrono::floor<std::chrono::seconds>(
+                                     std::chrono::system_clock::now() + std::chrono::hours(8)))}};
     boxes->add(account, id, Direction::Sent, notice);
     for (const auto& rid : receivers) boxes->add(rid.get<std::string>(), id, Direction::Received);
     return Reply::success({{"message", "发送成功"}});
