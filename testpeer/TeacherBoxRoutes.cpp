@@ -16,6 +16,7 @@
 #include "testpeer/DemoSchool.h"
 #include "testpeer/HttpServer.h"
 #include "testpeer/MessageBoxRoutes.h"
+#include "testpeer/ScoreRoutes.h"
 
 namespace ql::peer {
 namespace {
@@ -98,6 +99,7 @@ std::vector<std::string> split(const std::string& text) {
 }  // namespace
 
 void installTeacherBoxRoutes(HttpServer& app, const DemoSchool& school) {
+  installScoreRoutes(app, school);
   const DemoSchool self = school;
   auto boxes = MessageBoxes::of(app);
   if (!boxes) return;
