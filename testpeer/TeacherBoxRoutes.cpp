@@ -100,6 +100,27 @@ std::vector<std::string> split(const std::string& text) {
 
 void installTeacherBoxRoutes(HttpServer& app, const DemoSchool& school) {
   installScoreRoutes(app, school);
+  // The wish board's list: the earlier least reply with the demo wishes beside it.
+  app.reply(
+      "POST", "/extend/getMpGroupBlessMsgList.htm",
+      Reply::success(
+          {{"list", Json::array({"新年快乐", "节日快乐"})},
+           {"mpGroupBlessMsgArray",
+            {{{"id", "w1"},
+              {"content", "老师您辛苦了，节日快乐！"},
+              {"fromUserName", "张伟"},
+              {"headIcon", ""},
+              {"creationTime", "2016-09-10 08:07:09.123"}},
+             {{"id", "w2"},
+              {"content", "感谢老师一年来对孩子的耐心教导，祝您身体健康，工作顺利，桃李满天下！"},
+              {"fromUserName", "陈静"},
+              {"headIcon", "ftp://example.invalid/head.png"},
+              {"creationTime", "2016-09-10 09:30:00.000"}},
+             {{"id", "w3"},
+              {"content", "教师节快乐"},
+              {"fromUserName", "李强"},
+              {"headIcon", "/res/head/30003.png"},
+              {"creationTime", "2016-09-10 10:00:00.000"}}}}}));
   const DemoSchool self = school;
   auto boxes = MessageBoxes::of(app);
   if (!boxes) return;
