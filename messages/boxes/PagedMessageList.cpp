@@ -28,6 +28,7 @@ PagedMessageList::~PagedMessageList() {
 
 void PagedMessageList::viewDidLoad() {
   BaseViewController::viewDidLoad();
+  extendedLayout = false;  // the layout starts under the navigation bar
   setTitle(member().title);
   view()->setBackgroundColor(ui::Color::white());
   layout_ = std::make_shared<PagedMessageListLayout>();

@@ -49,6 +49,7 @@ TeacherSayPage::~TeacherSayPage() = default;
 
 void TeacherSayPage::viewDidLoad() {
   BaseViewController::viewDidLoad();
+  extendedLayout = false;  // the layout starts under the navigation bar
   setTitle(kTitle);
   view()->setBackgroundColor(AppColor::sharedAppColor().colorWithString("#ededf3"));
   auto user = LoginedUser::getLoginedUser();

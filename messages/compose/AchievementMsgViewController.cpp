@@ -60,6 +60,7 @@ AchievementMsgViewController::~AchievementMsgViewController() = default;
 
 void AchievementMsgViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
+  extendedLayout = false;  // the layout starts under the navigation bar
   setTitle(kTitle);
   view()->setBackgroundColor(AppColor::sharedAppColor().colorWithString("#ededf3"));
   user_ = LoginedUser::getLoginedUser();

@@ -44,6 +44,7 @@ std::string SendBlessMsgView::counterText(size_t count) {
 
 void SendBlessMsgView::viewDidLoad() {
   BaseViewController::viewDidLoad();
+  extendedLayout = false;  // the layout starts under the navigation bar
   setTitle(kTitle);
   view()->setBackgroundColor(ui::Color::white());
   layout_ = std::make_shared<SendBlessMsgViewLayout>();

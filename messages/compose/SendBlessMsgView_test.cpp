@@ -7,6 +7,7 @@
 #include "messages/compose/Message.h"
 #include "messages/compose/SendBlessMsgViewLayout.h"
 #include "msgclient/MsgClientMng.h"
+#include "platform/device/Device.h"
 #include "platform/ui/TestDriver.h"
 #include "store/LoginedUser.h"
 #include "store/MsgDetailDao.h"
