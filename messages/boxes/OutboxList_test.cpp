@@ -9,6 +9,7 @@
 #include "messages/compose/AchievementMsgViewController.h"
 #include "messages/compose/MessageEditViewController.h"
 #include "messages/compose/SendHomeworkController.h"
+#include "messages/compose/SendTavuMsgTask.h"
 
 namespace ql {
 namespace {
@@ -310,6 +311,32 @@ TEST_F(OutboxListTest, DetailsAndPensOfEachMember) {
   ASSERT_TRUE(remark);
   EXPECT_TRUE(remark->isOutbox);
   EXPECT_EQ(remark->outbox.lock(), remarks);
+}
+
+}  // namespace
+}  // namespace ql
+
+namespace ql {
+namespace {
+
+TEST_F(OutboxListTest, TheReadReportCountsTheParentsReceipts) {
+  // The demo notice went to two parents; one of them signs for it first.
+  auto parent = std::make_shared<LoginedUser>();
+  parent->accountId = peer::kZhangId;
+  LoginedUser::setLoginedUser(parent);
+  int answered = 0;
+  SendTavuMsgTask::defaultMsgTask()->readMessage(
+      "n30101-0001", [&](bool, const std::optional<Json>&) { ++answered; });
+  ASSERT_TRUE(runUntil([&] { return answered == 1; }));
+
+  auto teacher = std::make_shared<LoginedUser>();
+  teacher->accountId = peer::kWangId;
+  LoginedUser::setLoginedUser(teacher);
+  auto list = openList<NoticeOutbox>();
+  ASSERT_EQ(rows(list), 1);
+  EXPECT_EQ(list->messageArray()->at(0)->messageId, "n30101-0001");
+  EXPECT_EQ(cell(list, 0)->readReportBtn->currentTitle(), "1/2人已签收");
+  EXPECT_EQ(cell(list, 0)->title1->text, "张伟、陈静");
 }
 
 }  // namespace

@@ -105,6 +105,11 @@ TEST_F(SendBlessMsgViewTest, AWishGoesToTheGroupAsAGreetingAndOpensItsChat) {
   write(board, std::string(50, 'a'));
   EXPECT_EQ(lastToastText(), "发送消息失败");
   EXPECT_EQ(nav->topViewController(), board);
+  auto kept = MsgDetailDao::getLastMsgByAccountId(peer::kWangId, kGroup);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->msgType, 8);
+  EXPECT_EQ(kept->sentStatus, 2);
+  EXPECT_EQ(kept->content, std::string(50, 'a'));
 
   msgServer().setLoginResult(0);
   auto& mng = MsgClientMng::sharedMsgClientMng();
