@@ -96,42 +96,13 @@ std::vector<std::string> split(const std::string& text) {
   return out;
 }
 
-}  // namespace
-
-void installTeacherBoxRoutes(HttpServer& app, const DemoSchool& school) {
-  installScoreRoutes(app, school);
-  // The wish board's list: the earlier least reply with the demo wishes beside it.
-  app.reply(
-      "POST", "/extend/getMpGroupBlessMsgList.htm",
-      Reply::success(
-          {{"list", Json::array({"新年快乐", "节日快乐"})},
-           {"mpGroupBlessMsgArray",
-            {{{"id", "w1"},
-              {"content", "老师您辛苦了，节日快乐！"},
-              {"fromUserName", "张伟"},
-              {"headIcon", ""},
-              {"creationTime", "2016-09-10 08:07:09.123"}},
-             {{"id", "w2"},
-              {"content", "感谢老师一年来对孩子的耐心教导，祝您身体健康，工作顺利，桃李满天下！"},
-              {"fromUserName", "陈静"},
-              {"headIcon", "ftp://example.invalid/head.png"},
-              {"creationTime", "2016-09-10 09:30:00.000"}},
-             {{"id", "w3"},
-              {"content", "教师节快乐"},
-              {"fromUserName", "李强"},
-              {"headIcon", "/res/head/30003.png"},
-              {"creationTime", "2016-09-10 10:00:00.000"}}}}}));
+// The class-notice send and the parents' receipt flag, recorded into the boxes so that the outbox
+// shows the notice and its read report. They stand in for the parent's-side routes of the same
+// paths; where those are installed, they record the same and this pair is not needed.
+void installSentNoticeRecording(HttpServer& app, const DemoSchool& school,
+                                const std::shared_ptr<MessageBoxes>& boxes,
+                                const std::shared_ptr<Receipts>& receipts) {
   const DemoSchool self = school;
-  auto boxes = MessageBoxes::of(app);
-  if (!boxes) return;
-  auto receipts = std::make_shared<Receipts>();
-  for (const auto& m : school.data().value("teacherInbox", Json::array())) {
-    const std::string id = m.value("messageId", "");
-    boxes->add(m.value("senderId", ""), id, Direction::Sent, m);
-    for (const auto& r : m.value("receiverIds", Json::array()))
-      boxes->add(r.get<std::string>(), id, Direction::Received);
-  }
-
   // A class notice is kept for the parents of its classes, so it shows in the sender's outbox.
   app.route("POST", "/message/sendClassNotice.htm", [self, boxes](const Request& r) {
     const std::string account = r.param("accountId").value_or("");
@@ -171,6 +142,45 @@ void installTeacherBoxRoutes(HttpServer& app, const DemoSchool& school) {
     receipts->add(r.param("messageId").value_or(""), r.param("accountId").value_or(""));
     return Reply::success();
   });
+}
+
+}  // namespace
+
+void installTeacherBoxRoutes(HttpServer& app, const DemoSchool& school) {
+  installScoreRoutes(app, school);
+  // The wish board's list: the earlier least reply with the demo wishes beside it.
+  app.reply(
+      "POST", "/extend/getMpGroupBlessMsgList.htm",
+      Reply::success(
+          {{"list", Json::array({"新年快乐", "节日快乐"})},
+           {"mpGroupBlessMsgArray",
+            {{{"id", "w1"},
+              {"content", "老师您辛苦了，节日快乐！"},
+              {"fromUserName", "张伟"},
+              {"headIcon", ""},
+              {"creationTime", "2016-09-10 08:07:09.123"}},
+             {{"id", "w2"},
+              {"content", "感谢老师一年来对孩子的耐心教导，祝您身体健康，工作顺利，桃李满天下！"},
+              {"fromUserName", "陈静"},
+              {"headIcon", "ftp://example.invalid/head.png"},
+              {"creationTime", "2016-09-10 09:30:00.000"}},
+             {{"id", "w3"},
+              {"content", "教师节快乐"},
+              {"fromUserName", "李强"},
+              {"headIcon", "/res/head/30003.png"},
+              {"creationTime", "2016-09-10 10:00:00.000"}}}}}));
+  const DemoSchool self = school;
+  auto boxes = MessageBoxes::of(app);
+  if (!boxes) return;
+  auto receipts = std::make_shared<Receipts>();
+  for (const auto& m : school.data().value("teacherInbox", Json::array())) {
+    const std::string id = m.value("messageId", "");
+    boxes->add(m.value("senderId", ""), id, Direction::Sent, m);
+    for (const auto& r : m.value("receiverIds", Json::array()))
+      boxes->add(r.get<std::string>(), id, Direction::Received);
+  }
+
+  installSentNoticeRecording(app, school, boxes, receipts);
 
   app.route("POST", "/message/outbox.htm", [self, boxes, receipts](const Request& r) {
     const std::string account = r.param("accountId").value_or("");
@@ -182,7 +192,10 @@ void installTeacherBoxRoutes(HttpServer& app, const DemoSchool& school) {
     Json data = Json::array();
     for (const auto& m : page(sent, r.param("endDateStr").value_or(""))) {
       const std::string id = m.value("messageId", "");
-      const size_t total = m.value("receiverIds", Json::array()).size();
+      // Every account the message reached, however it was delivered.
+      size_t total = 0;
+      for (const auto& a : self.data().value("accounts", Json::array()))
+        total += boxes->holds(a["user"].value("accountId", ""), id, Direction::Received) ? 1 : 0;
       Json row = {
           {"id", id},
           {"title", m.value("title", "")},
