@@ -13,6 +13,7 @@
 #include "platform/log/Log.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Bars.h"
+#include "platform/ui/Gesture.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "store/LoginedUser.h"
@@ -71,6 +72,12 @@ void AchievementMsgViewController::viewDidLoad() {
   send->setAction<AchievementMsgViewController>(
       self<AchievementMsgViewController>(), [](AchievementMsgViewController& s) { s.sendScore(); });
   navigationItem().setRightBarButtonItem(send);
+  // A touch outside the controls ends editing.
+  auto endEditing = std::make_shared<ui::TapGestureRecognizer>();
+  endEditing->addTarget<AchievementMsgViewController>(
+      self<AchievementMsgViewController>(),
+      [](AchievementMsgViewController& s, ui::GestureRecognizer&) { s.view()->endEditing(true); });
+  view()->addGestureRecognizer(endEditing);
   // One registration for the screen's life; the token removes it when the screen goes.
   std::weak_ptr<AchievementMsgViewController> weak = self<AchievementMsgViewController>();
   keyboardObserver_ = platform::NotificationCenter::defaultCenter().addObserver(

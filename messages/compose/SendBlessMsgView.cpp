@@ -14,6 +14,7 @@
 #include "messages/compose/SendBlessMsgViewLayout.h"
 #include "msgclient/ChatMng.h"
 #include "platform/Json.h"
+#include "platform/ui/Gesture.h"
 #include "platform/ui/NavigationController.h"
 #include "store/LoginedUser.h"
 #include "store/MsgDetailItem.h"
@@ -50,6 +51,12 @@ void SendBlessMsgView::viewDidLoad() {
   layout_ = std::make_shared<SendBlessMsgViewLayout>();
   layout_->m_InitView(self<SendBlessMsgView>());
   layout_->countLabel->setText(counterText(0));
+  // A touch outside the controls ends editing.
+  auto endEditing = std::make_shared<ui::TapGestureRecognizer>();
+  endEditing->addTarget<SendBlessMsgView>(
+      self<SendBlessMsgView>(),
+      [](SendBlessMsgView& s, ui::GestureRecognizer&) { s.view()->endEditing(true); });
+  view()->addGestureRecognizer(endEditing);
   // Sends nothing for a teacher (and then never answers): the board stays at zero.
   auto screen = self<SendBlessMsgView>();
   std::make_shared<SimpleTask>()->getBlessMsgList(

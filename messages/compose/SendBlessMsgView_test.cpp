@@ -60,6 +60,10 @@ TEST_F(SendBlessMsgViewTest, AParentSeesTheWishesInReplyOrderAndATeacherNone) {
   auto teacher = open();
   EXPECT_EQ(http().requestCount(kWishesPath), 0u);
   EXPECT_EQ(teacher->layout()->countLabel->text, "祝福留言板，共0条祝福");
+  // A touch outside the controls ends editing.
+  ASSERT_TRUE(teacher->layout()->contentTextView->becomeFirstResponder());
+  ASSERT_TRUE(ui::driver::tap(teacher->layout()->promptLabel));
+  EXPECT_FALSE(teacher->layout()->contentTextView->isFirstResponder());
   nav->pop(false);
 
   logIn(peer::kZhangId, "3");
