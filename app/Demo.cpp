@@ -59,6 +59,7 @@ int runDemo(const std::vector<std::string>&) {
       if (status == 0) status = demoCompose(service, std::cout);
       if (status == 0) status = demoRecipients(service, std::cout);
       if (status == 0) status = demoHomework(service, std::cout);
+      if (status == 0) status = demoTeacherBoxes(service, std::cout);
       if (status == 0) status = demoAlbum(service, std::cout);
       if (status == 0) status = demoAlbumRoad(service, std::cout);
       if (status == 0) status = demoHallActivation(service, std::cout);

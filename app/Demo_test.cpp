@@ -112,6 +112,11 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "part fileItems: large JPEG, not empty",
       "in the box of 张伟: yes",
       "in the box of 陈静: yes",
+      "== 老师说 (teacher's hub) ==",
+      "班级通知 row: 三年级(1)班、三年级(2)班：本周五下午三点召开家长会，请准时参加。",
+      "== 发件箱－班级通知 (class-notice outbox) ==",
+      "first row: 三年级(1)班、三年级(2)班 | 本周五下午三点召开家长会，请准时参加。 | badge "
+      "0/3人已签收",
       "== 设置 (settings) ==",
       "stack: [WelcomeViewController, MainControllerV2, LoginViewController]",
       "logged in: no",

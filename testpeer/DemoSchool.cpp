@@ -21,6 +21,7 @@
 #include "testpeer/ChatRoutes.h"
 #include "testpeer/TimetableRoutes.h"
 #include "testpeer/VideoRoutes.h"
+#include "testpeer/TeacherBoxRoutes.h"
 
 namespace ql::peer {
 namespace {
@@ -187,6 +188,7 @@ void DemoSchool::install(HttpServer& app) const {
   pageRoute("/res/missing.mp4", "404 Not Found");
   installVideoRoutes(app);
   installHomeworkRoutes(app, *this);
+  installTeacherBoxRoutes(app, *this);
 }
 
 void DemoSchool::installCollector(HttpServer& collector) {

@@ -1,5 +1,6 @@
 #include "testpeer/MessageBoxRoutes.h"
 
+#include <algorithm>
 #include <map>
 
 #include "testpeer/DemoSchool.h"
@@ -65,6 +66,21 @@ std::vector<std::string> MessageBoxes::deleted() const {
 std::vector<std::string> MessageBoxes::readFlags() const {
   std::lock_guard lock(mutex_);
   return read_;
+}
+
+std::vector<Json> MessageBoxes::messagesIn(const std::string& accountId,
+                                           Direction direction) const {
+  std::lock_guard lock(mutex_);
+  std::vector<Json> out;
+  for (const auto& m : messages_) {
+    if (boxes_.contains({accountId, m.value("messageId", ""), direction})) out.push_back(m);
+  }
+  return out;
+}
+
+bool MessageBoxes::wasRead(const std::string& messageId) const {
+  std::lock_guard lock(mutex_);
+  return std::find(read_.begin(), read_.end(), messageId) != read_.end();
 }
 
 std::shared_ptr<MessageBoxes> MessageBoxes::of(const HttpServer& server) {

@@ -33,6 +33,10 @@ class MessageBoxes {
   // Ids removed (in order) and flagged read (in order, repeats kept).
   std::vector<std::string> deleted() const;
   std::vector<std::string> readFlags() const;
+  // The kept messages the account holds in that box, in the order they were added.
+  std::vector<Json> messagesIn(const std::string& accountId, Direction direction) const;
+  // Whether the message has been flagged read (each received remark has one reader).
+  bool wasRead(const std::string& messageId) const;
 
   // The boxes answering on that server (installed with its routes).
   static std::shared_ptr<MessageBoxes> of(const HttpServer& server);

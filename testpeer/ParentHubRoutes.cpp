@@ -158,6 +158,16 @@ std::string deliver(Deliveries& d, const std::string& sender, int type,
   m["type"] = type;
   m["senderId"] = sender;
   m["sendTime"] = format(chinaNow(), "%Y-%m-%d %H:%M:%S");
+  if (!m.contains("receiverNameDesc")) {
+    std::string names;
+    for (const auto& g : d.school.value("grades", Json::array()))
+      for (const auto& c : g.value("classes", Json::array()))
+        if (std::find(classIds.begin(), classIds.end(), c.value("classId", "")) != classIds.end()) {
+          if (!names.empty()) names.append("、");
+          names.append(c.value("className", ""));
+        }
+    m["receiverNameDesc"] = names;
+  }
   d.boxes->add(sender, id, MessageBoxes::Direction::Sent, m);
   for (const auto& parent : parentsOf(d.school, classIds))
     d.boxes->add(parent, id, MessageBoxes::Direction::Received);
@@ -226,6 +236,7 @@ void installParentHubRoutes(HttpServer& app, const DemoSchool& school) {
 
   // Class notices reach the parents' hubs; homework uploads come through deliverToParents.
   app.route("POST", "/message/sendClassNotice.htm", [d](const Request& r) {
+    if (r.param("content").value_or("").empty()) return Reply::failure("参数错误");
     deliver(*d, r.param("accountId").value_or(""), 2, split(r.param("classIdsStr").value_or("")),
             {{"title", "班级通知"}, {"content", r.param("content").value_or("")}});
     return Reply::success({{"message", "发送成功"}});

@@ -46,29 +46,45 @@ std::vector<Json> SubjectClasses::classesOf(const std::optional<std::string>& id
   return it == classes.end() ? std::vector<Json>{} : it->second;
 }
 
+PickerBar makePickerBar(double W, double top) {
+  PickerBar b;
+  b.bar = std::make_shared<ui::View>(ui::Rect{0, top, W, 44});
+  b.bar->setBackgroundColor(ui::Color::white());
+  b.bar->setHidden(true);
+  b.cancelBtn = std::make_shared<ui::Button>(ui::Rect{5, 6, 60, 30});
+  b.cancelBtn->setTitle("取消");
+  b.okBtn = std::make_shared<ui::Button>(ui::Rect{W - 65, 6, 60, 30});
+  b.okBtn->setTitle("确定");
+  ButtonStyleUtil::setPickerBarButtonStyle({b.cancelBtn, b.okBtn});
+  b.bar->addSubview(b.cancelBtn);
+  b.bar->addSubview(b.okBtn);
+  return b;
+}
+
+std::shared_ptr<ui::PickerView> makeFormPicker(
+    ui::Rect frame, int tag, const std::shared_ptr<ui::PickerViewDataSource>& dataSource,
+    const std::shared_ptr<ui::PickerViewDelegate>& delegate) {
+  auto picker = std::make_shared<ui::PickerView>(frame);
+  picker->setBackgroundColor(ui::Color::white());
+  picker->setHidden(true);
+  picker->setTag(tag);
+  picker->setDataSource(dataSource);
+  picker->setPickerDelegate(delegate);
+  return picker;
+}
+
 void ComposerPickers::build(const ui::View::Ptr& container, double W, double H,
                             const std::shared_ptr<ui::PickerViewDataSource>& dataSource,
                             const std::shared_ptr<ui::PickerViewDelegate>& delegate) {
   const double pickerTop = H - 44 - 160;
-  pickerViewBar = std::make_shared<ui::View>(ui::Rect{0, pickerTop - 44, W, 44});
-  pickerViewBar->setBackgroundColor(ui::Color::white());
-  pickerViewBar->setHidden(true);
-  pickerViewBarCancelBtn = std::make_shared<ui::Button>(ui::Rect{5, 6, 60, 30});
-  pickerViewBarCancelBtn->setTitle("取消");
-  pickerViewBarOKBtn = std::make_shared<ui::Button>(ui::Rect{W - 65, 6, 60, 30});
-  pickerViewBarOKBtn->setTitle("确定");
-  ButtonStyleUtil::setPickerBarButtonStyle({pickerViewBarCancelBtn, pickerViewBarOKBtn});
-  pickerViewBar->addSubview(pickerViewBarCancelBtn);
-  pickerViewBar->addSubview(pickerViewBarOKBtn);
+  auto bar = makePickerBar(W, pickerTop - 44);
+  pickerViewBar = bar.bar;
+  pickerViewBarCancelBtn = bar.cancelBtn;
+  pickerViewBarOKBtn = bar.okBtn;
   container->addSubview(pickerViewBar);
   int tag = 0;
   for (auto* slot : {&coursePickerView, &classPickerView}) {
-    *slot = std::make_shared<ui::PickerView>(ui::Rect{0, pickerTop, W, 160});
-    (*slot)->setBackgroundColor(ui::Color::white());
-    (*slot)->setHidden(true);
-    (*slot)->setTag(tag++);
-    (*slot)->setDataSource(dataSource);
-    (*slot)->setPickerDelegate(delegate);
+    *slot = makeFormPicker({0, pickerTop, W, 160}, tag++, dataSource, delegate);
     container->addSubview(*slot);
   }
 }

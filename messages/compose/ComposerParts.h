@@ -40,6 +40,18 @@ struct SubjectClasses {
   std::vector<Json> classesOf(const std::optional<std::string>& courseId) const;
 };
 
+// The white bar 44 high at `top` with "取消" at the left and "确定" at the right in the picker-bar
+// style; hidden.
+struct PickerBar {
+  std::shared_ptr<ui::View> bar;
+  std::shared_ptr<ui::Button> cancelBtn, okBtn;
+};
+PickerBar makePickerBar(double width, double top);
+// A white one-column picker, hidden, with its tag, data source and delegate.
+std::shared_ptr<ui::PickerView> makeFormPicker(
+    ui::Rect frame, int tag, const std::shared_ptr<ui::PickerViewDataSource>& dataSource,
+    const std::shared_ptr<ui::PickerViewDelegate>& delegate);
+
 // The white bar with "取消" and "确定" above the subject picker (tag 0) and the class picker
 // (tag 1); all hidden. The pickers are 160 high with their bottom 44 above the form's bottom.
 struct ComposerPickers {

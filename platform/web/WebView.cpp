@@ -3,12 +3,19 @@
 namespace ql::ui {
 
 void WebView::loadRequest(const std::string& url, double timeoutSeconds) {
+  if (auto d = delegate(); d && !d->shouldStartLoad(*this, url)) return;
   if (!history_.empty()) history_.resize(index_ + 1);
   history_.push_back(url);
   index_ = history_.size() - 1;
   loads_.push_back(url);
   timeout_ = timeoutSeconds;
   started();
+}
+
+bool WebView::tapLink(const std::string& url) {
+  const size_t before = loads_.size();
+  loadRequest(url, timeout_);
+  return loads_.size() > before;
 }
 
 void WebView::started() {

@@ -17,6 +17,8 @@ class WebView;
 class WebViewDelegate {
  public:
   virtual ~WebViewDelegate() = default;
+  // Whether a navigation to `url` (a load asked for, or a link the page follows) should load.
+  virtual bool shouldStartLoad(WebView&, const std::string& /*url*/) { return true; }
   virtual void webViewDidStartLoad(WebView&) {}
   virtual void webViewDidFinishLoad(WebView&) {}
   virtual void webViewDidFailLoad(WebView&, const std::string& /*error*/) {}
@@ -35,6 +37,9 @@ class WebView : public View {
   double lastTimeout() const { return timeout_; }
   void setDelegate(const std::shared_ptr<WebViewDelegate>& d) { delegate_ = d; }
   std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
+  // The page follows a link, as a user's tap would: the delegate decides, then it loads. True when
+  // it loaded.
+  bool tapLink(const std::string& url);
   // The page engine's report on the current load (tests call these).
   void finishLoad();
   void failLoad(const std::string& error);
