@@ -85,6 +85,21 @@ MsgDetailItem readItem(const BaseDao::Query& q) {
 // else in `content` is someone's text and never names a file to delete.
 bool ownsMediaFile(int32_t msgType) { return msgType == 2 || msgType == 3 || msgType == 4; }
 
+bool endsWith(const std::string& s, const std::string& tail) {
+  return s.size() > tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The large picture beside a small one (pictures and video thumbnails), the decoded WAV beside
+// a voice clip.
+std::optional<std::string> companionOf(int32_t msgType, const std::string& path) {
+  const std::string small = "_small.jpg";
+  if ((msgType == 2 || msgType == 4) && endsWith(path, small)) {
+    return path.substr(0, path.size() - small.size()) + ".jpg";
+  }
+  if (msgType == 3 && endsWith(path, ".amr")) return path.substr(0, path.size() - 4) + ".wav";
+  return std::nullopt;
+}
+
 void deleteMessageFile(const std::string& accountId, int32_t msgType, const std::string& content) {
   if (!ownsMediaFile(msgType)) return;
   auto names = FileUtil::plainComponents(content);
@@ -94,9 +109,14 @@ void deleteMessageFile(const std::string& accountId, int32_t msgType, const std:
   // Confined to "<account>/<kind>", which itself must not lead out of the documents folder; a
   // folder named by a message is never removed.
   auto documents = FileUtil::documents();
-  FileUtil::deleteConfinedPath(documents / accountId / kind,
-                               content.substr(accountId.size() + kind.size() + 2),
-                               {.root = documents, .entry = FileUtil::Entry::File});
+  const std::string relative = content.substr(accountId.size() + kind.size() + 2);
+  std::vector<std::string> paths{relative};
+  // The companions the client wrote beside it.
+  if (auto twin = companionOf(msgType, relative)) paths.push_back(*twin);
+  for (const auto& path : paths) {
+    FileUtil::deleteConfinedPath(documents / accountId / kind, path,
+                                 {.root = documents, .entry = FileUtil::Entry::File});
+  }
 }
 
 }  // namespace

@@ -46,14 +46,19 @@ class MsgDetailDao : public BaseDao {
   // The statement of an older page, for checking its query plan.
   static const char* olderPageSql();
 
+  // Deletes the files the client wrote for messages, given as (kind, content): only for pictures,
+  // voice clips and videos, only regular files inside the account's "chat" or "files" folder,
+  // with their companions (the large picture beside a small one, the WAV beside a voice clip).
+  // Anything else a message names is left alone.
+  static void deleteFiles(const std::string& accountId,
+                          const std::vector<std::pair<int32_t, std::string>>& files);
+
  private:
   friend class MsgListDao;
   static Page page(const Text& accountId, const Text& toId, std::optional<TimePoint> before,
                    const Text& beforeUuid);
   static std::vector<std::pair<int32_t, std::string>> conversationFiles(const Text& accountId,
                                                                         const Text& toId);
-  static void deleteFiles(const std::string& accountId,
-                          const std::vector<std::pair<int32_t, std::string>>& files);
   static bool deleteConversation(const Text& accountId, const Text& toId);
 };
 
