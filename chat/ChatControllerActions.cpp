@@ -76,7 +76,7 @@ void ChatController::soundsPlay(int row) {
     if (previous == row) return;  // a second tap stops
   }
   const std::string content = record.content.value_or("");
-  QL_LOGD("{}[{}]\r[DEBUG] mediaFilePath:{}", __func__, __LINE__, content);
+  QL_LOGD("mediaFilePath:{}", content);
   playIndex_ = row;
   auto cell = std::dynamic_pointer_cast<ChatTableViewCell>(
       layout_->tableView->cellForRow(ui::IndexPath{0, row}));
@@ -198,7 +198,7 @@ void ChatController::commitEditingStyle(ui::TableView& table, ui::EditingStyle s
   const auto account = record.accountId ? record.accountId
                        : user_          ? user_->accountId
                                         : std::nullopt;
-  if (account) MsgDetailDao::deleteFiles(*account, {{record.msgType, record.content.value_or("")}});
+  if (account) MsgDetailDao::deleteFiles(*account, {MsgDetailDao::filesOf(record)});
   chatDataList_.erase(chatDataList_.begin() + ip.row);
   table.deleteRows({ip}, ui::RowAnimation::None);
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/FileUtil.h"
 #include "foundation/Validators.h"
+#include "store/LoginedUser.h"
 
 namespace ql {
 
@@ -37,8 +38,8 @@ constexpr const char* kPageBeforeMessage =
     " AND (\"receive_time\", \"uuid\") < (?, ?)"
     " ORDER BY \"receive_time\" DESC, \"uuid\" DESC LIMIT ?";
 constexpr const char* kConversationFiles =
-    "SELECT \"msg_type\", \"content\" FROM \"Msg_detail\" WHERE \"account_id\" = ? AND \"to_id\" = "
-    "?";
+    "SELECT \"msg_type\", \"content\", \"videoContent\", \"is_out\" FROM \"Msg_detail\" WHERE "
+    "\"account_id\" = ? AND \"to_id\" = ?";
 constexpr const char* kDeleteConversation =
     "DELETE FROM \"Msg_detail\" WHERE \"account_id\" = ? AND \"to_id\" = ?";
 constexpr const char* kUnreadCount =
@@ -119,6 +120,21 @@ void deleteMessageFile(const std::string& accountId, int32_t msgType, const std:
   }
 }
 
+// The film the short-video recorder wrote for an outgoing video: "<userId>/upload/…" of the
+// logged-in user only.
+void deleteOwnFilm(const std::string& videoContent) {
+  auto user = LoginedUser::getLoginedUser();
+  if (!user || Validators::isEmpty(user->userId) || videoContent.empty()) return;
+  auto names = FileUtil::plainComponents(videoContent);
+  if (!names || names->size() < 3 || (*names)[0] != *user->userId || (*names)[1] != "upload") {
+    return;
+  }
+  auto documents = FileUtil::documents();
+  FileUtil::deleteConfinedPath(documents / *user->userId / "upload",
+                               videoContent.substr(user->userId->size() + 8),
+                               {.root = documents, .entry = FileUtil::Entry::File});
+}
+
 }  // namespace
 
 bool MsgDetailDao::addOrModifyMsg(const MsgDetailItem& item) {
@@ -172,23 +188,30 @@ bool MsgDetailDao::deleteConversation(const Text& accountId, const Text& toId) {
   });
 }
 
-std::vector<std::pair<int32_t, std::string>> MsgDetailDao::conversationFiles(const Text& accountId,
-                                                                             const Text& toId) {
-  return reading("conversationFiles", std::vector<std::pair<int32_t, std::string>>(), [&] {
-    std::vector<std::pair<int32_t, std::string>> files;
+std::vector<MsgDetailDao::MessageFiles> MsgDetailDao::conversationFiles(const Text& accountId,
+                                                                        const Text& toId) {
+  return reading("conversationFiles", std::vector<MessageFiles>(), [&] {
+    std::vector<MessageFiles> files;
     Query q(kConversationFiles);
     q.bind(accountId).bind(toId);
     while (q.next()) {
-      int32_t type = q.int32(0);
-      if (auto content = q.text(1)) files.emplace_back(type, std::move(*content));
+      files.push_back(
+          {q.int32(0), q.text(1).value_or(""), q.text(2).value_or(""), q.int32(3) == 1});
     }
     return files;
   });
 }
 
+MsgDetailDao::MessageFiles MsgDetailDao::filesOf(const MsgDetailItem& item) {
+  return {item.msgType, item.content.value_or(""), item.videoContent.value_or(""), item.isOut};
+}
+
 void MsgDetailDao::deleteFiles(const std::string& accountId,
-                               const std::vector<std::pair<int32_t, std::string>>& files) {
-  for (const auto& [type, content] : files) deleteMessageFile(accountId, type, content);
+                               const std::vector<MessageFiles>& files) {
+  for (const auto& f : files) {
+    deleteMessageFile(accountId, f.msgType, f.content);
+    if (f.msgType == 4 && f.isOut) deleteOwnFilm(f.videoContent);
+  }
 }
 
 bool MsgDetailDao::removeMsgByAccountId(const Text& accountId, const Text& toId,
