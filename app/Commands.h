@@ -42,4 +42,5 @@ int demoHomework(peer::Peer& service, std::ostream& out);
 int demoParentHub(peer::Peer& service, std::ostream& out);
 int demoAlbumRoad(peer::Peer& service, std::ostream& out);
 int demoChat(peer::Peer& service, std::ostream& out);
+int demoChatRows(peer::Peer& service, std::ostream& out);
 }  // namespace ql::app
