@@ -379,6 +379,24 @@ TEST_F(ChatActions, TappedCardsReachTheirHandlers) {
   ASSERT_TRUE(runUntil([] { return presentedNav() != nullptr; }));
 }
 
+TEST_F(ChatActions, HomeworkCardRequestsKeepHostileIdsIntactAndBadRepliesPresentNothing) {
+  auto chat = openChat(kGroup, 2, 1);
+  const std::string hostile = "h&a=b#c d+e";
+  for (auto reply :
+       {peer::Reply::json(Json{{"success", "0"}}), peer::Reply::json(Json{{"success", "1"}}),
+        peer::Reply::json(Json{{"success", "1"}, {"homework", "text"}}),
+        peer::Reply::json(Json{{"message", "x"}}, 500)}) {
+    http().replyOnce("POST", ChatController::kHomeworkPath, reply);
+    chat->selectHomeworkMsg(message(hostile, kGroup, 2, 1, MsgType::kHomeworkCard));
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(presented());
+  }
+  auto r = http().lastRequest(ChatController::kHomeworkPath);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->param("messageId"), hostile);
+  EXPECT_EQ(r->signature, peer::SignatureOutcome::Accepted);
+}
+
 // The more panel.
 
 TEST_F(ChatActions, MorePanelCodes) {
