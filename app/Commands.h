@@ -44,4 +44,5 @@ int demoAlbumRoad(peer::Peer& service, std::ostream& out);
 int demoChat(peer::Peer& service, std::ostream& out);
 int demoHome(peer::Peer& service, std::ostream& out);
 int demoTeacherBoxes(peer::Peer& service, std::ostream& out);
+int demoChatRows(peer::Peer& service, std::ostream& out);
 }  // namespace ql::app

@@ -209,6 +209,12 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "after 61 s: row \"明天见\": unacknowledged, resend button",
       "alert \"重发该消息\": pressing 确定",
       "row \"明天见\": sent",
+      "== chat rows ==",
+      "voice row: unheard mark shown",
+      "tapped: playing, heard in the store yes, unheard mark hidden",
+      "the clip ended; animation stopped",
+      "copied: 收到[酷]",
+      "voice row deleted: one row fewer, record gone, clip removed",
   };
   for (const auto& line : lines) EXPECT_TRUE(r.has(line)) << line << "\n--- output:\n" << r.out;
   EXPECT_EQ(r.out.find("failed"), std::string::npos) << r.out;

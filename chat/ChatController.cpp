@@ -67,14 +67,13 @@ constexpr const char* kOtherGroupNotice =
 
 TimePoint now() { return platform::MainLoop::main().now(); }
 
-// Lowers the icon badge by n, never below 0.
-void lowerBadge(int64_t n) {
+}  // namespace
+
+void ChatController::lowerBadge(int64_t n) {
   auto& app = platform::Application::shared();
   const int64_t badge = app.applicationIconBadgeNumber();
   app.setApplicationIconBadgeNumber(badge > n ? badge - n : 0);
 }
-
-}  // namespace
 
 ChatController::~ChatController() {
   if (loader_) loader_->free();
@@ -90,6 +89,7 @@ void ChatController::viewDidLoad() {
   LoadingView::show(kLoadingText);
   auto self = this->self<ChatController>();
   player_ = AmrPlayer::make();
+  player_->setAmrPlayerDelegate(self);
   recorder_ = AmrRecorder::make();
   recorder_->setAmrRecorderDelegate(self);
   registerNotification();
@@ -181,8 +181,6 @@ void ChatController::showFirstTimeNotice() {
       toType == 2 ? (groupType == 1 ? kClassGroupNotice : kOtherGroupNotice) : kOneToOneNotice;
   ui::AlertView::make("", text, nullptr, std::string("取消"), {"确定"})->show();
 }
-
-void ChatController::discussionControl(const MsgDetailItem*) {}
 
 std::shared_ptr<ChatCellData> ChatController::makeRow(const MsgDetailItem& record,
                                                       std::optional<TimePoint> previousTime) {
@@ -328,13 +326,14 @@ void ChatController::getMsgToClient(const platform::Notification& n) {
     lowerBadge(1);
   }
   appendRow(record);
-  if (isVideoPlaying_) return;
-  reloadData(true);
-  loader_->update();
+  // The switch applies at once, also while a film plays and holds the rows back.
   if (record.msgType == MsgType::kCloseClassDiscussion ||
       record.msgType == MsgType::kOpenClassDiscussion) {
     discussionControl(&record);
   }
+  if (isVideoPlaying_) return;
+  reloadData(true);
+  loader_->update();
 }
 
 void ChatController::viewWillAppear(bool animated) {
@@ -364,8 +363,6 @@ std::shared_ptr<ui::TextViewDelegate> ChatController::textDelegate() {
   return self<ChatController>();
 }
 
-void ChatController::selectionViewBlock(int) {}
-
 int ChatController::numberOfRows(ui::TableView&, int) {
   return static_cast<int>(chatDataList_.size());
 }
@@ -384,22 +381,35 @@ std::shared_ptr<ui::TableViewCell> ChatController::cellForRow(ui::TableView& tab
   cell->setTag(ip.row);
   cell->msgTextView = layout_->msgTextView;
   std::weak_ptr<ChatController> weak = self<ChatController>();
-  // The voice, menu and card handlers come with the discussion control and row actions.
-  cell->soundsPlayBlcok = [](const std::shared_ptr<ui::Button>&) {};
+  // Rows are found by the cell's tag, set anew on every fill.
+  std::weak_ptr<ChatTableViewCell> weakCell = cell;
+  cell->soundsPlayBlcok = [weak, weakCell](const std::shared_ptr<ui::Button>&) {
+    auto s = weak.lock();
+    auto c = weakCell.lock();
+    if (s && c) s->soundsPlay(c->tag());
+  };
   cell->resendMsgBlcok = [weak](const std::string& uuid) {
     if (auto s = weak.lock()) s->resendMsg(uuid);
   };
   cell->viewImageBlock = [weak](const std::shared_ptr<ui::ImageView>& picture) {
     if (auto s = weak.lock()) s->viewImage(picture);
   };
-  cell->menuDidSelectBlock = [](int) {};
+  cell->menuDidSelectBlock = [weak, weakCell](int code) {
+    auto s = weak.lock();
+    auto c = weakCell.lock();
+    if (s && c) s->menuDidSelect(c->tag(), code);
+  };
   // Leaving full screen early shows the pushes that came meanwhile, as the film's end does.
   cell->moviePlayBlock = [weak](bool fullScreen) {
     auto s = weak.lock();
     if (s && !fullScreen) s->videoEnded();
   };
   cell->setCellContent(*chatDataList_[ip.row]);
-  cell->msgCardTapBlock = [](const std::shared_ptr<ui::View>&) {};
+  cell->msgCardTapBlock = [weak, weakCell](const std::shared_ptr<ui::View>&) {
+    auto s = weak.lock();
+    auto c = weakCell.lock();
+    if (s && c) s->msgCardTap(c->tag());
+  };
   return cell;
 }
 

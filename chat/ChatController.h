@@ -4,7 +4,8 @@
 // pulled from the store, pushed messages appended as they arrive, and text, pictures, voice clips
 // and videos sent over the long connection with the acknowledgement, the failed look after 60 s and
 // resend. Opening, history and receiving live in ChatController.cpp; sending in
-// ChatControllerSend.cpp. Main loop only.
+// ChatControllerSend.cpp; the row actions (voice, menu, cards, deletion), the more panel and the
+// class discussion switch in ChatControllerActions.cpp. Main loop only.
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -12,9 +13,11 @@
 #include <vector>
 
 #include "chat/ChatViewControllerLayout.h"
+#include "chat/DiscussionControl.h"
 #include "foundation/BaseViewController.h"
 #include "media/AmrPlayer.h"
 #include "media/AmrRecorder.h"
+#include "media/VideoCameraReceivers.h"
 #include "platform/JsonFwd.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/SystemScreens.h"
@@ -26,6 +29,8 @@
 namespace ql {
 
 class ChatCellData;
+class ChatTableViewCell;
+struct MsgGroupItem;
 struct MsgNotice;
 namespace ui {
 class PullHistoryLoader;
@@ -43,7 +48,8 @@ class ChatController : public BaseViewController,
                        public ui::AlertViewDelegate,
                        public AmrRecorderDelegate,
                        public ui::ImagePickerDelegate,
-                       public AmrPlayerDelegate {
+                       public AmrPlayerDelegate,
+                       public VideoChatReceiver {
  public:
   using TimePoint = std::chrono::system_clock::time_point;
   using Rows = std::vector<std::shared_ptr<ChatCellData>>;
@@ -88,7 +94,7 @@ class ChatController : public BaseViewController,
   void sendTextMsg(const std::string& text) override;
   void sendImageMsg(const ui::ImagePtr& image);
   void sendAudioMsg(const std::string& relativePath, const std::string& name, double seconds);
-  void sendVideoMsgData(const std::string& relativePath, const std::string& absolutePath);
+  void sendVideoMsgData(const std::string& relativePath, const std::string& absolutePath) override;
   // Writes the large and small pictures; {"localPath": the small one's relative path}, or none
   // when they could not be written.
   std::optional<Json> compressChatImage(const ui::ImagePtr& image, const std::string& msgId);
@@ -118,13 +124,51 @@ class ChatController : public BaseViewController,
   bool textViewShouldBeginEditing(ui::TextView&) override;
   bool textViewShouldChange(ui::TextView&, ui::TextRange, const std::string& text) override;
   void textViewDidChange(ui::TextView&) override;
-  // Alerts: tag 100 resends.
+  // Row deletion by swipe.
+  bool canEditRow(ui::TableView&, ui::IndexPath) override { return true; }
+  void commitEditingStyle(ui::TableView&, ui::EditingStyle style, ui::IndexPath ip) override;
+  // Alerts: tag 100 resends, 110 closes and 119 opens the class discussion.
   void alertViewClickedButton(ui::AlertView& alert, int index) override;
   // Voice.
   void amrRecorderRecordFinish(const std::string& filePath, const std::string& fileName,
                                double recordTime) override;
 
+  // Row actions (ChatControllerActions.cpp). Rows are given by their index in chatDataList.
+  void soundsPlay(int row);
+  void amrPlayerPlayFinish(const std::string& amrFilePath) override;
+  void menuDidSelect(int row, int code);
+  void msgCardTap(int row);
+  void selectGreetingMsg(const MsgDetailItem& item);
+  // The navigation of the photo-library picker is about to show a screen.
+  void pickerWillShowScreen(ui::ImagePickerController& picker);
+  bool isPlaying() const { return isPlaying_; }
+  int playIndex() const { return playIndex_; }
+
+  // The class discussion switch.
+  void sendForbidMsg(int32_t msgType, bool isResent);
+  void checkGroupModel(bool isParent, const MsgGroupItem& group);
+  DiscussionRole discussionRole() const;
+  void applyDiscussion(const DiscussionDecision& decision);
+  void setIsForbidModel(bool forbid);
+  bool isForbidModel() const { return isForbidModel_; }
+
+  // The greeting pop-up's operations on its owner.
+  void showMask(const std::string& msgId);
+  void choujiang();
+  void chankan();
+  void removeMask();
+  std::optional<std::string> selectedMsgId;
+
+  static constexpr int kGreetingBoardCode = 103;
   static constexpr int kResendAlertTag = 100;
+  static constexpr int kCloseAlertTag = 110;
+  static constexpr int kOpenAlertTag = 119;
+  static constexpr const char* kTicketFailedText = "加载失败，请重试！";
+  static constexpr const char* kCloseFailedText = "关闭讨论失败";
+  static constexpr const char* kOpenFailedText = "开启讨论失败";
+  static constexpr const char* kNoCameraText = "该设备不支持拍照";
+  static constexpr const char* kGreetingBoardTitle = "祝福留言板";
+  static constexpr const char* kActivityTitle = "教师节活动专区";
   static constexpr size_t kPageSize = 20;
   static constexpr double kTitleFreshSeconds = 300;
   static constexpr const char* kHomeworkPath = "/message/getHomeworkById.htm";
@@ -155,6 +199,13 @@ class ChatController : public BaseViewController,
   // Sending.
   bool fillPayload(MsgDetailItem& record) const;
   MsgDetailItem newRecord(int32_t msgType) const;
+  // Stamps a new record (not a resent one) as this user's, shows its row and hands it to the
+  // message client: NO when its files are gone or the client refused it.
+  bool postRecord(MsgDetailItem record, bool isResent);
+  // Asks the portal for a ticket and opens the page it makes; the fallback toast without one.
+  void openWithTicket(std::function<std::string(const std::string&)> page, std::string title);
+  // Lowers the icon badge by n, never below 0.
+  static void lowerBadge(int64_t n);
   std::shared_ptr<ChatCellData> rowById(const std::string& uuid) const;
   void showLargePicture(const std::string& path, const ui::View::Ptr& source);
 
@@ -171,6 +222,10 @@ class ChatController : public BaseViewController,
   bool isForbidModel_ = false;
   bool observing_ = false;
   std::shared_ptr<ui::View> pendingPictureSource_;
+  // Voice playback.
+  bool isPlaying_ = false;
+  int playIndex_ = -1;
+  std::weak_ptr<ChatTableViewCell> currentCell_;
 };
 
 }  // namespace ql

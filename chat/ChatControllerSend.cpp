@@ -176,11 +176,12 @@ bool ChatController::fillPayload(MsgDetailItem& record) const {
 }
 
 void ChatController::sendMsgData(MsgDetailItem record, bool isResent) {
+  if (!postRecord(std::move(record), isResent)) Toast::makeText(std::string(kSendFailedText));
+}
+
+bool ChatController::postRecord(MsgDetailItem record, bool isResent) {
   // A media message whose files are gone is refused rather than sent empty.
-  if (!fillPayload(record)) {
-    Toast::makeText(std::string(kSendFailedText));
-    return;
-  }
+  if (!fillPayload(record)) return false;
   if (!isResent) {
     if (Validators::isEmpty(record.uuid)) record.uuid = TavuAppUtils::getUUID();
     record.accountId = user_ ? user_->accountId : std::nullopt;
@@ -195,7 +196,7 @@ void ChatController::sendMsgData(MsgDetailItem record, bool isResent) {
     reloadData(true);
     loader_->update();
   }
-  if (!ChatMng::sendMsg(record, record.uuid)) Toast::makeText(std::string(kSendFailedText));
+  return ChatMng::sendMsg(record, record.uuid);
 }
 
 std::shared_ptr<ChatCellData> ChatController::rowById(const std::string& uuid) const {
@@ -226,8 +227,14 @@ void ChatController::getMsgFromClientResp(const platform::Notification& n) {
     reloadData(true);
   }
   if (msgListItem_) MsgListDao::updateMsgListModifyTime(*msgListItem_);
+  // One's own switch acknowledged: applies even when its row was deleted meanwhile.
   const auto kind = notice->text("msgType");
-  if (kind == "14" || kind == "15") discussionControl(nullptr);
+  if (kind == "14" || kind == "15") {
+    MsgDetailItem own;
+    own.msgType = kind == "14" ? MsgType::kCloseClassDiscussion : MsgType::kOpenClassDiscussion;
+    own.isOut = true;
+    discussionControl(&own);
+  }
 }
 
 void ChatController::resendMsg(const std::string& uuid) {
@@ -239,7 +246,14 @@ void ChatController::resendMsg(const std::string& uuid) {
 }
 
 void ChatController::alertViewClickedButton(ui::AlertView& alert, int index) {
-  if (alert.tag != kResendAlertTag || index != 1) return;
+  if (index != 1) return;
+  if (alert.tag == kCloseAlertTag || alert.tag == kOpenAlertTag) {
+    sendForbidMsg(alert.tag == kCloseAlertTag ? MsgType::kCloseClassDiscussion
+                                              : MsgType::kOpenClassDiscussion,
+                  false);
+    return;
+  }
+  if (alert.tag != kResendAlertTag) return;
   if (!TavuAppUtils::hasConnected(true)) return;
   if (auto row = rowById(alert.accessibilityValue)) sendMsgData(*row->msgDetailItem, true);
 }

@@ -37,6 +37,10 @@ class ChatSelectionView : public ui::View {
 
   // Hidden true: the close item hidden and the open item shown. Nothing without the items.
   void setForbidButtonHidden(bool hidden);
+  // Whether the logged-in user is the class-charge teacher of this class group (whole ids); the
+  // chat screen's discussion switch asks the same.
+  static bool offersDiscussionItems(int32_t toType, const std::string& toId,
+                                    const std::optional<MsgGroupItem>& group);
 
   std::string className() const override { return "ChatSelectionView"; }
 
@@ -44,8 +48,6 @@ class ChatSelectionView : public ui::View {
   void initSubViews(int32_t toType, const std::string& toId);
   std::shared_ptr<ui::Button> makeItem(int code, const std::string& title,
                                        const std::string& picture, double x);
-  static bool offersDiscussionItems(int32_t toType, const std::string& toId,
-                                    const std::optional<MsgGroupItem>& group);
 };
 
 }  // namespace ql

@@ -2,6 +2,7 @@
 
 #include "contacts/ContactLayoutTarget.h"
 #include "foundation/AppColor.h"
+#include "foundation/CompatibilityUtil.h"
 #include "foundation/TabMenuView.h"
 #include "platform/ui/ImageView.h"
 
@@ -26,6 +27,7 @@ ui::View::Ptr ContactViewControllerLayout::loadView(
   topSearchTextView->autocapitalization = false;
   topSearchTextView->returnKeyType = ui::ReturnKeyType::Done;
   topSearchTextView->clearButtonMode = ui::ViewMode::WhileEditing;
+  topSearchTextView->background = "bg_icon_sousuo";
   topSearchTextView->font = ui::Font::system(15);
   auto icon = std::make_shared<ui::ImageView>(ui::Image::named("icon_sousuo"));
   icon->setFrame({0, 0, 35, 13});
@@ -40,33 +42,44 @@ ui::View::Ptr ContactViewControllerLayout::loadView(
   });
   strip->addSubview(topSearchTextView);
 
-  double top = kSearchHeight;
   const double tableTop = kSearchHeight + TabMenuView::kHeight;
-  contactTableView = std::make_shared<ui::TableView>(ui::Rect{0, tableTop, W, H - tableTop});
+  contactTableView = std::make_shared<ui::TableView>(ui::Rect{0, tableTop, W, H - tableTop},
+                                                     ui::TableView::Style::Plain);
   contactTableView->setDataSource(target);
   contactTableView->setTableDelegate(target);
-  contactTableView->setTableFooterView(std::make_shared<ui::View>());
+  contactTableView->setContentInset(ui::EdgeInsets{0, 0, 0, 0});
+  contactTableView->sectionIndexColor = colors.colorWithString("#007aff");
+  contactTableView->sectionIndexTrackingBackgroundColor = colors.colorWithString("#d1d1d1");
+  contactTableView->separatorStyle = ui::TableView::SeparatorStyle::None;
+  CompatibilityUtil::setTableViewStyle(*contactTableView);
+  contactTableView->setTableFooterView(std::make_shared<ui::View>(ui::Rect{0, 0, W, 10}));
   containerView->addSubview(contactTableView);
 
-  tipLabel = std::make_shared<ui::Label>(ui::Rect{(W - 80) / 2, (H - 80) / 2, 80, 80});
-  tipLabel->font = ui::Font::system(40);
+  // 50 wide and 25 high, placed as if it were 50 high.
+  const double screenH = ui::Screen::bounds().height();
+  tipLabel = std::make_shared<ui::Label>(ui::Rect{(W - 50) / 2, (screenH - 50) / 2, 50, 25});
+  tipLabel->font = ui::Font::system(25);
   tipLabel->textColor = ui::Color::white();
   tipLabel->alignment = ui::TextAlignment::Center;
-  tipLabel->setBackgroundColor(colors.colorWithString("#000000").withAlpha(0.5));
-  tipLabel->setCornerRadius(8);
+  tipLabel->setBackgroundColor(ui::Color::black());
+  tipLabel->setAlpha(0.65);
+  tipLabel->setCornerRadius(25);
+  tipLabel->setClipsToBounds(true);
   tipLabel->setHidden(true);
   containerView->addSubview(tipLabel);
 
-  // The strip last: making it selects the first tab, which fills the table above.
+  // The strip last: making it selects the first tab, and the recipient chooser fills its table
+  // in that first `loadContactData(0)`.
   Json menus = Json::array();
   for (const auto& name : target->tabNames()) menus.push_back(name);
   if (!menus.empty()) {
-    tabMenuView =
-        TabMenuView::make(ui::Rect{0, top, W, TabMenuView::kHeight}, menus, [weak](long index) {
-          if (auto t = weak.lock()) t->loadContactData(index);
-        });
+    tabMenuView = TabMenuView::make(ui::Rect{0, kSearchHeight, W, TabMenuView::kHeight}, menus,
+                                    [weak](long index) {
+                                      if (auto t = weak.lock()) t->loadContactData(index);
+                                    });
     containerView->addSubview(tabMenuView);
   }
+  if (tabMenuView) tabMenuView->setSwipeGestureOwner(contactTableView);
   return containerView;
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/FileUtil.h"
 #include "foundation/Validators.h"
+#include "store/LoginedUser.h"
 
 namespace ql {
 
@@ -37,8 +38,8 @@ constexpr const char* kPageBeforeMessage =
     " AND (\"receive_time\", \"uuid\") < (?, ?)"
     " ORDER BY \"receive_time\" DESC, \"uuid\" DESC LIMIT ?";
 constexpr const char* kConversationFiles =
-    "SELECT \"msg_type\", \"content\" FROM \"Msg_detail\" WHERE \"account_id\" = ? AND \"to_id\" = "
-    "?";
+    "SELECT \"msg_type\", \"content\", \"videoContent\", \"is_out\" FROM \"Msg_detail\" WHERE "
+    "\"account_id\" = ? AND \"to_id\" = ?";
 constexpr const char* kDeleteConversation =
     "DELETE FROM \"Msg_detail\" WHERE \"account_id\" = ? AND \"to_id\" = ?";
 constexpr const char* kUnreadCount =
@@ -85,6 +86,21 @@ MsgDetailItem readItem(const BaseDao::Query& q) {
 // else in `content` is someone's text and never names a file to delete.
 bool ownsMediaFile(int32_t msgType) { return msgType == 2 || msgType == 3 || msgType == 4; }
 
+bool endsWith(const std::string& s, const std::string& tail) {
+  return s.size() > tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The large picture beside a small one (pictures and video thumbnails), the decoded WAV beside
+// a voice clip.
+std::optional<std::string> companionOf(int32_t msgType, const std::string& path) {
+  const std::string small = "_small.jpg";
+  if ((msgType == 2 || msgType == 4) && endsWith(path, small)) {
+    return path.substr(0, path.size() - small.size()) + ".jpg";
+  }
+  if (msgType == 3 && endsWith(path, ".amr")) return path.substr(0, path.size() - 4) + ".wav";
+  return std::nullopt;
+}
+
 void deleteMessageFile(const std::string& accountId, int32_t msgType, const std::string& content) {
   if (!ownsMediaFile(msgType)) return;
   auto names = FileUtil::plainComponents(content);
@@ -94,8 +110,28 @@ void deleteMessageFile(const std::string& accountId, int32_t msgType, const std:
   // Confined to "<account>/<kind>", which itself must not lead out of the documents folder; a
   // folder named by a message is never removed.
   auto documents = FileUtil::documents();
-  FileUtil::deleteConfinedPath(documents / accountId / kind,
-                               content.substr(accountId.size() + kind.size() + 2),
+  const std::string relative = content.substr(accountId.size() + kind.size() + 2);
+  std::vector<std::string> paths{relative};
+  // The companions the client wrote beside it.
+  if (auto twin = companionOf(msgType, relative)) paths.push_back(*twin);
+  for (const auto& path : paths) {
+    FileUtil::deleteConfinedPath(documents / accountId / kind, path,
+                                 {.root = documents, .entry = FileUtil::Entry::File});
+  }
+}
+
+// The film the short-video recorder wrote for an outgoing video: "<userId>/upload/…" of the
+// logged-in user only.
+void deleteOwnFilm(const std::string& videoContent) {
+  auto user = LoginedUser::getLoginedUser();
+  if (!user || Validators::isEmpty(user->userId) || videoContent.empty()) return;
+  auto names = FileUtil::plainComponents(videoContent);
+  if (!names || names->size() < 3 || (*names)[0] != *user->userId || (*names)[1] != "upload") {
+    return;
+  }
+  auto documents = FileUtil::documents();
+  FileUtil::deleteConfinedPath(documents / *user->userId / "upload",
+                               videoContent.substr(user->userId->size() + 8),
                                {.root = documents, .entry = FileUtil::Entry::File});
 }
 
@@ -152,23 +188,30 @@ bool MsgDetailDao::deleteConversation(const Text& accountId, const Text& toId) {
   });
 }
 
-std::vector<std::pair<int32_t, std::string>> MsgDetailDao::conversationFiles(const Text& accountId,
-                                                                             const Text& toId) {
-  return reading("conversationFiles", std::vector<std::pair<int32_t, std::string>>(), [&] {
-    std::vector<std::pair<int32_t, std::string>> files;
+std::vector<MsgDetailDao::MessageFiles> MsgDetailDao::conversationFiles(const Text& accountId,
+                                                                        const Text& toId) {
+  return reading("conversationFiles", std::vector<MessageFiles>(), [&] {
+    std::vector<MessageFiles> files;
     Query q(kConversationFiles);
     q.bind(accountId).bind(toId);
     while (q.next()) {
-      int32_t type = q.int32(0);
-      if (auto content = q.text(1)) files.emplace_back(type, std::move(*content));
+      files.push_back(
+          {q.int32(0), q.text(1).value_or(""), q.text(2).value_or(""), q.int32(3) == 1});
     }
     return files;
   });
 }
 
+MsgDetailDao::MessageFiles MsgDetailDao::filesOf(const MsgDetailItem& item) {
+  return {item.msgType, item.content.value_or(""), item.videoContent.value_or(""), item.isOut};
+}
+
 void MsgDetailDao::deleteFiles(const std::string& accountId,
-                               const std::vector<std::pair<int32_t, std::string>>& files) {
-  for (const auto& [type, content] : files) deleteMessageFile(accountId, type, content);
+                               const std::vector<MessageFiles>& files) {
+  for (const auto& f : files) {
+    deleteMessageFile(accountId, f.msgType, f.content);
+    if (f.msgType == 4 && f.isOut) deleteOwnFilm(f.videoContent);
+  }
 }
 
 bool MsgDetailDao::removeMsgByAccountId(const Text& accountId, const Text& toId,

@@ -46,14 +46,24 @@ class MsgDetailDao : public BaseDao {
   // The statement of an older page, for checking its query plan.
   static const char* olderPageSql();
 
+  // What a message names on disk.
+  struct MessageFiles {
+    int32_t msgType = 0;
+    std::string content, videoContent;
+    bool isOut = false;
+  };
+  static MessageFiles filesOf(const MsgDetailItem& item);
+  // Deletes the files the client wrote for messages: only for pictures, voice clips and videos,
+  // only regular files inside the account's "chat" or "files" folder, with their companions (the
+  // large picture beside a small one, the WAV beside a voice clip) and the film of an outgoing
+  // video inside the logged-in user's "upload" folder. Anything else a message names stays.
+  static void deleteFiles(const std::string& accountId, const std::vector<MessageFiles>& files);
+
  private:
   friend class MsgListDao;
   static Page page(const Text& accountId, const Text& toId, std::optional<TimePoint> before,
                    const Text& beforeUuid);
-  static std::vector<std::pair<int32_t, std::string>> conversationFiles(const Text& accountId,
-                                                                        const Text& toId);
-  static void deleteFiles(const std::string& accountId,
-                          const std::vector<std::pair<int32_t, std::string>>& files);
+  static std::vector<MessageFiles> conversationFiles(const Text& accountId, const Text& toId);
   static bool deleteConversation(const Text& accountId, const Text& toId);
 };
 

@@ -19,6 +19,7 @@
 #include "testpeer/ParentHubRoutes.h"
 #include "testpeer/RecipientRoutes.h"
 #include "testpeer/ChatRoutes.h"
+#include "testpeer/AddressRoutes.h"
 #include "testpeer/TimetableRoutes.h"
 #include "testpeer/VideoRoutes.h"
 #include "testpeer/TeacherBoxRoutes.h"
@@ -181,6 +182,7 @@ void DemoSchool::install(HttpServer& app) const {
   installRecipientRoutes(app, *this);
   installParentHubRoutes(app, *this);
   installChatRoutes(app, *this);
+  installAddressRoutes(app, *this);
 
   // A download that is not there: the server answers a JSON text or an HTML page instead.
   app.setSignature("GET", "/res/missing.jpg", SignatureRule::none());

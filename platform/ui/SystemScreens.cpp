@@ -20,6 +20,21 @@ void ImagePickerController::setAvailableSources(std::vector<ImageSource> s) {
   sources() = std::move(s);
 }
 
+namespace {
+ImagePickerController::CameraAuthorization& cameraStatus() {
+  static auto status = ImagePickerController::CameraAuthorization::Authorized;
+  return status;
+}
+}  // namespace
+
+ImagePickerController::CameraAuthorization ImagePickerController::cameraAuthorization() {
+  return cameraStatus();
+}
+
+void ImagePickerController::setCameraAuthorization(CameraAuthorization status) {
+  cameraStatus() = status;
+}
+
 void ImagePickerController::deliver(PickedMedia media) {
   media.source = sourceType;
   if (!allowsEditing) media.editedImage.reset();

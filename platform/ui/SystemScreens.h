@@ -39,6 +39,10 @@ class ImagePickerController : public ViewController {
   // Sources the device offers (all three unless a test says otherwise).
   static bool isSourceTypeAvailable(ImageSource s);
   static void setAvailableSources(std::vector<ImageSource> sources);
+  // The user's answer about camera access (allowed unless a test says otherwise).
+  enum class CameraAuthorization { NotDetermined, Restricted, Denied, Authorized };
+  static CameraAuthorization cameraAuthorization();
+  static void setCameraAuthorization(CameraAuthorization status);
 
   ImageSource sourceType = ImageSource::PhotoLibrary;
   bool allowsEditing = false;
