@@ -8,17 +8,18 @@
 #include "testpeer/AccountRoutes.h"
 #include "testpeer/AccountScreenRoutes.h"
 #include "testpeer/AlbumRoutes.h"
+#include "testpeer/ChatRoutes.h"
 #include "testpeer/ComposeRoutes.h"
 #include "testpeer/HallRoutes.h"
-#include "testpeer/PortalRoutes.h"
+#include "testpeer/HomePageRoutes.h"
+#include "testpeer/HomeworkRoutes.h"
 #include "testpeer/HttpServer.h"
 #include "testpeer/LoginFlowRoutes.h"
-#include "testpeer/SubscriptionRoutes.h"
-#include "testpeer/HomeworkRoutes.h"
 #include "testpeer/MessageBoxRoutes.h"
 #include "testpeer/ParentHubRoutes.h"
+#include "testpeer/PortalRoutes.h"
 #include "testpeer/RecipientRoutes.h"
-#include "testpeer/ChatRoutes.h"
+#include "testpeer/SubscriptionRoutes.h"
 #include "testpeer/TimetableRoutes.h"
 #include "testpeer/VideoRoutes.h"
 
@@ -187,6 +188,7 @@ void DemoSchool::install(HttpServer& app) const {
   pageRoute("/res/missing.mp4", "404 Not Found");
   installVideoRoutes(app);
   installHomeworkRoutes(app, *this);
+  installHomePageRoutes(app);
 }
 
 void DemoSchool::installCollector(HttpServer& collector) {
