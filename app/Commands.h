@@ -43,4 +43,5 @@ int demoParentHub(peer::Peer& service, std::ostream& out);
 int demoAlbumRoad(peer::Peer& service, std::ostream& out);
 int demoChat(peer::Peer& service, std::ostream& out);
 int demoHome(peer::Peer& service, std::ostream& out);
+int demoHomePages(peer::Peer& service, std::ostream& out);
 }  // namespace ql::app

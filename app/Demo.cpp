@@ -67,6 +67,7 @@ int runDemo(const std::vector<std::string>&) {
       if (status == 0) status = demoBackgroundAndKick(service, std::cout);
       if (status == 0) status = demoParentHub(service, std::cout);
       if (status == 0) status = demoHome(service, std::cout);
+      if (status == 0) status = demoHomePages(service, std::cout);
       ObjectStore::shared().close();
     }
   }

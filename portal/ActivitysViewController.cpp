@@ -1,5 +1,7 @@
 #include "portal/ActivitysViewController.h"
 
+#include <algorithm>
+
 #include "foundation/HttpRequest.h"
 #include "foundation/ServerReply.h"
 #include "foundation/StringUtils.h"
@@ -56,7 +58,11 @@ void ActivitysViewController::viewDidLoad() {
 void ActivitysViewController::viewDidDisappear(bool animated) {
   BaseViewController::viewDidDisappear(animated);
   // Off the stack for good: the timer goes so the page can be released.
-  if (!navigationController() && timer_) {
+  auto nav = navigationController();
+  const bool popped =
+      !nav || std::find(nav->viewControllers().begin(), nav->viewControllers().end(),
+                        self<ui::ViewController>()) == nav->viewControllers().end();
+  if (popped && timer_) {
     timer_->invalidate();
     timer_.reset();
   }

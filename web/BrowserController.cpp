@@ -1,5 +1,6 @@
 #include "web/BrowserController.h"
 
+#include <algorithm>
 #include <regex>
 
 #include "account/LoginViewController.h"
@@ -241,7 +242,10 @@ void BrowserController::applyNavigationKeys(const std::string& query) {
 
 void BrowserController::webViewProgress(ui::WebViewProgress&, double progress) {
   progressView_->setProgress(progress, true);
-  setTitle(webView()->evaluate("document.title"));
+  // A page without a title yet (a load just started) keeps the title the browser was opened
+  // with ("加载中...").
+  const std::string title = webView()->evaluate("document.title");
+  if (!title.empty()) setTitle(title);
 }
 
 void BrowserController::webViewDidFailLoad(ui::WebView& web, const std::string& error) {
