@@ -44,4 +44,6 @@ int demoAlbumRoad(peer::Peer& service, std::ostream& out);
 int demoChat(peer::Peer& service, std::ostream& out);
 int demoHome(peer::Peer& service, std::ostream& out);
 int demoHomePages(peer::Peer& service, std::ostream& out);
+// Records the first-login notice as seen for every demo account, so it stands in no step's way.
+void markFirstLoginNoticesSeen(peer::Peer& service);
 }  // namespace ql::app

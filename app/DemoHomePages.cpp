@@ -14,6 +14,7 @@
 #include "platform/device/Device.h"
 #include "platform/http/HttpTransport.h"
 #include "platform/notify/NotificationCenter.h"
+#include "platform/settings/Settings.h"
 #include "platform/ui/Describe.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TestDriver.h"
@@ -147,6 +148,15 @@ bool run(peer::Peer& service, std::ostream& out) {
 }
 
 }  // namespace
+
+void markFirstLoginNoticesSeen(peer::Peer& service) {
+  // Every step but this one reads the alerts of its own screens; the notice (shown once per
+  // phone at the first home page) would stand in front of them.
+  for (const auto& account : service.school().data().at("accounts")) {
+    const std::string phone = account.at("user").value("phone", "");
+    if (!phone.empty()) platform::Settings::standard().setBool("first_login_" + phone, true);
+  }
+}
 
 int demoHomePages(peer::Peer& service, std::ostream& out) { return run(service, out) ? 0 : 1; }
 

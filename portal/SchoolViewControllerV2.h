@@ -133,6 +133,8 @@ class SchoolViewControllerV2 : public BaseViewController,
       "尊敬的用户您好，请您在访问本平台期间，遵守国家相关法律法规，禁止在互联网平台中传播不良信息，"
       "由此造成的危害及影响，您个人将承担法律责任。谢谢您的配合！";
   static constexpr const char* kTicketFailedText = "获取token失败！";
+  // Configuration: whether the first-login notice is shown at all (on by default).
+  static constexpr const char* kFirstLoginNoticeKey = "firstLoginNotice";
   // --- opening a column page -----------------------------------------------------------------
   void viewColumn(const ColumnItem& column);
   void columnClicked(const std::string& title, const std::string& link,

@@ -98,6 +98,10 @@ void SchoolViewControllerV2::removeBottomAd() {
 
 void SchoolViewControllerV2::addFirstLoginTip() {
   if (!LoginedUser::isLogined()) return;
+  if (auto on = platform::Config::shared().value(kFirstLoginNoticeKey);
+      on && on->is_boolean() && !on->get<bool>()) {
+    return;
+  }
   auto user = LoginedUser::getLoginedUser();
   // Without a phone the account id keeps users apart.
   const std::string who =

@@ -41,6 +41,7 @@ class HomePagesTest : public test::PeerScreenFixture {
  protected:
   void SetUp() override {
     test::PeerScreenFixture::SetUp();
+    platform::Config::shared().set(SchoolViewControllerV2::kFirstLoginNoticeKey, true);
     // The missing-types request is refused, so the built-in defaults stay.
     http().reply("POST", ColumnTask::kColumnsPath, peer::Reply::failure("x"));
     performed.clear();

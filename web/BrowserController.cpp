@@ -92,7 +92,7 @@ void BrowserController::willLoadPage() {
   view()->setBackgroundColor(ui::Color::white());
   const ui::Rect screen = ui::Screen::bounds();
   auto web = webView();
-  web->setFrame({0, 0, screen.width(), screen.height() - 64});
+  viewWillLayoutSubviews();
   progressProxy_ = std::make_shared<ui::WebViewProgress>();
   web->setDelegate(progressProxy_);
   progressProxy_->setWebViewProxyDelegate(self<BrowserController>());
@@ -114,6 +114,12 @@ void BrowserController::willLoadPage() {
                             " tavuApp/" + platform::Config::shared().string("appVersion");
   platform::Settings::standard().registerDefault("UserAgent", agent);
   registerNotification();
+}
+
+void BrowserController::viewWillLayoutSubviews() {
+  // The page ends above where the navigation bar and status bar take their 64 points.
+  const ui::Rect screen = ui::Screen::bounds();
+  if (auto web = webView()) web->setFrame({0, 0, screen.width(), screen.height() - 64});
 }
 
 void BrowserController::registerNotification() {

@@ -37,6 +37,7 @@ class BrowserController : public InAppBrowser,
   void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
   void viewDidDisappear(bool animated) override;
+  void viewWillLayoutSubviews() override;
 
   void backAction() override;
   void closeAction() override { close(); }
