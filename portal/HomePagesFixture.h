@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "account/LoginViewController.h"
+#include "foundation/BaseViewController.h"
 #include "foundation/BrowserScreen.h"
 #include "foundation/DateUtils.h"
 #include "foundation/StringUtils.h"
@@ -23,6 +24,7 @@
 #include "platform/ui/Gesture.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TestDriver.h"
+#include "platform/web/WebView.h"
 #include "portal/ActivitysViewController.h"
 #include "portal/AsyncUtil.h"
 #include "portal/ColumnTask.h"
@@ -34,6 +36,7 @@
 #include "store/ColumnDao.h"
 #include "store/LoginedUser.h"
 #include "store/ObjectStore.h"
+#include "testing/LogCapture.h"
 #include "testing/ScreenFixture.h"
 #include "testpeer/DemoSchool.h"
 #include "testpeer/HomePageRoutes.h"

@@ -169,13 +169,22 @@ TEST_F(HomePagesTest, ViewColumnRefusedTicketToastsAndDoubleTapsOpenOnePage) {
   EXPECT_DOUBLE_EQ(lastToastSeconds(), 3.0);
   EXPECT_FALSE(browser());
 
+  // Two quick taps: one ticket, one browser, and its page request reaches the peer with the
+  // fresh ticket, which no log line shows.
+  test::LogCapture log;
+  ui::WebView::setFetchesPages(true);
   http().clearLog();
   page->viewColumn(column);
   page->viewColumn(column);
   ASSERT_TRUE(pageDrain());
+  ASSERT_TRUE(runUntil([&] { return http().requestCount("/qmr/app/plain.htm") == 1; }));
   EXPECT_EQ(ticketRequests().size(), 1u);
   EXPECT_EQ(nav->viewControllers().size(), 3u);  // root, main frame, one browser
-  // The page itself reached the peer? Only with a fetching web view (the browser's tests).
+  EXPECT_EQ(http().requestsTo("/qmr/app/plain.htm")[0].param("token"), "T20001-1");
+  ASSERT_TRUE(pageDrain());
+  ui::WebView::resetScripts();
+  log.stop();
+  EXPECT_EQ(log.text().find("T20001-1"), std::string::npos);
 }
 
 TEST_F(HomePagesTest, ColumnClickedEscapesOnceAndAsksTheSignedTicket) {
@@ -232,6 +241,17 @@ TEST_F(HomePagesTest, CarouselCountsDotsAndTimerSteps) {
     shown.push_back(page->indexOfCarousel());
   }
   EXPECT_EQ(shown, (std::vector<int>{1, 2, 0, 1}));
+  // Covered by another screen only the scroll under way (the fifth step, started at 20 s) ends;
+  // back on screen, one timer again: one step per period.
+  nav->push(std::make_shared<BaseViewController>(), false);
+  EXPECT_FALSE(page->scrollTimer() && page->scrollTimer()->isValid());
+  advance(3 * SchoolViewControllerV2::kCarouselSeconds);
+  EXPECT_EQ(page->indexOfCarousel(), 2);
+  nav->pop(false);
+  advance(SchoolViewControllerV2::kCarouselSeconds + 1.0);
+  EXPECT_EQ(page->indexOfCarousel(), 0);
+  advance(SchoolViewControllerV2::kCarouselSeconds);
+  EXPECT_EQ(page->indexOfCarousel(), 1);
   EXPECT_EQ(page->carouselPage()->currentPage, 1);
 
   // The second reload takes the stored pictures from the disk cache.
