@@ -129,6 +129,14 @@ TEST_F(ActivityListTest, TimerHidesAStripWhenTheActivityBeginsAndStopsWithThePag
   c = std::dynamic_pointer_cast<ActivityCell>(cell(*page, 0));
   EXPECT_TRUE(c->strip->isHidden());
 
+  // A reused card shows the strip again for an activity still to come.
+  Extend later;
+  later.beginTime = "2026-12-19 10:01:00";
+  later.endTime = "2026-12-20 10:00:00";
+  c->setExtend(later);
+  EXPECT_FALSE(c->strip->isHidden());
+  EXPECT_EQ(c->timeLable->text, "倒计时: 1天0时0分");  // a minute has passed
+
   auto timer = page->timer();
   ASSERT_TRUE(timer && timer->isValid());
   nav->pop(false);

@@ -11,6 +11,7 @@
 #include "platform/config/Config.h"
 #include "platform/log/Log.h"
 #include "platform/loop/MainLoop.h"
+#include "platform/media/MoviePlayerView.h"
 #include "platform/media/PhotoAlbum.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Color.h"
@@ -332,9 +333,11 @@ void BrowserController::login() {
 }
 
 void BrowserController::playVideo(const std::string& address) {
-  auto player = std::make_shared<ui::View>(view()->bounds());
+  if (moviePlayer_) moviePlayer_->removeFromSuperview();
+  auto player = std::make_shared<platform::MoviePlayerView>(view()->bounds());
+  player->controlStyle = platform::MoviePlayerView::ControlStyle::Fullscreen;
   player->setBackgroundColor(ui::Color::clear());
-  player->accessibilityValue = address;
+  player->present(address);
   moviePlayer_ = player;
   view()->addSubview(player);
 }

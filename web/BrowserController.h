@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/media/MoviePlayerView.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Indicators.h"
@@ -74,8 +75,8 @@ class BrowserController : public InAppBrowser,
   const std::string& indexUrl() const { return indexUrl_; }
   BackKind backKind() const { return backKind_; }
   const CpUsageRecorder& usage() const { return *usage_; }
-  // The movie player's address and frame, once a video was played.
-  const std::shared_ptr<ui::View>& moviePlayer() const { return moviePlayer_; }
+  // The movie player, once a video was played.
+  const std::shared_ptr<platform::MoviePlayerView>& moviePlayer() const { return moviePlayer_; }
 
  protected:
   ui::WebView::Kind webViewKind() const override { return ui::WebView::Kind::Older; }
@@ -90,7 +91,7 @@ class BrowserController : public InAppBrowser,
 
   std::shared_ptr<ui::WebViewProgress> progressProxy_;
   std::shared_ptr<ui::ProgressBar> progressView_;
-  std::shared_ptr<ui::View> moviePlayer_;
+  std::shared_ptr<platform::MoviePlayerView> moviePlayer_;
   std::shared_ptr<CpUsageRecorder> usage_ = std::make_shared<CpUsageRecorder>();
   std::vector<platform::ObserverToken> observers_;
   std::optional<std::string> jsMethod_;

@@ -183,15 +183,19 @@ TEST_F(OlderBrowserTest, LocalLinksPlayVideosAndAreNeverLoaded) {
   auto b = open(page("/app/plain.htm"));
   auto web = b->webView();
   const size_t loads = web->loads().size();
-  EXPECT_FALSE(web->navigate("local://playVideo?a=b=c&videoUrl=v.example.com/a.mp4"));
+  // The page names the film without a scheme.
+  const std::string film = peer().resourceUrl().substr(7) + "/res/sample.mp4";
+  EXPECT_FALSE(web->navigate("local://playVideo?a=b=c&videoUrl=" + film));
   ASSERT_TRUE(b->moviePlayer());
-  EXPECT_EQ(b->moviePlayer()->accessibilityValue, "http://v.example.com/a.mp4");
+  EXPECT_EQ(b->moviePlayer()->contentURL(), "http://" + film);
   EXPECT_EQ(b->moviePlayer()->frame(), b->view()->bounds());
+  EXPECT_EQ(b->moviePlayer()->controlStyle, platform::MoviePlayerView::ControlStyle::Fullscreen);
+  ASSERT_TRUE(runUntil([&] { return b->moviePlayer()->player()->isPlaying(); }));
   for (const char* other : {"local://share?videoUrl=x", "local://playVideo?x=1",
                             "local://playVideo", "local://playVideo?videoUrl=a?b"}) {
     SCOPED_TRACE(other);
     EXPECT_FALSE(web->navigate(other));
-    EXPECT_EQ(b->moviePlayer()->accessibilityValue, "http://v.example.com/a.mp4");
+    EXPECT_EQ(b->moviePlayer()->contentURL(), "http://" + film);
   }
   EXPECT_EQ(web->loads().size(), loads);
 }
