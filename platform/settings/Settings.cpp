@@ -116,8 +116,8 @@ std::optional<TimePoint> Settings::date(const std::string& key) const {
   if (it == values_.end() || !it->is_object() || !it->contains(kDateKey)) return std::nullopt;
   const auto& v = (*it)[kDateKey];
   if (!v.is_number()) return std::nullopt;
-  return TimePoint(
-      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(v.get<double>())));
+  return TimePoint(std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(v.get<double>())));
 }
 
 std::optional<Json> Settings::json(const std::string& key) const {
