@@ -48,6 +48,7 @@ int runDemo(const std::vector<std::string>&) {
       std::cout << "the store cannot be opened\n";
       status = 1;
     } else {
+      markFirstLoginNoticesSeen(service);
       status = demoLaunch(service, std::cout);
       if (status == 0) status = demoLaunchStatistics(service, std::cout);
       if (status == 0) status = demoSubscription(service, std::cout);
@@ -69,6 +70,7 @@ int runDemo(const std::vector<std::string>&) {
       if (status == 0) status = demoParentHub(service, std::cout);
       if (status == 0) status = demoHome(service, std::cout);
       if (status == 0) status = demoChatRows(service, std::cout);
+      if (status == 0) status = demoHomePages(service, std::cout);
       ObjectStore::shared().close();
     }
   }

@@ -199,6 +199,13 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "tiles (10): 老师说 班级群聊 通讯录 班级相册 平安签到 成绩查询 订购查询 课程表 人人分享 "
       "拍照搜题",
       "demo finished: every step worked",
+      "== home page banners (parent) ==",
+      "banner: 智慧课堂",
+      "page request reached the peer with a ticket: yes",
+      "== older in-app browser (智慧课堂) ==",
+      "== bottom advert ==",
+      "strip: 0,501.5 375x52.5 link /qmr/app/plain.htm",
+      "bottom advert after its close button: closed",
       "== class chat ==",
       "class groups fetched: 1 request(s)",
       "row \"好的，谢谢老师<img src='07'>\": sending",

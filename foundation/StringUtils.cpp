@@ -4,6 +4,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -267,6 +268,26 @@ bool StringUtils::containsIgnoringCase(const std::string& text, const std::strin
 
 std::string StringUtils::urlEncode(const std::string& text) {
   return platform::percentEncode(text);
+}
+
+std::string StringUtils::escapeAddress(const std::string& address) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+  std::string out;
+  for (size_t i = 0; i < address.size(); ++i) {
+    const auto c = static_cast<unsigned char>(address[i]);
+    const bool validEscape =
+        c == '%' && i + 2 < address.size() && isHex(address[i + 1]) && isHex(address[i + 2]);
+    if (c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '\\' || c == '^' ||
+        c == '`' || c == '{' || c == '|' || c == '}' || (c == '%' && !validEscape)) {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
 }
 
 ui::Size StringUtils::getTextSize(const std::string& text, const std::optional<ui::Font>& font,

@@ -57,6 +57,10 @@ class StringUtils {
 
   // Percent-encodes everything but the RFC 3986 unreserved characters.
   static std::string urlEncode(const std::string& text);
+  // A whole address made fit to load: only what may not stand in an address is escaped (control
+  // characters, spaces, quotation marks, braces and the like, non-ASCII bytes), and a "%" that
+  // starts a valid two-digit escape stays, so an address escaped once is never escaped again.
+  static std::string escapeAddress(const std::string& address);
   // The size the text takes wrapped by words. No font: system 17; a zero size: the screen width
   // by the screen height - 64.
   static ui::Size getTextSize(const std::string& text, const std::optional<ui::Font>& font,

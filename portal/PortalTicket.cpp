@@ -5,6 +5,7 @@
 
 #include "foundation/HttpRequest.h"
 #include "foundation/SecurityUtils.h"
+#include "foundation/StringUtils.h"
 #include "platform/config/Config.h"
 #include "platform/http/HttpTransport.h"
 #include "platform/log/Log.h"
@@ -75,6 +76,13 @@ bool isNumberOne(const Json& value) { return value.is_number() && value.get<doub
 }  // namespace
 
 void PortalTicket::requestTicket(const LoginedUser& user, Completion completion) {
+  requestTicketReply(user, [completion = std::move(completion)](std::optional<std::string> ticket,
+                                                                const std::optional<Json>&) {
+    if (completion) completion(std::move(ticket));
+  });
+}
+
+void PortalTicket::requestTicketReply(const LoginedUser& user, ReplyCompletion completion) {
   Json params = Json::object();
   params["accountId"] = user.accountId.value_or("");
   params["userId"] = user.userId.value_or("");
@@ -83,34 +91,31 @@ void PortalTicket::requestTicket(const LoginedUser& user, Completion completion)
       platform::Config::shared().string(platform::Config::kPortal) + std::string(kTicketPath) + "?";
   HttpRequest::sharedHttpRequest().post(
       url, params, [completion = std::move(completion)](bool ok, std::optional<Json> reply) {
-        std::optional<std::string> ticket;
-        // Only the number 1 counts: a text "1" is not this service's success.
-        if (ok && reply && reply->is_object() && isNumberOne(reply->value("result", Json()))) {
-          auto it = reply->find("ticket");
-          if (it != reply->end() && it->is_string() && !it->get<std::string>().empty()) {
-            ticket = it->get<std::string>();
-          }
-        }
+        auto ticket = ticketOf(ok, reply, ResultTest::Number);
         if (!ticket) QL_LOGI("no portal ticket");
-        if (completion) completion(ticket);
+        if (completion) completion(ticket, reply);
       });
 }
 
+std::optional<std::string> PortalTicket::ticketOf(bool ok, const std::optional<Json>& reply,
+                                                  ResultTest test) {
+  if (!ok || !reply || !reply->is_object()) return std::nullopt;
+  const Json result = reply->value("result", Json());
+  const bool accepted =
+      test == ResultTest::Number ? isNumberOne(result) : StringUtils::toString(result) == "1";
+  if (!accepted) return std::nullopt;
+  auto ticket = StringUtils::memberText(*reply, "ticket");
+  if (!ticket || ticket->empty()) return std::nullopt;
+  return ticket;
+}
+
 std::string PortalTicket::appendTicket(const std::string& address, const std::string& ticket) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : address) {
-    if (c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '\\' || c == '^' ||
-        c == '`' || c == '{' || c == '|' || c == '}') {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  out += address.find('?') != std::string::npos ? "&" : "?";
-  return out + "token=" + platform::percentEncode(ticket);
+  return withTicket(StringUtils::escapeAddress(address), ticket);
+}
+
+std::string PortalTicket::withTicket(const std::string& address, const std::string& ticket) {
+  return address + (address.find('?') != std::string::npos ? "&" : "?") +
+         "token=" + platform::percentEncode(ticket);
 }
 
 bool PortalTicket::isTrustedPage(const std::string& address) {

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/JsonFwd.h"
+
 namespace ql {
 
 class LoginedUser;
@@ -16,12 +18,26 @@ class PortalTicket {
   // number 1, no "ticket").
   using Completion = std::function<void(std::optional<std::string> ticket)>;
 
+  // The two ways the portal's ticket replies are read. Text: "result" read as text is "1" (the
+  // number 1 passes too), for the unsigned request (`SimpleTask::createTicket`). Number: "result"
+  // is the JSON number 1 (the text "1" fails), for the signed request.
+  enum class ResultTest { Text, Number };
+  // The non-empty "ticket" of an accepted reply, else none.
+  static std::optional<std::string> ticketOf(bool ok, const std::optional<Json>& reply,
+                                             ResultTest test);
+
   // POSTs "accountId", "userId" and "securyKey" to the portal's "/api/createTicket.htm".
   static void requestTicket(const LoginedUser& user, Completion completion);
+  // The same, with the reply as it came (for callers that show its "message").
+  using ReplyCompletion =
+      std::function<void(std::optional<std::string> ticket, const std::optional<Json>& reply)>;
+  static void requestTicketReply(const LoginedUser& user, ReplyCompletion completion);
   // The address with "token" appended after "?" or "&": the ticket encoded as a query value,
   // and in the address only what a link cannot hold (spaces, non-ASCII bytes); an existing
   // escape is never escaped again.
   static std::string appendTicket(const std::string& address, const std::string& ticket);
+  // The address unchanged, then "&" (it holds a "?") or "?", "token=" and the encoded ticket.
+  static std::string withTicket(const std::string& address, const std::string& ticket);
   // An absolute http(s) address whose scheme, host and port are among "trustedPageOrigins".
   static bool isTrustedPage(const std::string& address);
   // The host of an address (for log lines), empty when it has none.

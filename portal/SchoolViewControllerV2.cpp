@@ -76,6 +76,9 @@ void SchoolViewControllerV2::viewDidLoad() {
 
   carouselView_ = std::make_shared<ui::Carousel>(ui::Rect{0, 0, screen.width(), kCarouselHeight});
   carouselView_->pagingEnabled = true;
+  carouselView_->setDataSource(self<SchoolViewControllerV2>());
+  carouselView_->setCarouselDelegate(self<SchoolViewControllerV2>());
+  carouselView_->reloadData();
   root_->addSubview(carouselView_);
   carouselPage_ = std::make_shared<ui::PageControl>(ui::Rect{0, 80, screen.width(), 10});
   carouselPage_->currentPageIndicatorTintColor = ui::Color::white();
@@ -158,6 +161,7 @@ void SchoolViewControllerV2::viewDidDisappear(bool animated) {
   BaseViewController::viewDidDisappear(animated);
   stopTimers();
   if (customAlertView) {
+    if (auto dialog = alertDialog()) dialog->close();
     customAlertView->removeFromSuperview();
     customAlertView.reset();
   }

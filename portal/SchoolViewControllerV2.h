@@ -15,6 +15,8 @@
 #include "platform/JsonFwd.h"
 #include "platform/loop/MainLoop.h"
 #include "platform/notify/NotificationCenter.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/Carousel.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ScrollView.h"
@@ -30,7 +32,11 @@ class SchoolViewControllerLayout;
 
 class SchoolViewControllerV2 : public BaseViewController,
                                public ui::TableViewDataSource,
-                               public ui::TableViewDelegate {
+                               public ui::TableViewDelegate,
+                               public ui::CarouselDataSource,
+                               public ui::CarouselDelegate,
+                               public ui::CustomAlertDialogDelegate,
+                               public ui::AlertViewDelegate {
  public:
   static constexpr double kCarouselSeconds = 4.0;
   static constexpr double kTickerSeconds = 5.0;
@@ -93,6 +99,17 @@ class SchoolViewControllerV2 : public BaseViewController,
   void initAlertView();
   void refreshBanners();
   void scrollCarouse();
+  int numberOfItems(ui::Carousel&) override;
+  ui::View::Ptr viewForItem(ui::Carousel&, int index, ui::View::Ptr reusing) override;
+  void carouselDidSelectItem(ui::Carousel&, int index) override;
+  void carouselCurrentItemIndexDidChange(ui::Carousel&) override;
+  void showAlert(const ui::ImagePtr& image);
+  void alertViewClick();
+  void customAlertDialogButtonPressed(ui::CustomAlertDialog&, int index) override;
+  // The first-login notice's buttons.
+  void alertViewClickedButton(ui::AlertView&, int index) override;
+  // The partner practice app, opened with a fresh ticket.
+  void clickKVT();
   // --- tile dispatch -------------------------------------------------------------------------
   void addChance();
   void moduleClickNotlogined(const std::shared_ptr<ui::Control>& tile);
@@ -110,6 +127,14 @@ class SchoolViewControllerV2 : public BaseViewController,
   void addBottomAd();
   void addFirstLoginTip();
   void initBottomAd(const ColumnItem& item);
+  void clickBottomAd();
+  void removeBottomAd();
+  static constexpr const char* kFirstLoginText =
+      "尊敬的用户您好，请您在访问本平台期间，遵守国家相关法律法规，禁止在互联网平台中传播不良信息，"
+      "由此造成的危害及影响，您个人将承担法律责任。谢谢您的配合！";
+  static constexpr const char* kTicketFailedText = "获取token失败！";
+  // Configuration: whether the first-login notice is shown at all (on by default).
+  static constexpr const char* kFirstLoginNoticeKey = "firstLoginNotice";
   // --- opening a column page -----------------------------------------------------------------
   void viewColumn(const ColumnItem& column);
   void columnClicked(const std::string& title, const std::string& link,
@@ -131,6 +156,9 @@ class SchoolViewControllerV2 : public BaseViewController,
   const platform::TimerPtr& scrollTimer() const { return scrollTimer_; }
   const platform::TimerPtr& jrgzTimer() const { return jrgzTimer_; }
   int indexOfCarousel() const { return indexOfCarousel_; }
+  std::shared_ptr<ui::CustomAlertDialog> alertDialog() const {
+    return std::dynamic_pointer_cast<ui::CustomAlertDialog>(customAlertView);
+  }
   // The carousel's items: the banners, else the placeholder pictures.
   size_t carouselItemCount() const;
 
@@ -168,6 +196,15 @@ class SchoolViewControllerV2 : public BaseViewController,
   std::shared_ptr<SchoolViewControllerLayout> schoolLayout_;
   std::vector<MsgListItem> msgListArray_;
   std::vector<platform::ObserverToken> observers_;
+  // Opens a page through the browser factory on the page's stack.
+  void openPage(const std::string& url, const std::optional<std::string>& title,
+                const std::optional<std::string>& cpId, const std::optional<std::string>& appPage);
+  void pushLogin();
+  // The picture of `picUrl` from the disk cache, else downloaded and stored there (memory and
+  // disk); nothing on failure.
+  // A picture address from the server: absolute as it is, else on the resource host.
+  static std::string pictureAddress(const std::string& picUrl);
+  static void cachedPicture(const std::string& picUrl, std::function<void(ui::ImagePtr)> done);
 };
 
 }  // namespace ql

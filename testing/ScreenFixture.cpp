@@ -4,6 +4,7 @@
 #include <chrono>
 #include <set>
 
+#include "platform/config/Config.h"
 #include "portal/ColumnTask.h"
 #include "portal/SchoolViewControllerV2.h"
 #include "shell/AppDelegate.h"
@@ -52,7 +53,9 @@ std::vector<peer::Request> requestsBesidesHome(const peer::HttpServer& http) {
       ColumnTask::kColumnsPath, "/column/getAppBannerAndInitPic.htm", "/act/getUnAuditCount.htm"};
   std::vector<peer::Request> out;
   for (auto& r : http.requests()) {
-    if (!home.count(r.path)) out.push_back(std::move(r));
+    // The home page's banner, alert and advert pictures are column pictures.
+    const bool homePicture = r.method == "GET" && r.path.find("/columns/") != std::string::npos;
+    if (!home.count(r.path) && !homePicture) out.push_back(std::move(r));
   }
   return out;
 }
@@ -82,6 +85,8 @@ template class OnAppStack<PeerFixture>;
 
 void PeerScreenFixture::SetUp() {
   PeerFixture::SetUp();
+  // The home page's first-login notice would stand in front of every screen's own alerts.
+  platform::Config::shared().set(SchoolViewControllerV2::kFirstLoginNoticeKey, false);
   ASSERT_TRUE(ObjectStore::shared().open());
   launchApp();
   auto& h = AppHooks::shared();

@@ -23,6 +23,7 @@
 #include "testpeer/TimetableRoutes.h"
 #include "testpeer/VideoRoutes.h"
 #include "testpeer/TeacherBoxRoutes.h"
+#include "testpeer/HomePageRoutes.h"
 
 namespace ql::peer {
 namespace {
@@ -191,6 +192,7 @@ void DemoSchool::install(HttpServer& app) const {
   installVideoRoutes(app);
   installHomeworkRoutes(app, *this);
   installTeacherBoxRoutes(app, *this);
+  installHomePageRoutes(app);
 }
 
 void DemoSchool::installCollector(HttpServer& collector) {

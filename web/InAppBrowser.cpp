@@ -28,6 +28,7 @@ void InAppBrowser::viewDidLoad() {
   };
   hook(items[0], &InAppBrowser::backAction);
   hook(items[1], &InAppBrowser::closeAction);
+  willLoadPage();
   QL_LOGD("load {}", BrowserScreen::loggableUrl(url));
   webView_->loadRequest(url);
 }

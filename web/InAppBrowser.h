@@ -19,11 +19,13 @@ class InAppBrowser : public BrowserScreen {
   void viewWillLayoutSubviews() override;
   std::shared_ptr<ui::WebView> webView() const { return webView_; }
   // The navigation bar's back and close buttons (the second of the two left items).
-  void backAction();
-  void closeAction();
+  virtual void backAction();
+  virtual void closeAction();
 
  protected:
   virtual ui::WebView::Kind webViewKind() const = 0;
+  // Runs once the web view and the bar buttons exist, just before the page loads.
+  virtual void willLoadPage() {}
 
  private:
   std::shared_ptr<ui::WebView> webView_;

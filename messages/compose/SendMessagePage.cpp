@@ -20,7 +20,8 @@ void SendMessagePage::viewDidLoad() {
   webView_->loadRequest(url);
 }
 
-bool SendMessagePage::shouldStartLoad(ui::WebView&, const std::string& address) {
+bool SendMessagePage::webViewShouldStartLoad(ui::WebView&, const std::string& address,
+                                             ui::NavigationType) {
   QL_LOGD("navigation: {}", BrowserScreen::loggableUrl(address));
   const size_t sep = address.find("://");
   const std::string scheme = sep == std::string::npos ? std::string() : address.substr(0, sep);

@@ -18,7 +18,8 @@ class SendMessagePage : public BaseViewController, public ui::WebViewDelegate {
   void viewDidLoad() override;
   std::string screenName() const override { return "SendMessagePage"; }
 
-  bool shouldStartLoad(ui::WebView& webView, const std::string& address) override;
+  bool webViewShouldStartLoad(ui::WebView& webView, const std::string& address,
+                              ui::NavigationType type) override;
   void webViewDidStartLoad(ui::WebView&) override;
   void webViewDidFinishLoad(ui::WebView&) override;
   void webViewDidFailLoad(ui::WebView&, const std::string& error) override;

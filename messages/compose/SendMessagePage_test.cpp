@@ -40,7 +40,7 @@ TEST_F(SendMessagePageTest, BridgeLinksAreLoggedNeverLoadedAndOtherLinksLoad) {
     SCOPED_TRACE(c.link);
     const size_t before = log.lines().size();
     const std::string current = web->currentURL();
-    EXPECT_EQ(web->tapLink(c.link), c.loads);
+    EXPECT_EQ(web->navigate(c.link), c.loads);
     EXPECT_EQ(web->currentURL(), c.loads ? c.link : current);
     std::string commands;
     const auto lines = log.lines();

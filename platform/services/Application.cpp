@@ -1,5 +1,7 @@
 #include "platform/services/Application.h"
 
+#include <algorithm>
+
 #include "platform/log/Log.h"
 #include "platform/loop/MainLoop.h"
 #include "platform/notify/NotificationCenter.h"
@@ -32,6 +34,7 @@ void Application::setShared(std::shared_ptr<Application> app) {
   next->badge_ = current->badge_;
   next->scheduled_ = current->scheduled_;
   next->delegate_ = current->delegate_;
+  next->schemes_ = current->schemes_;
   current = std::move(next);
 }
 
@@ -59,6 +62,13 @@ void Application::registerForRemoteNotificationTypes(unsigned types) {
 bool Application::openURL(const std::string& url) {
   QL_LOGI("no application opens {}", linkOrigin(url));
   return false;
+}
+
+bool Application::canOpenURL(const std::string& url) {
+  const auto sep = url.find(':');
+  if (sep == std::string::npos) return false;
+  const std::string scheme = url.substr(0, sep);
+  return std::find(schemes_.begin(), schemes_.end(), scheme) != schemes_.end();
 }
 
 bool Application::launch(const Json& launchOptions) {
@@ -134,6 +144,11 @@ void RecordingApplication::registerForRemoteNotificationTypes(unsigned types) {
 bool RecordingApplication::openURL(const std::string& url) {
   record({"openURL", 0, url});
   return openURLAnswer;
+}
+
+bool RecordingApplication::canOpenURL(const std::string& url) {
+  record({"canOpenURL", 0, url});
+  return Application::canOpenURL(url);
 }
 
 }  // namespace ql::platform

@@ -89,6 +89,10 @@ class Application {
   virtual void registerForRemoteNotificationTypes(unsigned types);
   // Opens a link in another application; false when none takes it (the default: none does).
   virtual bool openURL(const std::string& url);
+  // Whether an installed application claims the link's scheme (the registry below).
+  virtual bool canOpenURL(const std::string& url);
+  // The schemes of the applications installed beside this one (tests fill it).
+  void installScheme(const std::string& scheme) { schemes_.push_back(scheme); }
 
   // Entry points of the platform.
   bool launch(const Json& launchOptions = Json::object());
@@ -110,6 +114,7 @@ class Application {
   int64_t badge_ = 0;
   std::vector<LocalNotification> scheduled_;
   std::weak_ptr<ApplicationDelegate> delegate_;
+  std::vector<std::string> schemes_;
 };
 
 // Records the app's requests in order (also in the call journal) and answers as told.
@@ -117,7 +122,7 @@ class RecordingApplication : public Application {
  public:
   struct Call {
     std::string operation;  // "registerUserNotificationSettings", "registerForRemoteNotifications",
-                            // "registerForRemoteNotificationTypes" or "openURL"
+                            // "registerForRemoteNotificationTypes", "openURL" or "canOpenURL"
     unsigned types = 0;
     std::string url;
   };
@@ -126,6 +131,7 @@ class RecordingApplication : public Application {
   void registerForRemoteNotifications() override;
   void registerForRemoteNotificationTypes(unsigned types) override;
   bool openURL(const std::string& url) override;
+  bool canOpenURL(const std::string& url) override;
   const std::vector<Call>& calls() const { return calls_; }
   bool openURLAnswer = true;
 

@@ -61,9 +61,17 @@ void Settings::remove(const std::string& key) {
 
 bool Settings::contains(const std::string& key) const { return values_.contains(key); }
 
+void Settings::registerDefault(const std::string& key, const std::string& value) {
+  registered_[key] = value;
+}
+
 std::optional<std::string> Settings::string(const std::string& key) const {
   auto it = values_.find(key);
-  if (it == values_.end()) return std::nullopt;
+  if (it == values_.end()) {
+    auto r = registered_.find(key);
+    if (r == registered_.end()) return std::nullopt;
+    return r->second;
+  }
   if (it->is_string()) return it->get<std::string>();
   if (it->is_number_integer()) return std::to_string(it->get<long long>());
   if (it->is_boolean()) return it->get<bool>() ? "1" : "0";

@@ -2,6 +2,7 @@
 // Key-value settings kept as one JSON file in the sandbox's preferences folder. Every change is
 // written through atomically; a damaged file reads as empty (and is logged), never a crash.
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,9 @@ class Settings {
   void setDate(const std::string& key, TimePoint value);
   void setJson(const std::string& key, const Json& value);
   void remove(const std::string& key);
+  // The registration domain: a text read when the settings hold no value of their own under the
+  // key; never written to the file and gone with the process.
+  void registerDefault(const std::string& key, const std::string& value);
 
   std::optional<std::string> string(const std::string& key) const;
   std::optional<double> number(const std::string& key) const;
@@ -43,6 +47,7 @@ class Settings {
   void put(const std::string& key, Json value);
   std::filesystem::path file_;
   Json values_ = Json::object();
+  std::map<std::string, std::string> registered_;
   bool dirty_ = false;
 };
 

@@ -3,25 +3,54 @@
 // No page engine: a test (or a later bridge) reads what was asked to load, with its time-out, and
 // reports the end of a load (`finishLoad`, `failLoad`) to the delegate. Every load is recorded in
 // order.
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 
 namespace ql::ui {
 
 class WebView;
 
+// How a load came about (the older engine asks its delegate before each one).
+enum class NavigationType {
+  LinkClicked,
+  FormSubmitted,
+  BackForward,
+  Reload,
+  FormResubmitted,
+  Other
+};
+
+// An object a page's script can call by name (`setBridge`); tests simulate the page's calls.
+class ScriptBridge {
+ public:
+  virtual ~ScriptBridge() = default;
+  virtual void call(const std::string& method) = 0;
+};
+
+// What a scripted page answers and does (the fake engine's script, by address).
+struct PageScript {
+  std::string title, bodyClassName;
+  // A failure reported instead of the finish, with this error text.
+  std::optional<std::string> failure;
+};
+
 // Told of every load the web view starts and of how it ends. Held weakly.
 class WebViewDelegate {
  public:
   virtual ~WebViewDelegate() = default;
-  // Whether a navigation to `url` (a load asked for, or a link the page follows) should load.
-  virtual bool shouldStartLoad(WebView&, const std::string& /*url*/) { return true; }
   virtual void webViewDidStartLoad(WebView&) {}
   virtual void webViewDidFinishLoad(WebView&) {}
   virtual void webViewDidFailLoad(WebView&, const std::string& /*error*/) {}
+  // Asked before each load; false declines it (nothing is loaded).
+  virtual bool webViewShouldStartLoad(WebView&, const std::string& /*url*/, NavigationType) {
+    return true;
+  }
 };
 
 class WebView : public View {
@@ -37,12 +66,35 @@ class WebView : public View {
   double lastTimeout() const { return timeout_; }
   void setDelegate(const std::shared_ptr<WebViewDelegate>& d) { delegate_ = d; }
   std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
-  // The page follows a link, as a user's tap would: the delegate decides, then it loads. True when
-  // it loaded.
-  bool tapLink(const std::string& url);
   // The page engine's report on the current load (tests call these).
   void finishLoad();
   void failLoad(const std::string& error);
+  // A failure of a load of `url` (the address that failed, which may not be the current page).
+  void failLoad(const std::string& error, const std::string& url);
+  // The address of the last failure.
+  const std::string& failingURL() const { return failingUrl_; }
+  // A navigation the page starts (a link tap): asked of the delegate, then loaded.
+  bool navigate(const std::string& url, NavigationType type = NavigationType::LinkClicked);
+
+  // The page's script: answers "document.body.className", "document.title" and
+  // "navigator.userAgent" from the page's script or its fetched HTML; anything else evaluates to
+  // "". Every script is recorded.
+  std::string evaluate(const std::string& script);
+  const std::vector<std::string>& evaluatedScripts() const { return scripts_; }
+  // A named object in the current page's script context; a new load starts a new context.
+  void setBridge(const std::string& name, std::shared_ptr<ScriptBridge> bridge);
+  std::shared_ptr<ScriptBridge> bridge(const std::string& name) const;
+  // The page calling `name.method()`; false when the page has no such object.
+  bool callBridge(const std::string& name, const std::string& method);
+
+  // Scripts pages by address (the address up to its query): loads of it finish on the next
+  // turn of the loop with these answers, or fail.
+  static void scriptPage(const std::string& address, PageScript script);
+  // Fetching mode: every load GETs the address over the HTTP transport and finishes with the
+  // fetched HTML's <title> and <body class> (a transport failure or a non-2xx status fails).
+  static void setFetchesPages(bool fetches);
+  static void resetScripts();
+  static constexpr const char* kUserAgent = "Mozilla/5.0 (Linux; QingluoCore) AppleWebKit";
   const std::string& currentURL() const;
   bool canGoBack() const { return index_ > 0; }
   bool canGoForward() const { return index_ + 1 < history_.size(); }
@@ -53,6 +105,8 @@ class WebView : public View {
   // Every address loaded, in order (loads, back, forward and reloads).
   const std::vector<std::string>& loads() const { return loads_; }
   Kind kind() const { return kind_; }
+  // The page's scroll view (made on first use, filling the web view).
+  std::shared_ptr<ScrollView> scrollView();
 
   std::string className() const override { return "WebView"; }
   void describeProperties(std::vector<std::string>& out) const override;
@@ -64,7 +118,16 @@ class WebView : public View {
   std::vector<std::string> loads_;
   double timeout_ = kDefaultTimeout;
   std::weak_ptr<WebViewDelegate> delegate_;
+  std::string failingUrl_;
+  std::shared_ptr<ScrollView> scrollView_;
+  std::vector<std::string> scripts_;
+  std::map<std::string, std::shared_ptr<ScriptBridge>> bridges_;
+  std::optional<PageScript> page_;
+  uint64_t generation_ = 0;
   void started();
+  bool allowed(const std::string& url, NavigationType type);
+  void commit(const std::string& url);
+  void engineLoad(const std::string& url);
 };
 
 }  // namespace ql::ui

@@ -22,4 +22,10 @@ void WebViewProgress::webViewDidFailLoad(WebView& web, const std::string& error)
   if (auto d = proxy_.lock()) d->webViewDidFailLoad(web, error);
 }
 
+bool WebViewProgress::webViewShouldStartLoad(WebView& web, const std::string& url,
+                                             NavigationType type) {
+  auto d = proxy_.lock();
+  return !d || d->webViewShouldStartLoad(web, url, type);
+}
+
 }  // namespace ql::ui

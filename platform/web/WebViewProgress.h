@@ -29,6 +29,7 @@ class WebViewProgress : public WebViewDelegate {
   void webViewDidStartLoad(WebView& web) override;
   void webViewDidFinishLoad(WebView& web) override;
   void webViewDidFailLoad(WebView& web, const std::string& error) override;
+  bool webViewShouldStartLoad(WebView& web, const std::string& url, NavigationType type) override;
 
  private:
   void report(double progress);

@@ -1,0 +1,26 @@
+#pragma once
+// A partner page's usage record, kept the same way by both in-app browsers: one record added each
+// time the browser appears with a partner id, closed when it disappears or the app leaves the
+// foreground. The id is forgotten before each add, so a failed add closes nothing (and never an
+// older record). Main loop only.
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace ql {
+
+class CpUsageRecorder : public std::enable_shared_from_this<CpUsageRecorder> {
+ public:
+  // Adds a record for the partner page (`appPage` absent: the server's "study").
+  void addCPClickCount(const std::optional<std::string>& cpId,
+                       const std::optional<std::string>& appPage);
+  // Closes the record held, if any.
+  void modifyExCpUsageIndex();
+  const std::optional<std::string>& cpUsageId() const { return cpUsageId_; }
+
+ private:
+  std::optional<std::string> cpUsageId_;
+  uint64_t generation_ = 0;
+};
+
+}  // namespace ql
