@@ -106,32 +106,40 @@ class Session : public MsgConnection, public std::enable_shared_from_this<Sessio
 
  private:
   void read() {
-    socket_.async_read_some(
-        asio::buffer(buf_), [self = shared_from_this()](const asio::error_code& ec, size_t n) {
-          if (ec) {
-            if (self->open_) {
-              {
-                std::lock_guard lock(self->server_->mutex);
-                ++self->server_->closedByClient;
-              }
-              self->shutdown(false);
-            }
-            return;
-          }
-          self->splitter_.feed(std::string_view(self->buf_.data(), n));
-          size_t droppedBefore = self->splitter_.droppedBytes();
-          {
-            std::lock_guard lock(self->server_->mutex);
-            self->server_->bytesIn += n;
-          }
-          while (auto f = self->splitter_.next()) self->server_->onFrame(*self, *f);
-          {
-            std::lock_guard lock(self->server_->mutex);
-            self->server_->dropped += self->splitter_.droppedBytes() - droppedBefore;
-          }
-          self->server_->bump();
-          if (self->open_) self->read();
-        });
+    socket_.async_read_some(asio::buffer(buf_),
+                            [self = shared_from_this()](const asio::error_code& ec, size_t n) {
+                              if (ec) {
+                                if (self->open_) {
+                                  {
+                                    std::lock_guard lock(self->server_->mutex);
+                                    ++self->server_->closedByClient;
+                                  }
+                                  self->shutdown(false);
+                                }
+                                return;
+                              }
+                              size_t droppedBefore = self->splitter_.droppedBytes();
+                              self->splitter_.feed(std::string_view(self->buf_.data(), n));
+                              {
+                                std::lock_guard lock(self->server_->mutex);
+                                self->server_->bytesIn += n;
+                              }
+                              // Noise skipped before a frame is counted before the frame is, so
+                              // whoever sees the frame also sees the noise that preceded it.
+                              auto countDropped = [&] {
+                                const size_t now = self->splitter_.droppedBytes();
+                                std::lock_guard lock(self->server_->mutex);
+                                self->server_->dropped += now - droppedBefore;
+                                droppedBefore = now;
+                              };
+                              while (auto f = self->splitter_.next()) {
+                                countDropped();
+                                self->server_->onFrame(*self, *f);
+                              }
+                              countDropped();
+                              self->server_->bump();
+                              if (self->open_) self->read();
+                            });
   }
 
   struct Outgoing {

@@ -18,6 +18,7 @@ FaultPlan FaultPlan::everyKind(uint64_t seed) {
   p.seed = seed;
   // Resets and silences are rarer: each costs a reconnect and the redelivery of what was open.
   p.perTenThousand = {40, 40, 400, 25, 250, 250, 250};
+  p.atLeast = 3;
   return p;
 }
 
@@ -59,7 +60,10 @@ struct PushDelivery::Impl {
 
   size_t below(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); }
 
+  size_t draws = 0;
+
   std::optional<PushFault> draw(bool split, bool resuming) {
+    if (auto forced = floorDraw(split, resuming)) return forced;
     const auto roll = static_cast<uint32_t>(below(10000));
     uint32_t edge = 0;
     for (size_t k = 0; k < kFaultKinds; ++k) {
@@ -70,6 +74,18 @@ struct PushDelivery::Impl {
       return f;
     }
     return std::nullopt;
+  }
+
+  std::optional<PushFault> floorDraw(bool split, bool resuming) {
+    if (plan.atLeast == 0 || plan.floorEvery == 0 || ++draws % plan.floorEvery != 0) return {};
+    std::optional<PushFault> fewest;
+    for (size_t k = 0; k < kFaultKinds; ++k) {
+      const auto f = static_cast<PushFault>(k);
+      if (plan.perTenThousand[k] == 0 || counts.faults[k] >= plan.atLeast) continue;
+      if (f == PushFault::FragmentsAcrossReconnect && (!split || resuming)) continue;
+      if (!fewest || counts.faults[k] < counts.faults[static_cast<size_t>(*fewest)]) fewest = f;
+    }
+    return fewest;
   }
 
   // The newest open connection on which the account sent its ready PDU.

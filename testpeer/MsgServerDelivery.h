@@ -41,6 +41,12 @@ const char* faultName(PushFault f);
 struct FaultPlan {
   uint64_t seed = 1;
   std::array<uint32_t, kFaultKinds> perTenThousand{};
+  // A floor under the chances: every `floorEvery`-th message written gets the kind, among those
+  // with a chance that can apply to it, that has shown the fewest times, while it has shown fewer
+  // than `atLeast` times. How many messages a run writes depends on timing, so chances alone can
+  // leave a rare kind out of a loaded run.
+  uint32_t atLeast = 0;
+  uint32_t floorEvery = 50;
   static FaultPlan none() { return {}; }
   // Every kind often enough to show a few times in some thousand messages.
   static FaultPlan everyKind(uint64_t seed);
