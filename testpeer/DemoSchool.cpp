@@ -7,22 +7,23 @@
 
 #include "testpeer/AccountRoutes.h"
 #include "testpeer/AccountScreenRoutes.h"
+#include "testpeer/AddressRoutes.h"
 #include "testpeer/AlbumRoutes.h"
+#include "testpeer/ChatRoutes.h"
 #include "testpeer/ComposeRoutes.h"
+#include "testpeer/ContactRoutes.h"
 #include "testpeer/HallRoutes.h"
-#include "testpeer/PortalRoutes.h"
+#include "testpeer/HomeworkRoutes.h"
 #include "testpeer/HttpServer.h"
 #include "testpeer/LoginFlowRoutes.h"
-#include "testpeer/SubscriptionRoutes.h"
-#include "testpeer/HomeworkRoutes.h"
 #include "testpeer/MessageBoxRoutes.h"
 #include "testpeer/ParentHubRoutes.h"
+#include "testpeer/PortalRoutes.h"
 #include "testpeer/RecipientRoutes.h"
-#include "testpeer/ChatRoutes.h"
-#include "testpeer/AddressRoutes.h"
+#include "testpeer/SubscriptionRoutes.h"
+#include "testpeer/TeacherBoxRoutes.h"
 #include "testpeer/TimetableRoutes.h"
 #include "testpeer/VideoRoutes.h"
-#include "testpeer/TeacherBoxRoutes.h"
 
 namespace ql::peer {
 namespace {
@@ -183,6 +184,7 @@ void DemoSchool::install(HttpServer& app) const {
   installParentHubRoutes(app, *this);
   installChatRoutes(app, *this);
   installAddressRoutes(app, *this);
+  installContactRoutes(app, *this);
 
   // A download that is not there: the server answers a JSON text or an HTML page instead.
   app.setSignature("GET", "/res/missing.jpg", SignatureRule::none());
