@@ -17,6 +17,10 @@ constexpr const char* kTeacherBook = "/address/getAllParentAndColleagueIOS.htm";
 
 class ContactViewControllerTest : public test::ChatFixture {
  protected:
+  void SetUp() override {
+    ChatFixture::SetUp();
+    CacheUtils::sharedInstance().evictAll();
+  }
   std::shared_ptr<ContactViewController> open(int showType) {
     auto screen = std::make_shared<ContactViewController>();
     screen->showType = showType;
