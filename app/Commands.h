@@ -45,4 +45,5 @@ int demoChat(peer::Peer& service, std::ostream& out);
 int demoHome(peer::Peer& service, std::ostream& out);
 int demoTeacherBoxes(peer::Peer& service, std::ostream& out);
 int demoChatRows(peer::Peer& service, std::ostream& out);
+int demoContacts(peer::Peer& service, std::ostream& out);
 }  // namespace ql::app

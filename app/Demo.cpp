@@ -69,6 +69,7 @@ int runDemo(const std::vector<std::string>&) {
       if (status == 0) status = demoParentHub(service, std::cout);
       if (status == 0) status = demoHome(service, std::cout);
       if (status == 0) status = demoChatRows(service, std::cout);
+      if (status == 0) status = demoContacts(service, std::cout);
       ObjectStore::shared().close();
     }
   }
