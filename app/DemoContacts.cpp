@@ -20,6 +20,7 @@
 #include "platform/ui/NavigationController.h"
 #include "shell/AppDelegate.h"
 #include "store/LoginedUser.h"
+#include "store/UserDao.h"
 #include "testpeer/DemoSchool.h"
 #include "testpeer/Peer.h"
 
@@ -103,6 +104,10 @@ bool run(peer::Peer& service, std::ostream& out) {
   auto chat = std::dynamic_pointer_cast<ChatController>(nav->topViewController());
   if (auto notice = ui::AlertView::top()) notice->press(1);
   printScreen(out, chat->title() + " (group chat)");
+  // The page shows the members this phone knows: the client fetches them after the creation.
+  const auto memberIds = requests.back().members;
+  if (!wait([&] { return UserDao::getUsersByAccountIds(memberIds).size() == memberIds.size(); }))
+    return fail(out, "the members were not fetched");
   auto members = std::make_shared<ChatMemberController>();
   members->groupId = chat->toId;
   members->chatController = chat;
