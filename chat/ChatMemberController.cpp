@@ -18,8 +18,6 @@
 
 namespace ql {
 
-double groupAnswerSeconds();
-
 namespace {
 
 constexpr const char* kDetailNotice = "GroupDetailRespPDU_NOTICE";
@@ -115,7 +113,7 @@ void ChatMemberController::wait(Wait what) {
   waiting_ = what;
   if (waitTimer_) waitTimer_->invalidate();
   std::weak_ptr<ChatMemberController> weak = self<ChatMemberController>();
-  waitTimer_ = platform::dispatchAfter(groupAnswerSeconds(), [weak] {
+  waitTimer_ = platform::dispatchAfter(ContactViewController::groupAnswerSeconds(), [weak] {
     if (auto s = weak.lock(); s && s->isWaiting()) s->failWait();
   });
 }

@@ -137,6 +137,14 @@ TEST_F(ChatMemberControllerTest, AWithheldInvitationEndsAfterThirtySeconds) {
   EXPECT_EQ(test::lastToastText(), "响应:邀请加入群组失败");
   EXPECT_FALSE(LoadingView::current());
   EXPECT_FALSE(page->isWaiting());
+
+  // A lost connection ends the wait at once.
+  page->addGroupMembers({"a1000000000000000000000000000092"});
+  ASSERT_TRUE(page->isWaiting());
+  platform::postNotification(kQuitNotification, MsgNotice{});
+  EXPECT_FALSE(page->isWaiting());
+  EXPECT_EQ(test::lastToastText(), "响应:邀请加入群组失败");
+  EXPECT_FALSE(LoadingView::current());
 }
 
 TEST_F(ChatMemberControllerTest, ClearingEmptiesTheChatAndKeepsTheConversation) {

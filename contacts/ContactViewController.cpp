@@ -10,7 +10,6 @@
 #include "contacts/VoiceCallTask.h"
 #include "foundation/AppColor.h"
 #include "foundation/ButtonStyleUtil.h"
-#include "foundation/Config.h"
 #include "foundation/DateUtils.h"
 #include "foundation/ServerReply.h"
 #include "foundation/StringUtils.h"
@@ -22,6 +21,7 @@
 #include "msgclient/GroupRespPDUHandle.h"
 #include "msgclient/MsgNotice.h"
 #include "platform/Json.h"
+#include "platform/config/Config.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Application.h"
 #include "platform/ui/Animation.h"
@@ -47,8 +47,6 @@ const ui::Color& color(std::string_view hex) {
 const char* pageName(int showType) { return showType == 4 ? "人人分享" : "班级私聊"; }
 
 }  // namespace
-
-double groupAnswerSeconds();
 
 ContactViewController::~ContactViewController() { stopObserving(); }
 
@@ -581,9 +579,8 @@ void ContactViewController::updateUnAuditCount() {
   }
 }
 
-double groupAnswerSeconds() {
-  auto value = Config::getValue("groupAnswerSeconds");
-  return value && value->is_number() ? value->get<double>() : 30.0;
+double ContactViewController::groupAnswerSeconds() {
+  return static_cast<double>(platform::Config::shared().integer("groupAnswerSeconds", 30));
 }
 
 }  // namespace ql

@@ -101,6 +101,9 @@ class ContactViewController : public BaseViewController,
 
   // The one cache key of a mode's address book for the account.
   static std::string cacheKey(int showType, const std::string& accountId);
+  // How long a screen waits for the message server's answer to a group request (configuration
+  // "groupAnswerSeconds", on the loop clock); the message client keeps no time-out of its own.
+  static double groupAnswerSeconds();
   // The digits of a phone text fit for "sms://", or none.
   static std::optional<std::string> smsNumber(const std::string& phone);
 

@@ -1,17 +1,16 @@
 #include "contacts/SendSmsTask.h"
 
-#include "foundation/Config.h"
 #include "foundation/StringUtils.h"
 #include "foundation/TavuApiHttpUrlString.h"
 #include "foundation/Validators.h"
 #include "platform/Json.h"
+#include "platform/config/Config.h"
 #include "store/LoginedUser.h"
 
 namespace ql {
 
 std::string SendSmsTask::placeholderPhone() {
-  auto value = Config::getValue("invitePlaceholderPhone");
-  return value && value->is_string() ? value->get<std::string>() : kDefaultPlaceholderPhone;
+  return platform::Config::shared().string("invitePlaceholderPhone", kDefaultPlaceholderPhone);
 }
 
 void SendSmsTask::sendSms(const std::vector<std::string>& ids, const std::string& content,
