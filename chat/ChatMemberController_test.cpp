@@ -2,11 +2,15 @@
 
 #include <fmt/format.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "chat/ChatFixture.h"
 #include "chat/ChatMemberControllerLayout.h"
 #include "contacts/ContactViewController.h"
 #include "foundation/Toast.h"
 #include "msgclient/MsgNotice.h"
+#include "platform/sandbox/Sandbox.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/MainControllerV2.h"
@@ -149,6 +153,13 @@ TEST_F(ChatMemberControllerTest, AWithheldInvitationEndsAfterThirtySeconds) {
 
 TEST_F(ChatMemberControllerTest, ClearingEmptiesTheChatAndKeepsTheConversation) {
   loginMsgServer();
+  namespace fs = std::filesystem;
+  const fs::path chatDir = platform::Sandbox::current().documents() / peer::kWangId / "chat";
+  fs::create_directories(chatDir);
+  for (const char* name : {"voice.amr", "keep.jpg"}) std::ofstream(chatDir / name) << "x";
+  auto voice = message("m2", kAdHoc, 2, 5, MsgType::kVoice);
+  voice.content = peer::kWangId + "/chat/voice.amr";
+  MsgDetailDao::addOrModifyMsg(voice);
   MsgDetailDao::addOrModifyMsg(message("m1", kAdHoc, 2, 10));
   auto page = openMembers(kAdHoc);
   chat->loadChatData(true);
@@ -159,6 +170,8 @@ TEST_F(ChatMemberControllerTest, ClearingEmptiesTheChatAndKeepsTheConversation) 
   sheet->press(sheet->destructiveButtonIndex());
   EXPECT_TRUE(chat->chatDataList().empty());
   EXPECT_FALSE(MsgDetailDao::getMsgById("m1"));
+  EXPECT_FALSE(fs::exists(chatDir / "voice.amr"));
+  EXPECT_TRUE(fs::exists(chatDir / "keep.jpg"));  // no message names it
   EXPECT_TRUE(MsgGroupDao::getGroupById(kAdHoc));
   EXPECT_TRUE(msgServer().chat().groupExits().empty());
 }
