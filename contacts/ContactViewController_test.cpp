@@ -235,6 +235,22 @@ TEST_F(ContactViewControllerTest, AWithheldOrForeignAnswerEndsTheWaitOnTheClock)
   EXPECT_EQ(top(), screen);
 }
 
+TEST_F(ContactViewControllerTest, TheIndexTipStaysUpUntilASecondAfterTheLastTouch) {
+  auto screen = open(1);
+  auto& table = *screen->layout()->contactTableView;
+  EXPECT_EQ(screen->sectionForSectionIndexTitle(table, "C", 5), 2);
+  EXPECT_TRUE(screen->isShowTips());
+  EXPECT_FALSE(screen->layout()->tipLabel->isHidden());
+  advance(0.6);
+  screen->sectionForSectionIndexTitle(table, "Z", 6);
+  EXPECT_EQ(screen->layout()->tipLabel->text, "Z");
+  advance(0.6);
+  EXPECT_TRUE(screen->isShowTips());  // 1.2 s after the first touch
+  advance(0.5);
+  EXPECT_FALSE(screen->isShowTips());
+  EXPECT_FALSE(screen->layout()->tipLabel->isHidden());  // shrunk, not hidden
+}
+
 TEST_F(ContactViewControllerTest, SmsOpensOnlyAPlainNumber) {
   struct Case {
     std::string phone;
