@@ -69,6 +69,25 @@ TEST_F(ContactViewControllerTest, ATeacherLoadsOnceAndBuildsTheTabsInTheServersO
   EXPECT_EQ(invite->tabNames(), (std::vector<std::string>{"三年级(1)班", "三年级(2)班", "同事"}));
 }
 
+TEST_F(ContactViewControllerTest, AParentAsksForTheClassmatesBookWithoutTeacherFlags) {
+  auto user = LoginedUser::getLoginedUser();
+  user->accountId = peer::kZhangId;
+  user->ownerType = "3";
+  user->isClassChargeTeacher = "true";  // ignored for parents
+  LoginedUser::setLoginedUser(user);
+  for (int mode : {1, 4}) {
+    auto screen = open(mode);
+    auto r = http().lastRequest("/address/getClassmateParentAndTeacherIOS.htm");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->signature, peer::SignatureOutcome::Accepted);
+    EXPECT_FALSE(r->param("isInvite"));
+    EXPECT_FALSE(r->param("isClassChargeTeacherStr"));
+    EXPECT_EQ(r->param("needInviteInfo"),
+              mode == 4 ? std::optional<std::string>("1") : std::nullopt);
+  }
+  EXPECT_EQ(http().requestCount(kTeacherBook), 0u);
+}
+
 TEST_F(ContactViewControllerTest, AFailedFirstLoadBuildsNothingAndStopsTheBar) {
   http().setFault("*", kTeacherBook, peer::Fault{peer::Fault::Kind::Status500});
   auto screen = std::make_shared<ContactViewController>();
