@@ -222,6 +222,14 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "the clip ended; animation stopped",
       "copied: 收到[酷]",
       "voice row deleted: one row fewer, record gone, clip removed",
+      "== contacts ==",
+      "tabs: 三年级(1)班 三年级(2)班 同事 班级群组",
+      "search \"i\" on 同事: 2 row(s)",
+      "picked: 李强 赵敏",
+      "group created over the long connection: 3 members, name \"李强,赵敏\"",
+      "== 李强,赵敏 (group chat) ==",
+      "== 群组成员 ==",
+      "members shown: 3",
   };
   for (const auto& line : lines) EXPECT_TRUE(r.has(line)) << line << "\n--- output:\n" << r.out;
   EXPECT_EQ(r.out.find("failed"), std::string::npos) << r.out;

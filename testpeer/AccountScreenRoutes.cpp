@@ -54,7 +54,12 @@ void installOneShotRoutes(HttpServer& app, const DemoSchool& school) {
   app.reply("POST", "/api/getClientInvite.htm",
             Reply::success({{"content", "我在用青萝学，邀请您一起加入：{url}"}}));
   app.route("POST", "/user/registerExperienceUser.htm", [](const Request& r) {
-    return Reply::success({{"code", "E" + r.param("classId").value_or("")}});
+    const std::string code = "E" + r.param("classId").value_or("");
+    return Reply::success({{"code", code},
+                           {"message",
+                            {{"inventCode", code},
+                             {"moreInventText", "扫码下载青萝学，班级消息不错过。"},
+                             {"oneToOneInventText", "邀请您加入班级群聊！"}}}});
   });
   app.route("POST", "/clazz/getClassesByTeacherID.htm", [self](const Request& r) {
     Json classes = Json::array();

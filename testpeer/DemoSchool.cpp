@@ -20,6 +20,7 @@
 #include "testpeer/RecipientRoutes.h"
 #include "testpeer/ChatRoutes.h"
 #include "testpeer/AddressRoutes.h"
+#include "testpeer/ContactRoutes.h"
 #include "testpeer/TimetableRoutes.h"
 #include "testpeer/VideoRoutes.h"
 #include "testpeer/TeacherBoxRoutes.h"
@@ -184,6 +185,7 @@ void DemoSchool::install(HttpServer& app) const {
   installParentHubRoutes(app, *this);
   installChatRoutes(app, *this);
   installAddressRoutes(app, *this);
+  installContactRoutes(app, *this);
 
   // A download that is not there: the server answers a JSON text or an HTML page instead.
   app.setSignature("GET", "/res/missing.jpg", SignatureRule::none());
