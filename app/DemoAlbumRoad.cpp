@@ -244,7 +244,9 @@ int demoAlbumRoad(peer::Peer& service, std::ostream& out) {
   out << "after the peer answered: status " << statusOf(first) << ", upload parts " << parts
       << ", uploads " << http.requestCount(ClassAlbumTask::kUploadPath) - uploads << "\n";
 
-  // 3. A camera photo the peer refuses; the next post has job 0 send it again.
+  // 3. A camera photo the peer refuses; the next post has job 0 send it again. The refusal is
+  // set once nothing is on its way, so that it meets the camera photo's upload and no other.
+  if (!wait(idle)) return fail(out, "requests of the library post are still running");
   http.replyOnce("POST", ClassAlbumTask::kUploadPath, peer::Reply::json({{"success", "0"}}));
   root->snapImage();
   if (!wait([&] {
@@ -264,8 +266,12 @@ int demoAlbumRoad(peer::Peer& service, std::ostream& out) {
   shot.source = ui::ImageSource::Camera;
   camera->deliver(shot);
   pass(ui::kTransitionSeconds);
-  const std::string refused = newestUuid(classId);
-  if (refused == first || !wait([&] { return statusOf(refused) == ClassAlbumItem::kFailed; }))
+  // The entry may be stored a moment after the picker hands the photo over.
+  std::string refused;
+  if (!wait([&] {
+        refused = newestUuid(classId);
+        return refused != first && statusOf(refused) == ClassAlbumItem::kFailed;
+      }))
     return fail(out, "the refused camera photo did not end failed");
   out << "\n(takes a photo; the peer refuses its upload)\ncamera photo: status "
       << statusOf(refused) << "\n";
