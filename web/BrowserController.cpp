@@ -324,13 +324,7 @@ void BrowserController::backIndex() {
   webView()->loadRequest(indexUrl_);
 }
 
-void BrowserController::login() {
-  auto nav = AppDelegate::getNavController();
-  if (!nav) return;
-  nav->popToRoot(false);
-  nav->push(MainControllerV2::sharedMainController(), false);
-  nav->push(std::make_shared<LoginViewController>(), false);
-}
+void BrowserController::login() { loginOverMainFrame(); }
 
 void BrowserController::playVideo(const std::string& address) {
   if (moviePlayer_) moviePlayer_->removeFromSuperview();

@@ -21,6 +21,8 @@ class InAppBrowser : public BrowserScreen {
   // The navigation bar's back and close buttons (the second of the two left items).
   virtual void backAction();
   virtual void closeAction();
+  // A page's login hand-off: the app's stack becomes [root, main frame, a new login screen].
+  static void loginOverMainFrame();
 
  protected:
   virtual ui::WebView::Kind webViewKind() const = 0;
