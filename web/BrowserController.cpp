@@ -152,11 +152,7 @@ void BrowserController::viewWillDisappear(bool animated) {
 
 void BrowserController::viewDidDisappear(bool animated) {
   InAppBrowser::viewDidDisappear(animated);
-  auto nav = navigationController();
-  const bool popped =
-      !nav || std::find(nav->viewControllers().begin(), nav->viewControllers().end(),
-                        self<ui::ViewController>()) == nav->viewControllers().end();
-  if (popped) observers_.clear();
+  if (leftTheStack()) observers_.clear();
   if (cpId) modifyExCpUsageIndex();
 }
 

@@ -12,7 +12,9 @@
 
 #include "platform/media/MoviePlayerView.h"
 #include "platform/notify/NotificationCenter.h"
+#include "platform/ui/Alert.h"
 #include "platform/ui/Indicators.h"
+#include "platform/ui/SystemScreens.h"
 #include "web/CpUsageRecorder.h"
 #include "web/InAppBrowser.h"
 
@@ -20,8 +22,12 @@ namespace ql {
 
 class BrowserControllerV2 : public InAppBrowser,
                             public ui::WebViewDelegate,
-                            public ui::ScriptMessageHandler {
+                            public ui::ScriptMessageHandler,
+                            public ui::ActionSheetDelegate,
+                            public ui::ImagePickerDelegate {
  public:
+  static constexpr const char* kProcessingText = "图片处理中...";
+  ~BrowserControllerV2() override;
   static constexpr const char* kProductAgent = "qlx-ios-lb edu.wkwebview";
   // The script messages pages may post, in the order they are registered.
   static const std::vector<std::string>& scriptMessageNames();
@@ -30,6 +36,7 @@ class BrowserControllerV2 : public InAppBrowser,
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
+  void viewDidDisappear(bool animated) override;
   void viewWillLayoutSubviews() override;
 
   // Runs `callback` once the web view exists: at once when it already does, else right after the
@@ -70,6 +77,18 @@ class BrowserControllerV2 : public InAppBrowser,
   // The page's `eduapp`: the app's stack back to the main frame with a login screen.
   void login();
   void shareWeixin(const std::string& body);
+  // The photo source sheet; the picture goes back only to the page shown now.
+  void invokeCamera();
+  void actionSheetClickedButton(ui::ActionSheet&, int index) override;
+  void imagePickerDidFinish(ui::ImagePickerController&, const ui::PickedMedia&) override;
+  void imagePickerDidCancel(ui::ImagePickerController&) override;
+
+  // The page's script dialogs. Each completion runs exactly once: with the user's answer, or
+  // with the dismissal answer (done, false, absent) when the browser goes away first.
+  void runAlertPanel(const std::string& message, std::function<void()> done);
+  void runConfirmPanel(const std::string& message, std::function<void(bool)> done);
+  void runTextInputPanel(const std::string& prompt, const std::string& defaultText,
+                         std::function<void(std::optional<std::string>)> done);
 
  protected:
   ui::WebView::Kind webViewKind() const override { return ui::WebView::Kind::Modern; }
@@ -89,6 +108,12 @@ class BrowserControllerV2 : public InAppBrowser,
   bool viewLoaded_ = false;
   std::vector<std::function<void(BrowserControllerV2&)>> onLoaded_;
   std::vector<std::shared_ptr<void>> kept_;
+  std::optional<std::string> cameraPage_;
+  // The dismissal answers of the dialogs still up.
+  std::vector<std::function<void()>> pendingDialogs_;
+  void presentDialog(const std::shared_ptr<ui::ViewController>& alert,
+                     std::function<void()> dismissal);
+  void completeDialogs();
 };
 
 }  // namespace ql

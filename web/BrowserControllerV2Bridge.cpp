@@ -21,11 +21,8 @@ void BrowserControllerV2::didReceiveScriptMessage(ui::WebView&, const ui::Script
     return;
   }
   if (message.name == "shareWeixin") return shareWeixin(message.body);
+  if (message.name == "invokeCamera") return invokeCamera();
   if (message.name == "eduapp") return login();
-  if (message.name == "invokeCamera") {
-    // The camera exchange of this browser is still to come; the page gets no answer.
-    QL_LOGD("invokeCamera not served yet");
-  }
 }
 
 void BrowserControllerV2::shareWeixin(const std::string& body) {

@@ -6,11 +6,17 @@
 #include <gtest/gtest.h>
 
 #include "account/LoginViewController.h"
+#include "foundation/SecurityUtils.h"
 #include "foundation/TavuAppUtils.h"
+#include "foundation/Toast.h"
 #include "platform/device/Device.h"
 #include "platform/http/HttpTransport.h"
+#include "platform/media/PhotoAlbum.h"
 #include "platform/services/ShareKit.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/SystemScreens.h"
+#include "platform/ui/TextInput.h"
 #include "shell/MainControllerV2.h"
 #include "store/LoginedUser.h"
 #include "testing/LogCapture.h"
@@ -320,6 +326,142 @@ TEST_F(ModernBrowserTest, ViewLoadedHookAndNoTicketInTheLog) {
   EXPECT_EQ(b->webView()->loads().size(), 2u);
   EXPECT_EQ(log.text().find("SECRET77"), std::string::npos);
   EXPECT_NE(log.text().find("@加载页面完成："), std::string::npos);
+}
+
+// A 4 x 2 picture whose EXIF says "turn right": upright it is 2 x 4.
+ui::ImagePtr turnedPhoto() {
+  std::vector<uint8_t> rgba(4 * 2 * 4, 200);
+  return ui::Image::fromPixels(4, 2, std::move(rgba), 1, ui::ImageOrientation::Right);
+}
+
+TEST_F(ModernBrowserTest, CameraPicturesGoOnlyToThePageThatAsked) {
+  const std::string url = page("/app/plain.htm");
+  ui::WebView::scriptPage(url, {"", ""});
+  auto b = open(url);
+  auto web = b->webView();
+  const size_t saved = platform::PhotoAlbum::shared().savedPictures().size();
+  // Asks through the bridge, presses the sheet's button and returns the picker (if any).
+  auto ask = [&](int button) -> std::shared_ptr<ui::ImagePickerController> {
+    web->postScriptMessage({"invokeCamera", "{}", trustedFrame()});
+    auto sheet = ui::ActionSheet::top();
+    if (!sheet) return nullptr;
+    EXPECT_EQ(sheet->buttons(), (std::vector<std::string>{"拍照", "从手机相册选择", "取消"}));
+    sheet->press(button);
+    loop().poll();
+    std::shared_ptr<ui::ViewController> outer = b;
+    while (auto parent = outer->parentViewController()) outer = parent;
+    auto picker =
+        std::dynamic_pointer_cast<ui::ImagePickerController>(outer->presentedViewController());
+    if (picker) {
+      EXPECT_TRUE(picker->allowsEditing);
+    }
+    return picker;
+  };
+  auto callbacks = [&] {
+    std::vector<std::string> out;
+    for (const auto& s : web->evaluatedScripts()) {
+      if (s.rfind("invokeCameraCallBack('", 0) == 0) out.push_back(s);
+    }
+    return out;
+  };
+  // A library picture: the overlay while encoding, one upright JPEG, no album copy.
+  auto picker = ask(1);
+  ASSERT_TRUE(picker);
+  picker->deliver({ui::kMediaTypeImage, turnedPhoto(), nullptr, "", ui::ImageSource::PhotoLibrary});
+  ASSERT_TRUE(LoadingView::current());
+  EXPECT_EQ(LoadingView::current()->labelText, BrowserControllerV2::kProcessingText);
+  ASSERT_TRUE(runUntil([&] { return callbacks().size() == 1; }));
+  EXPECT_FALSE(LoadingView::current());
+  const std::string script = callbacks()[0];
+  auto jpeg = SecurityUtils::base64Decode(script.substr(22, script.size() - 22 - 3));
+  ASSERT_TRUE(jpeg);
+  auto decoded = ui::Image::decode(*jpeg);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded.image->pixelWidth(), 2);
+  EXPECT_EQ(decoded.image->pixelHeight(), 4);
+  advance(ui::kTransitionSeconds);
+  EXPECT_EQ(platform::PhotoAlbum::shared().savedPictures().size(), saved);
+
+  // A camera photo is saved; a film answers nothing; a page changed meanwhile gets nothing.
+  picker = ask(0);
+  ASSERT_TRUE(picker);
+  picker->deliver({ui::kMediaTypeImage, turnedPhoto(), nullptr, "", ui::ImageSource::Camera});
+  ASSERT_TRUE(runUntil([&] { return callbacks().size() == 2; }));
+  EXPECT_EQ(platform::PhotoAlbum::shared().savedPictures().size(), saved + 1);
+  advance(ui::kTransitionSeconds);
+  picker = ask(1);
+  ASSERT_TRUE(picker);
+  picker->deliver(
+      {ui::kMediaTypeMovie, nullptr, nullptr, "/tmp/a.mp4", ui::ImageSource::PhotoLibrary});
+  advance(ui::kTransitionSeconds);
+  picker = ask(1);
+  ASSERT_TRUE(picker);
+  web->navigate(url + "?other=1");
+  picker->deliver({ui::kMediaTypeImage, turnedPhoto(), nullptr, "", ui::ImageSource::PhotoLibrary});
+  drain();
+  advance(ui::kTransitionSeconds);
+  EXPECT_EQ(callbacks().size(), 2u);
+  EXPECT_FALSE(LoadingView::current());
+
+  // No camera: the opener's toast and no answer.
+  ui::ImagePickerController::setAvailableSources({ui::ImageSource::PhotoLibrary});
+  EXPECT_FALSE(ask(0));
+  EXPECT_EQ(lastToastText(), "该设备不支持");
+  ui::ImagePickerController::setAvailableSources(
+      {ui::ImageSource::PhotoLibrary, ui::ImageSource::Camera, ui::ImageSource::SavedPhotosAlbum});
+}
+
+TEST_F(ModernBrowserTest, DialogsAnswerExactlyOnce) {
+  const std::string url = page("/app/plain.htm");
+  ui::WebView::scriptPage(url, {"", ""});
+  auto b = open(url);
+  int alerts = 0;
+  std::vector<bool> confirms;
+  std::vector<std::optional<std::string>> inputs;
+  b->runAlertPanel("你好", [&] { ++alerts; });
+  auto top = ui::AlertController::top();
+  ASSERT_TRUE(top);
+  EXPECT_EQ(top->title(), "提示");
+  EXPECT_EQ(top->message, "你好");
+  ASSERT_EQ(top->actions().size(), 1u);
+  EXPECT_TRUE(top->press("确认"));
+  advance(ui::kTransitionSeconds);
+  EXPECT_EQ(alerts, 1);
+  for (const char* press : {"取消", "确认"}) {
+    b->runConfirmPanel("确定？", [&](bool yes) { confirms.push_back(yes); });
+    top = ui::AlertController::top();
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->actions()[0].style, ui::AlertActionStyle::Cancel);
+    top->press(press);
+    advance(ui::kTransitionSeconds);
+  }
+  EXPECT_EQ(confirms, (std::vector<bool>{false, true}));
+  b->runTextInputPanel("名字", "小明", [&](std::optional<std::string> t) { inputs.push_back(t); });
+  top = ui::AlertController::top();
+  ASSERT_TRUE(top);
+  EXPECT_EQ(top->title(), "名字");
+  EXPECT_EQ(top->message, "");
+  ASSERT_EQ(top->textFields().size(), 1u);
+  EXPECT_EQ(top->textFields()[0]->text(), "小明");
+  top->textFields()[0]->setText("小红");
+  top->press("完成");
+  advance(ui::kTransitionSeconds);
+  ASSERT_EQ(inputs.size(), 1u);
+  EXPECT_EQ(inputs[0], "小红");
+
+  // Popped with a dialog up: the dismissal answer, once.
+  b->runTextInputPanel("名字", "", [&](std::optional<std::string> t) { inputs.push_back(t); });
+  advance(ui::kTransitionSeconds);
+  auto left = ui::AlertController::top();
+  ASSERT_TRUE(left);
+  left->dismiss(false);
+  nav->popTo(main, false);
+  advance(ui::kTransitionSeconds);
+  b.reset();
+  drain();
+  ASSERT_EQ(inputs.size(), 2u);
+  EXPECT_EQ(inputs[1], std::nullopt);
+  EXPECT_EQ(alerts, 1);
 }
 
 }  // namespace

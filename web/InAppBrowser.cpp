@@ -1,5 +1,7 @@
 #include "web/InAppBrowser.h"
 
+#include <algorithm>
+
 #include "account/LoginViewController.h"
 #include "foundation/ButtonStyleUtil.h"
 #include "foundation/TavuAppUtils.h"
@@ -57,6 +59,13 @@ void InAppBrowser::closeAction() {
     return;
   }
   TavuAppUtils::goHome(nav);
+}
+
+bool InAppBrowser::leftTheStack() {
+  auto nav = navigationController();
+  if (!nav) return true;
+  const auto& stack = nav->viewControllers();
+  return std::find(stack.begin(), stack.end(), self<ui::ViewController>()) == stack.end();
 }
 
 void InAppBrowser::loginOverMainFrame() {

@@ -28,6 +28,8 @@ class InAppBrowser : public BrowserScreen {
   virtual ui::WebView::Kind webViewKind() const = 0;
   // Runs once the web view and the bar buttons exist, just before the page loads.
   virtual void willLoadPage() {}
+  // True once the browser is no longer on a navigation stack (popped, not covered).
+  bool leftTheStack();
 
  private:
   std::shared_ptr<ui::WebView> webView_;
