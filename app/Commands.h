@@ -46,6 +46,7 @@ int demoHome(peer::Peer& service, std::ostream& out);
 int demoTeacherBoxes(peer::Peer& service, std::ostream& out);
 int demoChatRows(peer::Peer& service, std::ostream& out);
 int demoHomePages(peer::Peer& service, std::ostream& out);
+int demoWebPages(peer::Peer& service, std::ostream& out);
 // Records the first-login notice as seen for every demo account, so it stands in no step's way.
 void markFirstLoginNoticesSeen(peer::Peer& service);
 int demoContacts(peer::Peer& service, std::ostream& out);

@@ -230,6 +230,12 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "== 李强,赵敏 (group chat) ==",
       "== 群组成员 ==",
       "members shown: 3",
+      "== modern in-app browser ==",
+      "right item: 分享, action share()",
+      "tap evaluates: share()",
+      "page title: 合作伙伴",
+      "usage records: 1 added, 1 closed, record u1",
+      "stack after eduapp: WelcomeViewController MainControllerV2 LoginViewController",
   };
   for (const auto& line : lines) EXPECT_TRUE(r.has(line)) << line << "\n--- output:\n" << r.out;
   EXPECT_EQ(r.out.find("failed"), std::string::npos) << r.out;

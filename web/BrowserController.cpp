@@ -152,11 +152,7 @@ void BrowserController::viewWillDisappear(bool animated) {
 
 void BrowserController::viewDidDisappear(bool animated) {
   InAppBrowser::viewDidDisappear(animated);
-  auto nav = navigationController();
-  const bool popped =
-      !nav || std::find(nav->viewControllers().begin(), nav->viewControllers().end(),
-                        self<ui::ViewController>()) == nav->viewControllers().end();
-  if (popped) observers_.clear();
+  if (leftTheStack()) observers_.clear();
   if (cpId) modifyExCpUsageIndex();
 }
 
@@ -324,13 +320,7 @@ void BrowserController::backIndex() {
   webView()->loadRequest(indexUrl_);
 }
 
-void BrowserController::login() {
-  auto nav = AppDelegate::getNavController();
-  if (!nav) return;
-  nav->popToRoot(false);
-  nav->push(MainControllerV2::sharedMainController(), false);
-  nav->push(std::make_shared<LoginViewController>(), false);
-}
+void BrowserController::login() { loginOverMainFrame(); }
 
 void BrowserController::playVideo(const std::string& address) {
   if (moviePlayer_) moviePlayer_->removeFromSuperview();

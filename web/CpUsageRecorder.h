@@ -16,11 +16,15 @@ class CpUsageRecorder : public std::enable_shared_from_this<CpUsageRecorder> {
                        const std::optional<std::string>& appPage);
   // Closes the record held, if any.
   void modifyExCpUsageIndex();
+  // Ends this appearance's record: closes it once and forgets it; an add answered after this
+  // (and before the next add) closes its record at once, so each record is closed exactly once.
+  void closeOnce();
   const std::optional<std::string>& cpUsageId() const { return cpUsageId_; }
 
  private:
   std::optional<std::string> cpUsageId_;
   uint64_t generation_ = 0;
+  bool ended_ = false;
 };
 
 }  // namespace ql

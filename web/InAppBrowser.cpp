@@ -1,9 +1,14 @@
 #include "web/InAppBrowser.h"
 
+#include <algorithm>
+
+#include "account/LoginViewController.h"
 #include "foundation/ButtonStyleUtil.h"
 #include "foundation/TavuAppUtils.h"
 #include "platform/log/Log.h"
 #include "platform/ui/NavigationController.h"
+#include "shell/AppDelegate.h"
+#include "shell/MainControllerV2.h"
 #include "web/BrowserController.h"
 #include "web/BrowserControllerV2.h"
 
@@ -54,6 +59,21 @@ void InAppBrowser::closeAction() {
     return;
   }
   TavuAppUtils::goHome(nav);
+}
+
+bool InAppBrowser::leftTheStack() {
+  auto nav = navigationController();
+  if (!nav) return true;
+  const auto& stack = nav->viewControllers();
+  return std::find(stack.begin(), stack.end(), self<ui::ViewController>()) == stack.end();
+}
+
+void InAppBrowser::loginOverMainFrame() {
+  auto nav = AppDelegate::getNavController();
+  if (!nav) return;
+  nav->popToRoot(false);
+  nav->push(MainControllerV2::sharedMainController(), false);
+  nav->push(std::make_shared<LoginViewController>(), false);
 }
 
 }  // namespace ql

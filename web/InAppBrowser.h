@@ -21,11 +21,15 @@ class InAppBrowser : public BrowserScreen {
   // The navigation bar's back and close buttons (the second of the two left items).
   virtual void backAction();
   virtual void closeAction();
+  // A page's login hand-off: the app's stack becomes [root, main frame, a new login screen].
+  static void loginOverMainFrame();
 
  protected:
   virtual ui::WebView::Kind webViewKind() const = 0;
   // Runs once the web view and the bar buttons exist, just before the page loads.
   virtual void willLoadPage() {}
+  // True once the browser is no longer on a navigation stack (popped, not covered).
+  bool leftTheStack();
 
  private:
   std::shared_ptr<ui::WebView> webView_;

@@ -1,5 +1,6 @@
 #include "platform/web/WebView.h"
 
+#include <algorithm>
 #include <regex>
 
 #include "platform/http/HttpTransport.h"
@@ -69,6 +70,24 @@ void WebView::started() {
   page_.reset();
   ++generation_;
   if (auto d = delegate()) d->webViewDidStartLoad(*this);
+  if (kind_ == Kind::Modern) setEstimatedProgress(0.1);
+}
+
+bool WebView::postScriptMessage(const ScriptMessage& message) {
+  const auto& names = configuration_.scriptMessageNames;
+  if (std::find(names.begin(), names.end(), message.name) == names.end()) return false;
+  if (auto h = handler_.lock()) h->didReceiveScriptMessage(*this, message);
+  return true;
+}
+
+void WebView::setTitle(const std::string& title) {
+  title_ = title;
+  if (onTitleChange) onTitleChange();
+}
+
+void WebView::setEstimatedProgress(double progress) {
+  progress_ = progress;
+  if (onProgressChange) onProgressChange();
 }
 
 void WebView::engineLoad(const std::string& url) {
@@ -106,6 +125,10 @@ void WebView::engineLoad(const std::string& url) {
 }
 
 void WebView::finishLoad() {
+  if (kind_ == Kind::Modern) {
+    setTitle(page_ ? page_->title : std::string());
+    setEstimatedProgress(1.0);
+  }
   if (auto d = delegate()) d->webViewDidFinishLoad(*this);
 }
 
@@ -118,7 +141,7 @@ void WebView::failLoad(const std::string& error, const std::string& url) {
 
 std::string WebView::evaluate(const std::string& script) {
   scripts_.push_back(script);
-  if (script == "navigator.userAgent") return kUserAgent;
+  if (script == "navigator.userAgent") return userAgent();
   if (!page_) return {};
   if (script == "document.body.className") return page_->bodyClassName;
   if (script == "document.title") return page_->title;

@@ -3,6 +3,7 @@
 // No page engine: a test (or a later bridge) reads what was asked to load, with its time-out, and
 // reports the end of a load (`finishLoad`, `failLoad`) to the delegate. Every load is recorded in
 // order.
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -38,6 +39,33 @@ struct PageScript {
   std::string title, bodyClassName;
   // A failure reported instead of the finish, with this error text.
   std::optional<std::string> failure;
+};
+
+// The frame a script message came from: main frame or not, and its security origin.
+struct FrameInfo {
+  bool mainFrame = true;
+  std::string scheme, host;
+  int port = 0;
+};
+
+// A page's `window.webkit.messageHandlers.<name>.postMessage(body)` (the body as JSON text).
+struct ScriptMessage {
+  std::string name;
+  std::string body;
+  FrameInfo frame;
+};
+
+// The modern engine's configuration: the message names pages may post to, in order.
+struct WebViewConfiguration {
+  std::vector<std::string> scriptMessageNames;
+  bool scriptsMayOpenWindows = false;
+};
+
+// Told of the messages a page posts to a registered name. Held weakly.
+class ScriptMessageHandler {
+ public:
+  virtual ~ScriptMessageHandler() = default;
+  virtual void didReceiveScriptMessage(WebView&, const ScriptMessage&) = 0;
 };
 
 // Told of every load the web view starts and of how it ends. Held weakly.
@@ -108,6 +136,24 @@ class WebView : public View {
   // The page's scroll view (made on first use, filling the web view).
   std::shared_ptr<ScrollView> scrollView();
 
+  // The modern engine's configuration, script messages, user agent and observed values.
+  WebViewConfiguration& configuration() { return configuration_; }
+  void setScriptMessageHandler(const std::shared_ptr<ScriptMessageHandler>& h) { handler_ = h; }
+  // The page posting a message: false when the name is not registered (nothing is told).
+  bool postScriptMessage(const ScriptMessage& message);
+  // Empty: the engine's own (`kUserAgent`).
+  std::string customUserAgent;
+  std::string userAgent() const { return customUserAgent.empty() ? kUserAgent : customUserAgent; }
+  // Evaluates without a result (recorded like `evaluate`).
+  void evaluateJavaScript(const std::string& script) { evaluate(script); }
+  // The page's title and the load's progress fraction, with their observers ("title",
+  // "estimatedProgress"); the engine sets them, tests may too.
+  const std::string& title() const { return title_; }
+  void setTitle(const std::string& title);
+  double estimatedProgress() const { return progress_; }
+  void setEstimatedProgress(double progress);
+  std::function<void()> onTitleChange, onProgressChange;
+
   std::string className() const override { return "WebView"; }
   void describeProperties(std::vector<std::string>& out) const override;
 
@@ -124,6 +170,10 @@ class WebView : public View {
   std::map<std::string, std::shared_ptr<ScriptBridge>> bridges_;
   std::optional<PageScript> page_;
   uint64_t generation_ = 0;
+  WebViewConfiguration configuration_;
+  std::weak_ptr<ScriptMessageHandler> handler_;
+  std::string title_;
+  double progress_ = 0;
   void started();
   bool allowed(const std::string& url, NavigationType type);
   void commit(const std::string& url);
