@@ -76,8 +76,17 @@ void WebView::started() {
 bool WebView::postScriptMessage(const ScriptMessage& message) {
   const auto& names = configuration_.scriptMessageNames;
   if (std::find(names.begin(), names.end(), message.name) == names.end()) return false;
-  if (auto h = handler_.lock()) h->didReceiveScriptMessage(*this, message);
+  auto named = namedHandlers_.find(message.name);
+  auto h = named != namedHandlers_.end() ? named->second.lock() : handler_.lock();
+  if (h) h->didReceiveScriptMessage(*this, message);
   return true;
+}
+
+void WebView::addScriptMessageHandler(const std::string& name,
+                                      const std::shared_ptr<ScriptMessageHandler>& h) {
+  auto& names = configuration_.scriptMessageNames;
+  if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  namedHandlers_[name] = h;
 }
 
 void WebView::setTitle(const std::string& title) {

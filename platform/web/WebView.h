@@ -139,6 +139,10 @@ class WebView : public View {
   // The modern engine's configuration, script messages, user agent and observed values.
   WebViewConfiguration& configuration() { return configuration_; }
   void setScriptMessageHandler(const std::shared_ptr<ScriptMessageHandler>& h) { handler_ = h; }
+  // A handler of its own for one name (a component that attaches its own bridge); the name is
+  // registered, and its messages go there instead of to the page's handler.
+  void addScriptMessageHandler(const std::string& name,
+                               const std::shared_ptr<ScriptMessageHandler>& h);
   // The page posting a message: false when the name is not registered (nothing is told).
   bool postScriptMessage(const ScriptMessage& message);
   // Empty: the engine's own (`kUserAgent`).
@@ -172,6 +176,7 @@ class WebView : public View {
   uint64_t generation_ = 0;
   WebViewConfiguration configuration_;
   std::weak_ptr<ScriptMessageHandler> handler_;
+  std::map<std::string, std::weak_ptr<ScriptMessageHandler>> namedHandlers_;
   std::string title_;
   double progress_ = 0;
   void started();
