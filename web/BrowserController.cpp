@@ -306,19 +306,9 @@ void BrowserController::close() {
   backMain();
 }
 
-void BrowserController::backMain() {
-  auto nav = navigationController();
-  webView()->goBack();
-  TavuAppUtils::goHome(nav);
-}
+void BrowserController::backMain() { backToMain(); }
 
-void BrowserController::backIndex() {
-  if (indexUrl_.empty()) {
-    webView()->goBack();
-    return;
-  }
-  webView()->loadRequest(indexUrl_);
-}
+void BrowserController::backIndex() { backToIndex(indexUrl_); }
 
 void BrowserController::login() { loginOverMainFrame(); }
 

@@ -248,19 +248,9 @@ void BrowserControllerV2::close() {
   backMain();
 }
 
-void BrowserControllerV2::backMain() {
-  auto nav = navigationController();
-  webView()->goBack();
-  TavuAppUtils::goHome(nav);
-}
+void BrowserControllerV2::backMain() { backToMain(); }
 
-void BrowserControllerV2::backIndex() {
-  if (indexUrl.empty()) {
-    webView()->goBack();
-    return;
-  }
-  webView()->loadRequest(indexUrl);
-}
+void BrowserControllerV2::backIndex() { backToIndex(indexUrl); }
 
 void BrowserControllerV2::playVideo(const std::string& address) {
   if (moviePlayer_) moviePlayer_->removeFromSuperview();

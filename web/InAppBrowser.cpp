@@ -76,4 +76,18 @@ void InAppBrowser::loginOverMainFrame() {
   nav->push(std::make_shared<LoginViewController>(), false);
 }
 
+void InAppBrowser::backToMain() {
+  auto nav = navigationController();
+  webView()->goBack();
+  TavuAppUtils::goHome(nav);
+}
+
+void InAppBrowser::backToIndex(const std::string& indexUrl) {
+  if (indexUrl.empty()) {
+    webView()->goBack();
+    return;
+  }
+  webView()->loadRequest(indexUrl);
+}
+
 }  // namespace ql

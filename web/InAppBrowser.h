@@ -30,6 +30,10 @@ class InAppBrowser : public BrowserScreen {
   virtual void willLoadPage() {}
   // True once the browser is no longer on a navigation stack (popped, not covered).
   bool leftTheStack();
+  // The page's "backMain": one page back, then the home screen.
+  void backToMain();
+  // The page's "backIndex": its index address when it has one, else one page back.
+  void backToIndex(const std::string& indexUrl);
 
  private:
   std::shared_ptr<ui::WebView> webView_;
