@@ -4,7 +4,7 @@
 #include <array>
 #include <memory>
 
-#include "messages/compose/ComposerParts.h"
+#include "messages/compose/ComposerControls.h"
 #include "platform/ui/Picker.h"
 #include "platform/ui/TableView.h"
 

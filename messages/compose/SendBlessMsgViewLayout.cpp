@@ -2,7 +2,7 @@
 
 #include "foundation/AppColor.h"
 #include "foundation/ButtonStyleUtil.h"
-#include "messages/compose/ComposerParts.h"
+#include "messages/compose/ComposerControls.h"
 #include "messages/compose/SendBlessMsgView.h"
 
 namespace ql {

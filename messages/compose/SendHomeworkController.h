@@ -13,7 +13,7 @@
 #include "foundation/BaseViewController.h"
 #include "media/AmrPlayer.h"
 #include "media/AmrRecorder.h"
-#include "messages/compose/ComposerParts.h"
+#include "messages/compose/ComposerControls.h"
 #include "messages/compose/Message.h"
 #include "messages/compose/SendHomeworkControllerLayout.h"
 #include "platform/JsonFwd.h"

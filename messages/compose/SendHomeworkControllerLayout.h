@@ -3,7 +3,7 @@
 // pickers, the voice control and the picture box.
 #include <memory>
 
-#include "messages/compose/ComposerParts.h"
+#include "messages/compose/ComposerControls.h"
 #include "platform/ui/TableView.h"
 
 namespace ql {

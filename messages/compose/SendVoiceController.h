@@ -12,7 +12,7 @@
 #include "foundation/BaseViewController.h"
 #include "media/AmrPlayer.h"
 #include "media/AmrRecorder.h"
-#include "messages/compose/ComposerParts.h"
+#include "messages/compose/ComposerControls.h"
 #include "messages/compose/Message.h"
 #include "messages/compose/SendVoiceControllerLayout.h"
 #include "platform/JsonFwd.h"

@@ -3,7 +3,7 @@
 // the subject and class pickers, and the hold-to-talk row button with its play and delete buttons.
 #include <memory>
 
-#include "messages/compose/ComposerParts.h"
+#include "messages/compose/ComposerControls.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/TableView.h"
 

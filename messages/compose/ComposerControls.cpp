@@ -1,4 +1,4 @@
-#include "messages/compose/ComposerParts.h"
+#include "messages/compose/ComposerControls.h"
 
 #include "foundation/AppColor.h"
 #include "foundation/ButtonStyleUtil.h"
