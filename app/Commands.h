@@ -21,6 +21,10 @@ int runClient(const std::vector<std::string>& args);
 void printScreen(std::ostream& out, const std::string& title);
 // Runs the main loop until `done` holds or `limit` of real time passed; how a step waits.
 bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit);
+// Logs `accountId` in to the peer's message server over the long connection and waits, up to
+// `limit`, for that login's ready message. False when it cannot connect or never got ready.
+bool loginToMessageServer(peer::Peer& service, const std::string& accountId,
+                          std::chrono::milliseconds limit);
 // Writes "<step> step failed: <what>" and answers false.
 bool stepFailed(std::ostream& out, const std::string& step, const std::string& what);
 // Demo steps.

@@ -4,6 +4,8 @@
 #include <iostream>
 
 #include "app/Commands.h"
+#include "foundation/SecurityUtils.h"
+#include "msgclient/MsgClientMng.h"
 #include "platform/config/Config.h"
 #include "platform/loop/MainLoop.h"
 #include "platform/sandbox/Sandbox.h"
@@ -22,6 +24,14 @@ void printScreen(std::ostream& out, const std::string& title) {
 
 bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
   return platform::MainLoop::main().runUntil(done, limit);
+}
+
+bool loginToMessageServer(peer::Peer& service, const std::string& accountId,
+                          std::chrono::milliseconds limit) {
+  const size_t ready = service.msg().readyCount();
+  return MsgClientMng::sharedMsgClientMng().initByUserName(
+             accountId, SecurityUtils::md5HexDigest(accountId)) &&
+         waitFor([&] { return service.msg().readyCount() > ready; }, limit);
 }
 
 bool stepFailed(std::ostream& out, const std::string& step, const std::string& what) {

@@ -16,7 +16,6 @@
 #include "chat/ChatTableViewCell.h"
 #include "chat/MessageCellV2.h"
 #include "foundation/MUITextView.h"
-#include "foundation/SecurityUtils.h"
 #include "msgclient/MsgClientMng.h"
 #include "msgclient/RNCFPConnection.h"
 #include "msgclient/proto/MsgKinds.h"
@@ -97,11 +96,7 @@ bool run(peer::Peer& service, std::ostream& out) {
   const std::string me = *user->accountId;
   const std::string groupId =
       service.school().data().at("groups").at(0).value("groupId", std::string());
-  auto& mng = MsgClientMng::sharedMsgClientMng();
-  const size_t ready = service.msg().readyCount();
-  if (!mng.initByUserName(me, SecurityUtils::md5HexDigest(me)))
-    return fail(out, "cannot connect to the message server");
-  if (!wait([&] { return service.msg().readyCount() > ready; }))
+  if (!loginToMessageServer(service, me, kStepLimit))
     return fail(out, "the message client did not log in");
   auto nav = AppDelegate::getNavController();
 

@@ -13,7 +13,6 @@
 #include "chat/ChatMemberController.h"
 #include "contacts/ContactViewController.h"
 #include "contacts/ContactViewControllerLayout.h"
-#include "foundation/SecurityUtils.h"
 #include "foundation/TabMenuView.h"
 #include "msgclient/MsgClientMng.h"
 #include "platform/ui/Alert.h"
@@ -59,11 +58,7 @@ std::vector<ui::IndexPath> shownRows(ContactViewController& screen) {
 
 bool run(peer::Peer& service, std::ostream& out) {
   auto nav = AppDelegate::getNavController();
-  auto& mng = MsgClientMng::sharedMsgClientMng();
-  const size_t ready = service.msg().readyCount();
-  if (!mng.initByUserName(peer::kWangId, SecurityUtils::md5HexDigest(peer::kWangId)))
-    return fail(out, "cannot connect to the message server");
-  if (!wait([&] { return service.msg().readyCount() > ready; }))
+  if (!loginToMessageServer(service, peer::kWangId, kStepLimit))
     return fail(out, "the message client did not log in");
 
   // 1. The contacts screen.

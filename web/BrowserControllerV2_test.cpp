@@ -22,43 +22,14 @@
 #include "testing/LogCapture.h"
 #include "testing/ScreenFixture.h"
 #include "testpeer/DemoSchool.h"
+#include "web/BrowserFixture.h"
 
 namespace ql {
 namespace {
 
-class ModernBrowserTest : public test::PeerScreenFixture {
+class ModernBrowserTest : public test::BrowserFixture<BrowserControllerV2> {
  protected:
-  void SetUp() override {
-    test::PeerScreenFixture::SetUp();
-    platform::Device::current().systemVersion = "9.0";
-    auto u = std::make_shared<LoginedUser>();
-    u->accountId = peer::kWangId;
-    u->userId = "20001";
-    u->ownerType = "3";
-    u->autoLogin = "true";
-    LoginedUser::setLoginedUser(u);
-    main = pushMainFrame();
-    loop().poll();
-  }
-  void TearDown() override {
-    drain();
-    ui::WebView::resetScripts();
-    test::PeerScreenFixture::TearDown();
-  }
-  void drain() {
-    runUntil([] { return platform::HttpTransport::shared().inFlight() == 0; });
-    loop().poll();
-  }
-  std::string page(const std::string& path) { return peer().portalUrl() + path; }
-  std::shared_ptr<BrowserControllerV2> open(const std::string& url,
-                                            const std::optional<std::string>& cpId = std::nullopt) {
-    TavuAppUtils::pushBrowserController(nav, url, std::string("加载中..."), cpId, std::nullopt);
-    advance(ui::kTransitionSeconds);
-    auto b = std::dynamic_pointer_cast<BrowserControllerV2>(nav->topViewController());
-    EXPECT_TRUE(b);
-    drain();
-    return b;
-  }
+  ModernBrowserTest() : BrowserFixture("9.0") {}
   static std::string right(BrowserControllerV2& b) {
     auto item = b.navigationItem().rightBarButtonItem();
     if (!item) return "none";
@@ -68,7 +39,6 @@ class ModernBrowserTest : public test::PeerScreenFixture {
     const std::string base = peer().appServerUrl();
     return {true, "http", "127.0.0.1", std::stoi(base.substr(base.rfind(':') + 1))};
   }
-  std::shared_ptr<MainControllerV2> main;
 };
 
 TEST_F(ModernBrowserTest, SetupNavigationTable) {

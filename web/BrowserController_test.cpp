@@ -21,48 +21,19 @@
 #include "testing/LogCapture.h"
 #include "testing/ScreenFixture.h"
 #include "testpeer/DemoSchool.h"
+#include "web/BrowserFixture.h"
 
 namespace ql {
 namespace {
 
-class OlderBrowserTest : public test::PeerScreenFixture {
+class OlderBrowserTest : public test::BrowserFixture<BrowserController> {
  protected:
+  OlderBrowserTest() : BrowserFixture("8.4") {}
   void SetUp() override {
-    test::PeerScreenFixture::SetUp();
-    platform::Device::current().systemVersion = "8.4";
-    auto u = std::make_shared<LoginedUser>();
-    u->accountId = peer::kWangId;
-    u->userId = "20001";
-    u->ownerType = "3";
-    u->autoLogin = "true";
-    LoginedUser::setLoginedUser(u);
+    BrowserFixture::SetUp();
     for (const char* name : {"nav_refresh", "nav_share", "nav_setting"}) {
       ui::Image::registerNamed(name);
     }
-    main = pushMainFrame();
-    loop().poll();
-  }
-  void TearDown() override {
-    browserDrain();
-    ui::WebView::resetScripts();
-    test::PeerScreenFixture::TearDown();
-  }
-  bool browserDrain() {
-    bool drained = runUntil([] { return platform::HttpTransport::shared().inFlight() == 0; });
-    loop().poll();
-    return drained;
-  }
-  std::string page(const std::string& path) { return peer().portalUrl() + path; }
-  // Opens the address through the factory and lets the page load.
-  std::shared_ptr<BrowserController> open(const std::string& url,
-                                          const std::optional<std::string>& cpId = std::nullopt,
-                                          const std::optional<std::string>& appPage = {}) {
-    TavuAppUtils::pushBrowserController(nav, url, std::string("加载中..."), cpId, appPage);
-    advance(ui::kTransitionSeconds);
-    auto b = std::dynamic_pointer_cast<BrowserController>(nav->topViewController());
-    EXPECT_TRUE(b);
-    browserDrain();
-    return b;
   }
   static std::string rightButton(const BrowserController& b) {
     auto item = const_cast<BrowserController&>(b).navigationItem().rightBarButtonItem();
@@ -73,7 +44,6 @@ class OlderBrowserTest : public test::PeerScreenFixture {
     auto image = button->currentImage();
     return image ? image->name() : "image";
   }
-  std::shared_ptr<MainControllerV2> main;
 };
 
 TEST_F(OlderBrowserTest, NavigationKeysTable) {
@@ -150,18 +120,18 @@ TEST_F(OlderBrowserTest, BackCloseAndHistory) {
   ASSERT_EQ(left.size(), 2u);
   EXPECT_TRUE(left[1]->customView->isHidden());  // no history yet
   b->webView()->navigate(page("/app/list.htm"));
-  browserDrain();
+  drain();
   EXPECT_FALSE(left[1]->customView->isHidden());
   // backIndex loads the page's index address.
   b->backAction();
   EXPECT_EQ(b->webView()->loads().back(), "/qmr/app/index.htm");
   // Back with history goes back in the page; without it, home.
-  browserDrain();
+  drain();
   b->back();
   EXPECT_EQ(b->webView()->currentURL(), page("/app/list.htm"));
   b->back();
   EXPECT_EQ(b->webView()->currentURL(), page("/app/plain.htm"));
-  browserDrain();
+  drain();
   b->back();
   advance(ui::kTransitionSeconds);
   EXPECT_NE(nav->topViewController(), b);
@@ -215,7 +185,7 @@ TEST_F(OlderBrowserTest, UsageRecordsAtThePeer) {
   const char* modify = "/extend/modifyExCpUsage.htm";
   auto b = open(page("/app/plain.htm"), "cp9", "rmhd");
   ASSERT_TRUE(waitForRequests(add, 1));
-  browserDrain();
+  drain();
   auto adds = http().requestsTo(add);
   EXPECT_EQ(adds[0].param("cpId"), "cp9");
   EXPECT_EQ(adds[0].param("appPage"), "rmhd");
@@ -229,7 +199,7 @@ TEST_F(OlderBrowserTest, UsageRecordsAtThePeer) {
   EXPECT_EQ(http().requestsTo(modify)[1].param("exCpUsageId"), "u1");
   // Gone from the stack: its observers went with it.
   platform::NotificationCenter::defaultCenter().post("modifyExCpUsage");
-  browserDrain();
+  drain();
   EXPECT_EQ(http().requestCount(modify), 2u);
 
   // A failed add closes nothing; no partner id, no record.
@@ -237,11 +207,11 @@ TEST_F(OlderBrowserTest, UsageRecordsAtThePeer) {
   http().replyOnce("POST", add, peer::Reply::failure("x"));
   open(page("/app/plain.htm"), "cp9");
   ASSERT_TRUE(waitForRequests(add, 1));
-  browserDrain();
+  drain();
   nav->popTo(main, false);
   open(page("/app/plain.htm"));
   nav->popTo(main, false);
-  browserDrain();
+  drain();
   EXPECT_EQ(http().requestCount(add), 1u);
   EXPECT_EQ(http().requestCount(modify), 0u);
 }
@@ -328,7 +298,7 @@ TEST_F(OlderBrowserTest, CameraExchangeWithTheTrustedPageThatAsked) {
   ASSERT_TRUE(pickWith(
       1, {ui::kMediaTypeMovie, nullptr, nullptr, "/tmp/a.mp4", ui::ImageSource::PhotoLibrary}));
   EXPECT_EQ(callbacks().size(), 2u);
-  browserDrain();
+  drain();
   EXPECT_EQ(platform::PhotoAlbum::shared().savedPictures().size(), saved + 1);
   nav->popTo(main, false);
 
@@ -356,7 +326,7 @@ TEST_F(OlderBrowserTest, FailuresToastHideTheBarAndAnInstallLinkPops) {
   ui::WebView::scriptPage(page("/app/plain.htm"), {"说明", ""});
   b = open(page("/app/plain.htm"));
   b->webView()->navigate("itms-services://?action=download-manifest&url=x");
-  browserDrain();
+  drain();
   advance(ui::kTransitionSeconds);
   EXPECT_EQ(nav->topViewController(), main);
   log.stop();
