@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "album/ClassAlbumUtils.h"
+#include "bench/Interleaved.h"
 #include "foundation/FileUtil.h"
 #include "platform/sandbox/Sandbox.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 using ql::ui::Image;
 using ql::ui::ImagePtr;
 
@@ -105,24 +105,10 @@ void baseline() {
   fs::remove_all(benchRoot / "direct");
 }
 
-double ratio(const std::function<void()>& a, const std::function<void()>& b, int rounds) {
-  Clock::duration ta{}, tb{};
-  for (int i = 0; i < rounds; ++i) {
-    auto t0 = Clock::now();
-    a();
-    auto t1 = Clock::now();
-    b();
-    auto t2 = Clock::now();
-    ta += t1 - t0;
-    tb += t2 - t1;
-  }
-  return std::chrono::duration<double>(ta).count() / std::chrono::duration<double>(tb).count();
-}
-
 void BM_ClassAlbumPhotos(benchmark::State& state) {
   setUpOnce();
   for (auto _ : state) subject();
-  state.counters["vs_direct"] = ratio(subject, baseline, 4);
+  state.counters["vs_direct"] = ql::bench::interleavedRatio(subject, baseline, 4);
 }
 BENCHMARK(BM_ClassAlbumPhotos)->Unit(benchmark::kMillisecond)->Iterations(3);
 

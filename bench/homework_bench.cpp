@@ -20,6 +20,7 @@ extern "C" {
 #include <string>
 #include <vector>
 
+#include "bench/Interleaved.h"
 #include "foundation/FileUtil.h"
 #include "messages/compose/SendHomeworkController.h"
 #include "platform/sandbox/Sandbox.h"
@@ -27,7 +28,6 @@ extern "C" {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 using ql::ui::Image;
 using ql::ui::ImagePtr;
 
@@ -114,24 +114,10 @@ void baseline() {
   fs::remove_all(benchRoot / "direct");
 }
 
-double ratio(const std::function<void()>& a, const std::function<void()>& b, int rounds) {
-  Clock::duration ta{}, tb{};
-  for (int i = 0; i < rounds; ++i) {
-    auto t0 = Clock::now();
-    a();
-    auto t1 = Clock::now();
-    b();
-    auto t2 = Clock::now();
-    ta += t1 - t0;
-    tb += t2 - t1;
-  }
-  return std::chrono::duration<double>(ta).count() / std::chrono::duration<double>(tb).count();
-}
-
 void BM_HomeworkPicture(benchmark::State& state) {
   setUpOnce();
   for (auto _ : state) subject();
-  state.counters["vs_direct"] = ratio(subject, baseline, 5);
+  state.counters["vs_direct"] = ql::bench::interleavedRatio(subject, baseline, 5);
 }
 BENCHMARK(BM_HomeworkPicture)->Unit(benchmark::kMillisecond)->Iterations(5);
 
