@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 
 #include "platform/Json.h"
 #include "platform/services/Application.h"
+#include "platform/services/ScriptEngine.h"
 #include "platform/services/ShareKit.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TestDriver.h"
@@ -95,6 +97,38 @@ TEST_F(ColumnDetailTest, ThreeLineTitleLayoutLoadAndViewportScript) {
   ASSERT_TRUE(runUntil([&] { return detailViews() > 0; }));
   EXPECT_TRUE(drain());
   EXPECT_EQ(detailViews(), 1);
+}
+
+// The web view stand-in has no page engine, so the script runs in the sandboxed script engine
+// over a small document holding the peer page's pictures: the wide one narrows to 286, the
+// narrow one keeps its width, and the head gains the viewport.
+TEST_F(ColumnDetailTest, ViewportScriptNarrowsOnlyWidePictures) {
+  const std::string html = peer::columnDetailPage("栏目");
+  std::string widths;
+  const std::regex width("<img[^>]*width=\"(\\d+)\"");
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), width);
+       it != std::sregex_iterator(); ++it) {
+    widths += (widths.empty() ? "" : ",") + (*it)[1].str();
+  }
+  ASSERT_EQ(widths, "600,200");
+  const std::string script =
+      "var head = {children: [], appendChild: function (e) { this.children.push(e); }};"
+      "var pictures = [" +
+      widths +
+      "].map(function (w) { return {width: w}; });"
+      "var document = {createElement: function (t) { return {tag: t}; },"
+      " getElementsByTagName: function (t) { return t === 'head' ? [head] : pictures; }};" +
+      std::string(ColumnViewController::kViewportScript) +
+      "if (pictures[0].width !== 286 || pictures[1].width !== 200)"
+      " throw new Error('widths ' + pictures[0].width + ',' + pictures[1].width);"
+      "var meta = head.children[0];"
+      "if (head.children.length !== 1 || meta.tag !== 'meta' || meta.name !== 'viewport')"
+      " throw new Error('no viewport');";
+  std::optional<platform::ScriptEngine::Result> result;
+  platform::SandboxScriptEngine().evaluate(
+      script, [&](const platform::ScriptEngine::Result& r) { result = r; });
+  ASSERT_TRUE(runUntil([&] { return result.has_value(); }, std::chrono::seconds(20)));
+  EXPECT_TRUE(result->ok) << result->error;
 }
 
 TEST_F(ColumnDetailTest, TappedWebAndMailLinksGoToTheSystem) {
