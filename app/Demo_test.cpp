@@ -236,6 +236,17 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "page title: 合作伙伴",
       "usage records: 1 added, 1 closed, record u1",
       "stack after eduapp: WelcomeViewController MainControllerV2 LoginViewController",
+      "list request signature: accepted",
+      "== 精彩活动 (time line) ==",
+      "time line row 1: 暑期安全小课堂",
+      "time line row 3: 冬季亲子运动会报名开始啦",
+      "opened at row 3",
+      "== column detail (冬季亲子运动会报名开始啦) ==",
+      "detail page request: id=6501003",
+      "page title from the peer: 冬季亲子运动会报名开始啦",
+      "viewport script run after the load: yes",
+      "share kit received: text \"冬季亲子运动会报名开始啦\", title \"冬季亲子运动会报名开始啦\", "
+      "link /column/getColumnDetailById.htm?id=6501003, picture none",
   };
   for (const auto& line : lines) EXPECT_TRUE(r.has(line)) << line << "\n--- output:\n" << r.out;
   EXPECT_EQ(r.out.find("failed"), std::string::npos) << r.out;

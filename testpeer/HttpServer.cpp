@@ -163,7 +163,7 @@ bool HttpServer::Impl::checkSignature(const Request& req, const SignatureRule& r
   }
   auto given = req.param("securyKey");
   if (!given) return false;
-  auto append = req.param(rule.appendKey);
+  auto append = rule.appendText ? rule.appendText : req.param(rule.appendKey);
   if (!append) return false;
   return signatureOf(params, *append) == *given;
 }

@@ -113,6 +113,14 @@ struct SignatureRule {
     r.except = std::move(keys);
     return r;
   }
+  // A fixed text appended in place of a parameter's value (a route signed with "null" where the
+  // account id would go).
+  std::optional<std::string> appendText;
+  static SignatureRule withTail(std::string text) {
+    SignatureRule r = required();
+    r.appendText = std::move(text);
+    return r;
+  }
 };
 
 class HttpServer {
