@@ -51,28 +51,42 @@ void AddressListViewController::requestAddressBook() {
   for (const auto& [k, v] : request.params) params[k] = v;
   std::weak_ptr<AddressListViewController> weak = self<AddressListViewController>();
   const std::string key = cacheKey(user->accountId.value_or(""));
-  // The overlay is this screen's, so it goes even when the user left before the answer; a book
-  // that arrives then is still kept for the next opening.
+  // A book that arrives after the user left is still kept for the next opening.
+  loading_ = true;
   request.task->excute(
       std::move(params),
       [weak, key](const TaskResult& result) {
-        LoadingView::dismiss();
+        auto s = weak.lock();
+        if (s) s->endLoading();
         auto* book = std::any_cast<AddressBook>(&result.obj);
         if (!book) {
-          Toast::makeText(kLoadFailedText);
+          if (s) Toast::makeText(kLoadFailedText);
           return;
         }
         auto kept = std::make_shared<AddressBook>(*book);
-        if (auto s = weak.lock()) {
-          s->book_ = kept;
-          s->initLoadData();
-        }
         CacheUtils::sharedInstance().put(key, kept);
+        if (!s) return;
+        s->book_ = kept;
+        s->initLoadData();
       },
-      [](const std::optional<TaskResult>&) {
-        LoadingView::dismiss();
+      [weak](const std::optional<TaskResult>&) {
+        auto s = weak.lock();
+        if (!s) return;
+        s->endLoading();
         Toast::makeText(kLoadFailedText);
       });
+}
+
+void AddressListViewController::endLoading() {
+  if (!loading_) return;
+  loading_ = false;
+  LoadingView::dismiss();
+}
+
+void AddressListViewController::viewWillDisappear(bool animated) {
+  BaseViewController::viewWillDisappear(animated);
+  // The overlay belongs to this screen: leaving it must not leave the app blocked.
+  if (isPopController()) endLoading();
 }
 
 void AddressListViewController::initLoadData() {

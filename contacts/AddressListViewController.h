@@ -21,6 +21,7 @@ class AddressListViewControllerLayout;
 class AddressListViewController : public BaseViewController, public ContactLayoutTarget {
  public:
   void viewDidLoad() override;
+  void viewWillDisappear(bool animated) override;
   std::string screenName() const override { return "AddressListViewController"; }
 
   // A tab was chosen (also once while the strip is made, before the table exists).
@@ -59,12 +60,14 @@ class AddressListViewController : public BaseViewController, public ContactLayou
   void requestAddressBook();
   void initLoadData();
   void refreshAddressData();
+  void endLoading();
 
   std::shared_ptr<AddressListViewControllerLayout> layout_;
   std::shared_ptr<AddressBook> book_;
   std::vector<std::string> tabNames_;
   std::vector<std::string> indexTitles_;
   std::vector<std::vector<UserItem>> resultMap_;  // one list per index title
+  bool loading_ = false;
   long currentTabIndex_ = 0;
   std::string searchWord_;
   std::shared_ptr<IndexTip> tip_;

@@ -136,6 +136,20 @@ TEST_F(AddressListTest, AnAccountsBookIsAskedForOnceEvenWhenEmpty) {
   EXPECT_EQ(http().requestCount(kListTeacherBook), 1u);
 }
 
+TEST_F(AddressListTest, LeavingBeforeTheAnswerLiftsTheOverlayAndStillKeepsTheBook) {
+  auto screen = std::make_shared<AddressListViewController>();
+  openOnStack(screen);
+  ASSERT_TRUE(LoadingView::current());
+  nav->pop(false);
+  EXPECT_FALSE(LoadingView::current());
+  screen.reset();
+  ASSERT_TRUE(runUntil([] {
+    return CacheUtils::sharedInstance().get("key.for.address_" + peer::kWangId).has_value();
+  }));
+  EXPECT_EQ(http().requestCount(kListTeacherBook), 1u);
+  EXPECT_NE(lastToastText(), "获取数据失败");
+}
+
 TEST_F(AddressListTest, AFailureToastsBuildsNothingAndAsksAgainNextTime) {
   http().setFault("POST", kListTeacherBook, peer::Fault{peer::Fault::Kind::Status500});
   auto failed = open();
