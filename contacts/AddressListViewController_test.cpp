@@ -198,9 +198,10 @@ TEST_F(AddressListTest, SectionsIndexAndSearchOverTabs) {
     EXPECT_EQ(rows(*screen).size(), c.count) << "'" << c.word << "'";
     EXPECT_EQ(t->numberOfSections(), 28);
   }
-  // The word stays for the next tab: the teachers with "li", with their subjects.
+  // The word stays for the next tab, reached by a swipe: the teachers with "li", with subjects.
   search(*screen, "li");
-  screen->layout()->tabMenuView->selectedAtIndex(1);
+  ASSERT_TRUE(ui::driver::swipe(t, ui::SwipeDirection::Left));
+  EXPECT_EQ(screen->currentTabIndex(), 1);
   EXPECT_EQ(rows(*screen), (std::vector<std::string>{"L:李强/数学"}));
   search(*screen, "");
   EXPECT_EQ(rows(*screen), (std::vector<std::string>{"L:李强/数学", "W:王芳/语文"}));
