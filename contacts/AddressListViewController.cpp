@@ -168,9 +168,7 @@ std::shared_ptr<ui::TableViewCell> AddressListViewController::cellForRow(ui::Tab
 
 int AddressListViewController::sectionForSectionIndexTitle(ui::TableView&, const std::string& title,
                                                            int index) {
-  if (tip_) tip_->show(title);
-  auto it = std::find(indexTitles_.begin(), indexTitles_.end(), title);
-  return it == indexTitles_.end() ? index : static_cast<int>(it - indexTitles_.begin());
+  return tip_ ? tip_->touch(indexTitles_, title, index) : index;
 }
 
 double AddressListViewController::heightForRow(ui::TableView&, ui::IndexPath) {

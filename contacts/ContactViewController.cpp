@@ -285,9 +285,7 @@ std::shared_ptr<ui::TableViewCell> ContactViewController::cellForRow(ui::TableVi
 
 int ContactViewController::sectionForSectionIndexTitle(ui::TableView&, const std::string& title,
                                                        int index) {
-  if (tip_) tip_->show(title);
-  auto it = std::find(indexTitles_.begin(), indexTitles_.end(), title);
-  return it == indexTitles_.end() ? index : static_cast<int>(it - indexTitles_.begin());
+  return tip_ ? tip_->touch(indexTitles_, title, index) : index;
 }
 
 double ContactViewController::heightForRow(ui::TableView&, ui::IndexPath) {

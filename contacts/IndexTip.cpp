@@ -1,5 +1,7 @@
 #include "contacts/IndexTip.h"
 
+#include <algorithm>
+
 #include "platform/ui/Animation.h"
 
 namespace ql {
@@ -24,6 +26,12 @@ void IndexTip::show(const std::string& letter) {
       0.2, 0, "TipsLabelAnimation", [tip] { tip->setTransform(ui::AffineTransform::identity()); },
       nullptr);
   showing_ = true;
+}
+
+int IndexTip::touch(const std::vector<std::string>& titles, const std::string& title, int index) {
+  show(title);
+  auto it = std::find(titles.begin(), titles.end(), title);
+  return it == titles.end() ? index : static_cast<int>(it - titles.begin());
 }
 
 void IndexTip::hide() {

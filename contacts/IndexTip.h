@@ -5,6 +5,7 @@
 // list each keep one over their layout's label.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/loop/MainLoop.h"
 #include "platform/ui/Label.h"
@@ -16,6 +17,9 @@ class IndexTip : public std::enable_shared_from_this<IndexTip> {
   explicit IndexTip(std::shared_ptr<ui::Label> label) : label_(std::move(label)) {}
   ~IndexTip();
   void show(const std::string& letter);
+  // A touch on the side index: shows the title and answers the section of that very title among
+  // `titles`, else `index`.
+  int touch(const std::vector<std::string>& titles, const std::string& title, int index);
   void hide();
   bool isShowing() const { return showing_; }
 
