@@ -55,4 +55,5 @@ int demoWebPages(peer::Peer& service, std::ostream& out);
 void markFirstLoginNoticesSeen(peer::Peer& service);
 int demoContacts(peer::Peer& service, std::ostream& out);
 int demoColumnPages(peer::Peer& service, std::ostream& out);
+int demoAddressList(peer::Peer& service, std::ostream& out);
 }  // namespace ql::app
