@@ -236,6 +236,9 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "page title: 合作伙伴",
       "usage records: 1 added, 1 closed, record u1",
       "stack after eduapp: WelcomeViewController MainControllerV2 LoginViewController",
+      "== exam season (中考季) ==",
+      "tile 5 opens 中考成绩查询: "
+      "/zhongkao/exam_3G/index.jsp?areacode=430300&portaltype=1&resourceid=SV000000000001",
   };
   for (const auto& line : lines) EXPECT_TRUE(r.has(line)) << line << "\n--- output:\n" << r.out;
   EXPECT_EQ(r.out.find("failed"), std::string::npos) << r.out;
