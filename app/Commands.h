@@ -56,4 +56,5 @@ void markFirstLoginNoticesSeen(peer::Peer& service);
 int demoContacts(peer::Peer& service, std::ostream& out);
 int demoColumnPages(peer::Peer& service, std::ostream& out);
 int demoAddressList(peer::Peer& service, std::ostream& out);
+int demoCampusPages(peer::Peer& service, std::ostream& out);
 }  // namespace ql::app

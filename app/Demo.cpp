@@ -85,6 +85,7 @@ int runDemo(const std::vector<std::string>&) {
       if (status == 0) status = demoAddressList(service, std::cout);
       if (status == 0) status = demoWebPages(service, std::cout);
       if (status == 0) status = demoColumnPages(service, std::cout);
+      if (status == 0) status = demoCampusPages(service, std::cout);
       ObjectStore::shared().close();
     }
   }

@@ -253,6 +253,9 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "viewport script run after the load: yes",
       "share kit received: text \"冬季亲子运动会报名开始啦\", title \"冬季亲子运动会报名开始啦\", "
       "link /column/getColumnDetailById.htm?id=6501003, picture none",
+      "== exam season (中考季) ==",
+      "tile 5 opens 中考成绩查询: "
+      "/zhongkao/exam_3G/index.jsp?areacode=430300&portaltype=1&resourceid=SV000000000001",
   };
   for (const auto& line : lines) EXPECT_TRUE(r.has(line)) << line << "\n--- output:\n" << r.out;
   EXPECT_EQ(r.out.find("failed"), std::string::npos) << r.out;

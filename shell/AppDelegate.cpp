@@ -25,6 +25,7 @@
 #include "store/AppHooks.h"
 #include "store/ObjectStore.h"
 #include "web/InAppBrowser.h"
+#include "web/ScriptPageEventModule.h"
 #include "web/ShareUtils.h"
 
 namespace ql {
@@ -93,6 +94,7 @@ void AppDelegate::installHooks() {
     if (auto deck = stack().deck) deck->setEnabled(enabled);
   });
   InAppBrowser::registerWithFactory();
+  ScriptPageEventModule::registerWithEngine();
   installMsgClientHooks();
   auto& hooks = AppHooks::shared();
   hooks.perform = [](int job) { AsyncUtil::sharedInstance().perform(job); };

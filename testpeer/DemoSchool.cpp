@@ -26,6 +26,7 @@
 #include "testpeer/TeacherBoxRoutes.h"
 #include "testpeer/HomePageRoutes.h"
 #include "testpeer/ColumnPageRoutes.h"
+#include "testpeer/CampusRoutes.h"
 
 namespace ql::peer {
 namespace {
@@ -197,6 +198,7 @@ void DemoSchool::install(HttpServer& app) const {
   installTeacherBoxRoutes(app, *this);
   installHomePageRoutes(app);
   installColumnPageRoutes(app);
+  installCampusRoutes(app);
 }
 
 void DemoSchool::installCollector(HttpServer& collector) {

@@ -46,6 +46,7 @@ void Peer::pointConfig() const {
   config.set(platform::Config::kMsgServerPort, msgPort());
   config.set(platform::Config::kStatisticsCollector, collectorUrl());
   config.set("partnerChanceSite", appServerUrl());  // the learning-partner site
+  config.set("examResultHost", appServerUrl());     // the exam-result pages
 }
 
 void Peer::stop() {
