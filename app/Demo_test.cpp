@@ -236,6 +236,12 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "page title: 合作伙伴",
       "usage records: 1 added, 1 closed, record u1",
       "stack after eduapp: WelcomeViewController MainControllerV2 LoginViewController",
+      "== sharing the client ==",
+      "share kit targets: WechatSession WechatTimeline Sms QQ QZone SinaWeibo",
+      "Moments title: 青萝学全面升级啦，全新界面，全新体验，快来下载!, picture logo100",
+      "anchored at the tapped row: yes",
+      "invitation template asked at the peer: type 2",
+      "after a successful share: 分享成功",
   };
   for (const auto& line : lines) EXPECT_TRUE(r.has(line)) << line << "\n--- output:\n" << r.out;
   EXPECT_EQ(r.out.find("failed"), std::string::npos) << r.out;
