@@ -201,6 +201,7 @@ TEST_F(ShareUtilsTest, AlertsReportSuccessAndFailureOnly) {
        std::pair<std::string, std::string>{"分享失败", "失败描述：网络不可用"}},
       {ShareState::Cancel, "", std::nullopt},
   };
+  const size_t screens = nav->viewControllers().size();
   share().initShareActionSheet4Invite(nullptr, "邀请");
   share().initShareActionSheet4ThirdPart(nullptr, "c", "t", "u", std::nullopt);
   for (size_t sheet : {0u, 1u}) {
@@ -216,7 +217,8 @@ TEST_F(ShareUtilsTest, AlertsReportSuccessAndFailureOnly) {
       shown[0]->press(0);
     }
   }
-  EXPECT_FALSE(std::dynamic_pointer_cast<BrowserScreen>(nav->topViewController()));
+  advance(ui::kTransitionSeconds);
+  EXPECT_EQ(nav->viewControllers().size(), screens);  // nothing opened
 }
 
 TEST_F(ShareUtilsTest, RedPacketPageOpensOnceAfterASuccessfulShare) {
