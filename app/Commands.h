@@ -57,4 +57,5 @@ int demoContacts(peer::Peer& service, std::ostream& out);
 int demoColumnPages(peer::Peer& service, std::ostream& out);
 int demoAddressList(peer::Peer& service, std::ostream& out);
 int demoCampusPages(peer::Peer& service, std::ostream& out);
+int demoSharing(peer::Peer& service, std::ostream& out);
 }  // namespace ql::app

@@ -256,6 +256,12 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "== exam season (中考季) ==",
       "tile 5 opens 中考成绩查询: "
       "/zhongkao/exam_3G/index.jsp?areacode=430300&portaltype=1&resourceid=SV000000000001",
+      "== sharing the client ==",
+      "share kit targets: WechatSession WechatTimeline Sms QQ QZone SinaWeibo",
+      "Moments title: 青萝学全面升级啦，全新界面，全新体验，快来下载!, picture logo100",
+      "anchored at the tapped row: yes",
+      "invitation template asked at the peer: type 2",
+      "after a successful share: 分享成功",
   };
   for (const auto& line : lines) EXPECT_TRUE(r.has(line)) << line << "\n--- output:\n" << r.out;
   EXPECT_EQ(r.out.find("failed"), std::string::npos) << r.out;

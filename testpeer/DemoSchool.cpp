@@ -27,6 +27,7 @@
 #include "testpeer/HomePageRoutes.h"
 #include "testpeer/ColumnPageRoutes.h"
 #include "testpeer/CampusRoutes.h"
+#include "testpeer/ShareRoutes.h"
 
 namespace ql::peer {
 namespace {
@@ -199,6 +200,7 @@ void DemoSchool::install(HttpServer& app) const {
   installHomePageRoutes(app);
   installColumnPageRoutes(app);
   installCampusRoutes(app);
+  installShareRoutes(app);
 }
 
 void DemoSchool::installCollector(HttpServer& collector) {
