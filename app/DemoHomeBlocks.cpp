@@ -12,6 +12,7 @@
 #include "platform/ui/Gesture.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TestDriver.h"
 #include "portal/Activity1422ViewController.h"
 #include "portal/HotPostViewController.h"
@@ -96,6 +97,8 @@ bool run(std::ostream& out) {
   auto more = bar && bar->subviews().size() > 1
                   ? std::dynamic_pointer_cast<ui::Control>(bar->subviews()[1])
                   : nullptr;
+  // The user scrolls down to the block first.
+  page->root()->setContentOffset({0, 700});
   if (!more || !ui::driver::press(more) || !ui::driver::release(more)) {
     return fail(out, "\"更多\" cannot be tapped");
   }

@@ -210,6 +210,7 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "hot topics listed: 20 (pages asked: 2)",
       "== 今日关注 ==",
       "== 独家策划 ==",
+      "exclusive features shown: 1",
       "== class chat ==",
       "class groups fetched: 1 request(s)",
       "row \"好的，谢谢老师<img src='07'>\": sending",
