@@ -58,4 +58,5 @@ int demoColumnPages(peer::Peer& service, std::ostream& out);
 int demoAddressList(peer::Peer& service, std::ostream& out);
 int demoCampusPages(peer::Peer& service, std::ostream& out);
 int demoSharing(peer::Peer& service, std::ostream& out);
+int demoHomeBlocks(peer::Peer& service, std::ostream& out);
 }  // namespace ql::app

@@ -81,6 +81,7 @@ int runDemo(const std::vector<std::string>&) {
       if (status == 0) status = demoHome(service, std::cout);
       if (status == 0) status = demoChatRows(service, std::cout);
       if (status == 0) status = demoHomePages(service, std::cout);
+      if (status == 0) status = demoHomeBlocks(service, std::cout);
       if (status == 0) status = demoContacts(service, std::cout);
       if (status == 0) status = demoAddressList(service, std::cout);
       if (status == 0) status = demoWebPages(service, std::cout);

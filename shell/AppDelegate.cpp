@@ -3,6 +3,7 @@
 #include "account/LoginViewController.h"
 #include "foundation/BaseViewController.h"
 #include "foundation/CompatibilityUtil.h"
+#include "foundation/DeckPanner.h"
 #include "foundation/NetworkState.h"
 #include "foundation/TavuAppUtils.h"
 #include "foundation/Toast.h"
@@ -92,6 +93,9 @@ void AppDelegate::installHooks() {
   Toast::installHook();
   BaseViewController::setDeckEnabler([](bool enabled) {
     if (auto deck = stack().deck) deck->setEnabled(enabled);
+  });
+  DeckPanner::setHook([](const std::shared_ptr<ui::View>& view) {
+    if (auto deck = stack().deck) deck->setPanningView(view);
   });
   InAppBrowser::registerWithFactory();
   ScriptPageEventModule::registerWithEngine();

@@ -28,6 +28,7 @@
 #include "testpeer/ColumnPageRoutes.h"
 #include "testpeer/CampusRoutes.h"
 #include "testpeer/ShareRoutes.h"
+#include "testpeer/HomeBlockRoutes.h"
 
 namespace ql::peer {
 namespace {
@@ -201,6 +202,7 @@ void DemoSchool::install(HttpServer& app) const {
   installColumnPageRoutes(app);
   installCampusRoutes(app);
   installShareRoutes(app);
+  installHomeBlockRoutes(app, *this);
 }
 
 void DemoSchool::installCollector(HttpServer& collector) {
