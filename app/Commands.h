@@ -54,4 +54,10 @@ int demoWebPages(peer::Peer& service, std::ostream& out);
 // Records the first-login notice as seen for every demo account, so it stands in no step's way.
 void markFirstLoginNoticesSeen(peer::Peer& service);
 int demoContacts(peer::Peer& service, std::ostream& out);
+// Logs in with the demo school's name and password, takes the account the user picks, as the
+// login screen does, and lets the main frame build its tabs for that user; a failure is reported
+// as a failed `step`.
+bool logInDemoAccount(peer::Peer& service, const std::string& accountId, const std::string& step,
+                      std::ostream& out);
+int demoTiles(peer::Peer& service, std::ostream& out);
 }  // namespace ql::app

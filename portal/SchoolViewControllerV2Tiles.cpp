@@ -289,11 +289,11 @@ void SchoolViewControllerV2::clickLLQ() {
   push(*this, std::make_shared<TestBrowser>());
 }
 
-void SchoolViewControllerV2::clickJfsc() {
-  if (isLoading) return;
+void SchoolViewControllerV2::withTicket(
+    std::function<void(SchoolViewControllerV2& page, const std::string& ticket)> open) {
   isLoading = true;
   std::weak_ptr<Page> weak = self<Page>();
-  std::make_shared<SimpleTask>()->createTicket([weak](bool ok, std::optional<Json> reply) {
+  std::make_shared<SimpleTask>()->createTicket([weak, open](bool ok, std::optional<Json> reply) {
     auto page = weak.lock();
     if (!page) return;
     page->isLoading = false;
@@ -302,11 +302,18 @@ void SchoolViewControllerV2::clickJfsc() {
       Toast::makeText(page->view(), kTicketFailedText, ToastDurationLong);
       return;
     }
+    open(*page, *ticket);
+  });
+}
+
+void SchoolViewControllerV2::clickJfsc() {
+  if (isLoading) return;
+  withTicket([](Page& page, const std::string& ticket) {
     // The mall's address is the client's own, on the configured portal.
     const std::string mall =
         platform::Config::shared().string(platform::Config::kPortal) + kPointsMallPath;
-    TavuAppUtils::pushBrowserController(page->navigationController(),
-                                        PortalTicket::withTicket(mall, *ticket), kLoadingTitle);
+    TavuAppUtils::pushBrowserController(page.navigationController(),
+                                        PortalTicket::withTicket(mall, ticket), kLoadingTitle);
   });
 }
 

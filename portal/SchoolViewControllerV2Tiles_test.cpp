@@ -19,6 +19,7 @@
 #include "platform/device/Device.h"
 #include "platform/http/HttpTransport.h"
 #include "platform/services/TutoringKit.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TestDriver.h"
@@ -328,6 +329,13 @@ TEST_F(TilesTest, ASecondTapDuringThePopIsDropped) {
   const size_t depth = nav->viewControllers().size();
   tapTile(*page, 102007);
   EXPECT_TRUE(page->isLoading);
+  // The strong pop on the tile's icon.
+  const auto& pop = ui::Animator::shared().records().back();
+  EXPECT_EQ(pop.kind, "spring");
+  EXPECT_EQ(pop.key, "pop");
+  EXPECT_EQ(pop.view.lock(), page->schoolLayout()->tiles.at(5)->icon);
+  EXPECT_DOUBLE_EQ(pop.params.at("bounciness"), 20);
+  EXPECT_DOUBLE_EQ(pop.params.at("velocity0"), 3);
   tapTile(*page, 102008);
   advance(0.3);
   tapTile(*page, 102008);
