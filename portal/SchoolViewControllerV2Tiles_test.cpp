@@ -18,6 +18,7 @@
 #include "platform/config/Config.h"
 #include "platform/device/Device.h"
 #include "platform/http/HttpTransport.h"
+#include "platform/sandbox/Sandbox.h"
 #include "platform/services/TutoringKit.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Control.h"
@@ -366,9 +367,9 @@ TEST_F(TilesTest, TheTimetableFetchesTheClassesEveryTimeAndOpensEvenWithout) {
 }
 
 TEST_F(TilesTest, TheAlbumOpensOneClassDirectlyAndKeepsSeveralInMemory) {
-  const auto file = LoginedUser::saveLoginedUserToFile(*logIn({"王芳", peer::kWangId, "2", {}}));
-  ASSERT_TRUE(file);
-  const std::string stored = LoginedUser::getLoginedUserFromFile()->accountId.value_or("");
+  ASSERT_TRUE(LoginedUser::saveLoginedUserToFile(*logIn({"王芳", peer::kWangId, "2", {}})));
+  const auto fileBefore = platform::readFile(LoginedUser::recordFile());
+  ASSERT_TRUE(fileBefore);
   auto page = openHome();
   EXPECT_EQ(outcome(*page, 105008),
             "ClassChooseViewController [30101 三年级(1)班,30102 三年级(2)班]");
@@ -378,8 +379,7 @@ TEST_F(TilesTest, TheAlbumOpensOneClassDirectlyAndKeepsSeveralInMemory) {
             "ClassChooseViewController [30101 三年级(1)班,30102 三年级(2)班]");
   EXPECT_EQ(http().requestCount(kTilesClassesPath), 1u);
   EXPECT_EQ(LoginedUser::getLoginedUser()->chargeClass.size(), 2u);
-  EXPECT_TRUE(LoginedUser::getLoginedUserFromFile()->chargeClass.empty());
-  EXPECT_EQ(LoginedUser::getLoginedUserFromFile()->accountId.value_or(""), stored);
+  EXPECT_EQ(platform::readFile(LoginedUser::recordFile()), fileBefore);  // memory only
 
   // One class: its album at once.
   logIn({"王芳", peer::kWangId, "2", {}});
