@@ -267,8 +267,26 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "anchored at the tapped row: yes",
       "invitation template asked at the peer: type 2",
       "after a successful share: 分享成功",
+      "== home page tiles (王芳, class-charge teacher) ==",
+      "tap 发作业 (101002) -> SendHomeworkController \"发家庭作业\"",
+      "tap 班级相册 (105008) -> ClassChooseViewController \"选择班级\" (classes: "
+      "三年级(1)班、三年级(2)班)",
+      "tap 发通知 (101001) -> MessageEditViewController \"发班级通知\" (type 2, message type 0)",
+      "tap 课程表 (101010) -> CourseTableViewController \"课程表\" (teacher; classes: "
+      "三年级(1)班、三年级(2)班)",
+      "tap 人人分享 (105007) -> ContactViewController \"邀请\" (show type 4)",
+      "== home page tiles (张伟, parent) ==",
+      "tap 老师说 (104006) -> TeacherSay4Parent \"老师说\"",
+      "tap 班级相册 (105008) -> ClassAlbumRootController (三年级(1)班)",
+      "tap 课程表 (101010) -> CourseTableViewController \"课程表\" (family)",
+      "tap 拍照搜题 (106011) -> tutoring kit: photo question search over the home page",
   };
   for (const auto& line : lines) EXPECT_TRUE(r.has(line)) << line << "\n--- output:\n" << r.out;
+  // The points mall opens on the peer's portal (its port changes), its ticket masked.
+  EXPECT_NE(
+      r.out.find("tap 积分商城 (106012) -> BrowserControllerV2 \"加载中...\" http://127.0.0.1:"),
+      std::string::npos);
+  EXPECT_NE(r.out.find("/qmr/jfmall/index.htm?token=***\n"), std::string::npos);
   EXPECT_EQ(r.out.find("failed"), std::string::npos) << r.out;
   // The run folder is removed, and the user's home is never touched.
   EXPECT_TRUE(fs::is_empty(sandbox()));

@@ -119,6 +119,20 @@ class SchoolViewControllerV2 : public BaseViewController,
   void moduleClickNotlogined(const std::shared_ptr<ui::Control>& tile);
   void moduleClickTools(const std::shared_ptr<ui::Control>& tile);
   void moduleClickTools4(const std::shared_ptr<ui::Control>& tile);
+  void enterSchedule(const std::shared_ptr<ui::NavigationController>& nav);
+  void enterClassAlbum();
+  void clickPzdy();
+  void clickLLQ();
+  void clickJfsc();
+  // A fresh portal ticket for the logged-in user, the page busy until it comes: `open` gets it;
+  // a refusal toasts "获取token失败！" over the page.
+  void withTicket(
+      std::function<void(SchoolViewControllerV2& page, const std::string& ticket)> open);
+  static constexpr const char* kNotFormalText = "您还不是青萝学正式用户，暂不提供该功能！";
+  static constexpr const char* kSubscribersOnlyText = "此功能仅针对订购用户开放！";
+  static constexpr const char* kClassesFailedText = "获取班级信息失败！";
+  // Configuration: whether the type-an-address page may open at all (off by default).
+  static constexpr const char* kTypeAddressPageKey = "typeAddressPage";
   // --- column blocks -------------------------------------------------------------------------
   void jrgzLayout();
   void initTbyxLayout();

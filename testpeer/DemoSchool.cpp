@@ -159,6 +159,7 @@ void DemoSchool::install(HttpServer& app) const {
     for (const auto& c : *list) pageRoute(c.value("linkUrl", ""), c.value("title", ""));
   }
   pageRoute("/partner/index.html", "合作伙伴");
+  pageRoute("/qmr/jfmall/index.htm", "积分商城");
 
   auto file = [&app](const std::string& path, const std::string& name, const std::string& type) {
     app.serveFile(path, dataFile(name), type);
