@@ -236,6 +236,13 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "page title: 合作伙伴",
       "usage records: 1 added, 1 closed, record u1",
       "stack after eduapp: WelcomeViewController MainControllerV2 LoginViewController",
+      "== 收件箱－同事留言 (colleague inbox) ==",
+      "inbox rows: 10, first: 李强 | 下午三点教研组开会。",
+      "== 详细信息 (colleague message) ==",
+      "发件人：李强 | 类型：留言 | read flag at the peer: yes",
+      "inbox rows after the second page: 13",
+      "== 发件箱－同事留言 (colleague outbox) ==",
+      "outbox first row: 李强 | 年级组 聚餐 改 周日。",
   };
   for (const auto& line : lines) EXPECT_TRUE(r.has(line)) << line << "\n--- output:\n" << r.out;
   EXPECT_EQ(r.out.find("failed"), std::string::npos) << r.out;
