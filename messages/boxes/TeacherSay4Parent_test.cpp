@@ -137,8 +137,9 @@ TEST_F(TeacherSay4ParentTest, OpensOnTheParentsWeekSignedByThePeer) {
   EXPECT_EQ(table(hub)->separatorStyle, ui::TableView::SeparatorStyle::SingleLine);
   EXPECT_EQ(table(hub)->separatorInset.left, 74);
   nav->pop(false);
-  EXPECT_EQ(test::pageEventsBesidesHome(), (std::vector<platform::Analytics::PageEvent>{
-                                               {true, "老师说－家长"}, {false, "老师说－家长"}}));
+  EXPECT_EQ(test::pageEventsBesidesHome(),
+            (std::vector<platform::Analytics::PageEvent>{{true, "老师说－家长"},
+                                                         {false, "老师说－家长"}}));
 }
 
 TEST_F(TeacherSay4ParentTest, DaysBecomeGapFreeSectionsAndBadRepliesKeepWhatShows) {
