@@ -35,6 +35,13 @@ bool loaded(const std::shared_ptr<PagedMessageList>& list) {
   return waitFor([&] { return list->messageArray() && !list->loading(); }, kStepLimit);
 }
 
+// What the app's outermost screen presents (details are presented over the whole app).
+std::shared_ptr<ui::NavigationController> presentedNav() {
+  ui::ViewController::Ptr top = AppDelegate::getNavController();
+  while (auto p = top->parentViewController()) top = p;
+  return std::dynamic_pointer_cast<ui::NavigationController>(top->presentedViewController());
+}
+
 std::shared_ptr<MessageCell> rowCell(const std::shared_ptr<PagedMessageList>& list, int row) {
   return std::dynamic_pointer_cast<MessageCell>(list->layout()->msgTableView->cellForRow({0, row}));
 }
@@ -54,8 +61,7 @@ bool run(peer::Peer& service, std::ostream& out) {
   out << "\n(opens the newest message)\n";
   const std::string id = inbox->messageArray()->front()->messageId;
   ui::driver::selectRow(inbox->layout()->msgTableView, {0, 0});
-  auto presented =
-      std::dynamic_pointer_cast<ui::NavigationController>(nav->presentedViewController());
+  auto presented = presentedNav();
   auto detail =
       presented ? std::dynamic_pointer_cast<MessageViewController>(presented->topViewController())
                 : nullptr;
