@@ -123,7 +123,7 @@ void MessageViewController::replyMessage() {
   }
   replying_ = true;
   // The text travels exactly as typed: every value is encoded on its own, so "&", "=", "+" and
-  // "#" stay part of it, and the signature covers the raw values.
+  // "#" stay in the text, and the signature covers the raw values.
   const std::string url =
       TavuApiHttpUrlString::signedUrl(kReplyPath, {{"accountId", *account},
                                                    {"messageId", message->messageId},
