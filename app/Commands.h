@@ -65,4 +65,5 @@ int demoHomeBlocks(peer::Peer& service, std::ostream& out);
 bool logInDemoAccount(peer::Peer& service, const std::string& accountId, const std::string& step,
                       std::ostream& out);
 int demoTiles(peer::Peer& service, std::ostream& out);
+int demoColleagueMessages(peer::Peer& service, std::ostream& out);
 }  // namespace ql::app

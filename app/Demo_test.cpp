@@ -280,6 +280,13 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "tap 班级相册 (105008) -> ClassAlbumRootController (三年级(1)班)",
       "tap 课程表 (101010) -> CourseTableViewController \"课程表\" (family)",
       "tap 拍照搜题 (106011) -> tutoring kit: photo question search over the home page",
+      "== 收件箱－同事留言 (colleague inbox) ==",
+      "inbox rows: 10, first: 李强 | 下午三点教研组开会。",
+      "== 详细信息 (colleague message) ==",
+      "发件人：李强 | 类型：留言 | read flag at the peer: yes",
+      "inbox rows after the second page: 13",
+      "== 发件箱－同事留言 (colleague outbox) ==",
+      "outbox first row: 李强 | 年级组 聚餐 改 周日。",
   };
   for (const auto& line : lines) EXPECT_TRUE(r.has(line)) << line << "\n--- output:\n" << r.out;
   // The points mall opens on the peer's portal (its port changes), its ticket masked.
