@@ -25,6 +25,7 @@
 #include "testpeer/VideoRoutes.h"
 #include "testpeer/TeacherBoxRoutes.h"
 #include "testpeer/HomePageRoutes.h"
+#include "testpeer/StudyRoutes.h"
 
 namespace ql::peer {
 namespace {
@@ -195,6 +196,7 @@ void DemoSchool::install(HttpServer& app) const {
   installHomeworkRoutes(app, *this);
   installTeacherBoxRoutes(app, *this);
   installHomePageRoutes(app);
+  installStudyRoutes(app, *this);
 }
 
 void DemoSchool::installCollector(HttpServer& collector) {
