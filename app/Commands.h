@@ -54,4 +54,5 @@ int demoWebPages(peer::Peer& service, std::ostream& out);
 // Records the first-login notice as seen for every demo account, so it stands in no step's way.
 void markFirstLoginNoticesSeen(peer::Peer& service);
 int demoContacts(peer::Peer& service, std::ostream& out);
+int demoStudyPage(peer::Peer& service, std::ostream& out);
 }  // namespace ql::app

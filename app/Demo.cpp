@@ -83,6 +83,7 @@ int runDemo(const std::vector<std::string>&) {
       if (status == 0) status = demoHomePages(service, std::cout);
       if (status == 0) status = demoContacts(service, std::cout);
       if (status == 0) status = demoWebPages(service, std::cout);
+      if (status == 0) status = demoStudyPage(service, std::cout);
       ObjectStore::shared().close();
     }
   }

@@ -236,6 +236,11 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "page title: 合作伙伴",
       "usage records: 1 added, 1 closed, record u1",
       "stack after eduapp: WelcomeViewController MainControllerV2 LoginViewController",
+      "== study page ==",
+      "partner 3: 同步学堂 (page)",
+      "partner 4: 有声书苑 (app)",
+      "product grid: 220 high",
+      "opened 同步学堂: 同步学堂, 1 ticket request, ticket appended",
   };
   for (const auto& line : lines) EXPECT_TRUE(r.has(line)) << line << "\n--- output:\n" << r.out;
   EXPECT_EQ(r.out.find("failed"), std::string::npos) << r.out;

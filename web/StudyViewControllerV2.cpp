@@ -155,13 +155,16 @@ void StudyViewControllerV2::applyPartnerList(bool ok, const std::optional<Json>&
   sortByOrder(items);
   ColumnDao::removeColumnItemByTypes({kPartnerType});
   BaseDao::commit();
-  ColumnDao::addColumnItemBatch2(items);
+  // The click counts update the stored rows, so they are asked for once the rows are saved.
+  std::weak_ptr<StudyViewControllerV2> weak = self<StudyViewControllerV2>();
+  ColumnDao::addColumnItemBatch2(items, [weak](bool saved) {
+    if (auto page = weak.lock(); page && saved) page->refreshAppList(true);
+  });
   if (refresh) {
     appList_ = items;
     appTable->reloadData();
     resetViewHeight();
   }
-  refreshAppList(true);
 }
 
 void StudyViewControllerV2::refreshAppList(bool withCounts) {
@@ -217,7 +220,7 @@ double StudyViewControllerV2::getTableHeight() {
 
 double StudyViewControllerV2::contentHeight() {
   const double screenHeight = ui::Screen::bounds().height();
-  return std::max(getTableHeight() + kBannerBlockHeight + 10 + kTabBarHeight,
+  return std::max(getTableHeight() + kRowHeight + kTabBarHeight,
                   screenHeight - kNavigationHeight - kTabBarHeight) +
          gridHeight_;
 }
@@ -225,6 +228,8 @@ double StudyViewControllerV2::contentHeight() {
 void StudyViewControllerV2::resetViewHeight() {
   if (!appTable) return;
   StyleUtil::setViewHeight(appTable, getTableHeight());
+  // The grid stays right below the list, whichever of their replies came first.
+  if (qlxApp) StyleUtil::setViewTop(qlxApp, getTableHeight() + kRowHeight);
   containerView->setContentSize({ui::Screen::bounds().width(), contentHeight()});
 }
 

@@ -7,6 +7,7 @@
 #include "platform/config/Config.h"
 #include "platform/services/ImageCache.h"
 #include "platform/settings/Settings.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/web/ReadingEvaluation.h"
 #include "portal/ColumnTask.h"
@@ -242,6 +243,29 @@ TEST_F(StudyPageTest, NativeAppsInstallLinksTrustNoticeAndTickets) {
   EXPECT_EQ(http().lastRequest("/extend/addExCpUsage.htm")->param("cpId"), "cp02");
 }
 
+TEST_F(StudyPageTest, OnlyHttpsInstallLinksReachTheOpener) {
+  struct Case {
+    const char* link;
+    bool safe;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"https://install.example/app", true},
+           {"HTTPS://install.example/app", true},
+           {"http://install.example/app", false},
+           {"itms-services://?action=download-manifest&url=https://a.example/m.plist", true},
+           {"itms-services://?action=download-manifest&url=https%3A%2F%2Fa.example%2Fm.plist",
+            true},
+           {"itms-services://?action=download-manifest&url=http://a.example/m.plist", false},
+           {"itms-services://?action=download-manifest&url=https:///m.plist", false},
+           {"javascript:alert(1)", false},
+           {"", false}}) {
+    SCOPED_TRACE(c.link);
+    EXPECT_EQ(PartnerLinks::isSafeInstallLink(c.link), c.safe);
+    EXPECT_EQ(PartnerLinks::openInstallLink(c.link), c.safe);
+  }
+  EXPECT_EQ(opened().size(), 4u);
+}
+
 TEST_F(StudyPageTest, TrustNoticeBeforeNineAndTheSecondPartnerWithoutALogin) {
   platform::Device::current().systemVersion = "8.4";
   application->installScheme("qlaudiobook");
@@ -329,6 +353,12 @@ TEST_F(StudyPageTest, TeacherAndParentGrids) {
     const double gap = (ui::Screen::bounds().width() - 4 * 54) / 5;
     auto first = page->qlxApp->viewWithTag(3);
     EXPECT_EQ(first->frame(), (ui::Rect{gap + (c.icons == 4 ? 1 : 3) * (54 + gap), 39, 54, 54}));
+    for (const auto& v : page->qlxApp->subviews()) {
+      auto name = std::dynamic_pointer_cast<ui::Label>(v);
+      if (name && name->text != StudyViewControllerV2::kGridTitle) {
+        EXPECT_EQ(name->font.size, 12);
+      }
+    }
     EXPECT_EQ(page->qlxAppIds().at("考点精讲"), "9002");    // the brand prefix dropped
     EXPECT_EQ(page->qilxLogoUrls().count("在线作业"), 0u);  // a null logo
     nav->pop(false);

@@ -58,6 +58,8 @@ TEST_F(IntroPageTest, ProductTableTextsPicturesAndButton) {
     EXPECT_EQ(page->imageStrip->subviews().size(), c.pictures);
     if (c.pictures) {
       EXPECT_EQ(page->introImgs.front(), c.firstPicture);
+      auto last = std::dynamic_pointer_cast<ui::ImageView>(page->imageStrip->subviews().back());
+      EXPECT_TRUE(last && last->image());  // our own placeholder pictures, with or without ".jpg"
       EXPECT_EQ(page->imageStrip->subviews()[1]->frame(), (ui::Rect{140, 0, 127, 200}));
     }
     EXPECT_EQ(static_cast<bool>(page->tryButton), c.button);
