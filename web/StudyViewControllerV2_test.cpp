@@ -109,6 +109,13 @@ TEST_F(StudyPageTest, StoredRowsShowWithoutABuildRequestAndBadRepliesKeepThem) {
   }
   EXPECT_EQ(names(), (std::vector<std::string>{"甲", "乙"}));
   EXPECT_EQ(ColumnDao::findColumnType2Columns({"1415"})["1415"].size(), 2u);
+  // A good list replaces the stored rows: exactly the new ones remain.
+  page->getAppListFromServer(true);
+  drainAll();
+  EXPECT_EQ(names().size(), 8u);
+  ASSERT_TRUE(
+      runUntil([] { return ColumnDao::findColumnType2Columns({"1415"})["1415"].size() == 8; }));
+  EXPECT_FALSE(ColumnDao::findColumnById(std::string("s1")));
 }
 
 TEST_F(StudyPageTest, ClickCountsReachTheTableAFifthOfASecondLater) {
