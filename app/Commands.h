@@ -66,4 +66,5 @@ bool logInDemoAccount(peer::Peer& service, const std::string& accountId, const s
                       std::ostream& out);
 int demoTiles(peer::Peer& service, std::ostream& out);
 int demoColleagueMessages(peer::Peer& service, std::ostream& out);
+int demoStudyPage(peer::Peer& service, std::ostream& out);
 }  // namespace ql::app

@@ -287,6 +287,11 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "inbox rows after the second page: 13",
       "== 发件箱－同事留言 (colleague outbox) ==",
       "outbox first row: 李强 | 年级组 聚餐 改 周日。",
+      "== study page ==",
+      "partner 3: 同步学堂 (page)",
+      "partner 4: 有声书苑 (app)",
+      "product grid: 220 high",
+      "opened 同步学堂: 同步学堂, 1 ticket request, ticket appended",
   };
   for (const auto& line : lines) EXPECT_TRUE(r.has(line)) << line << "\n--- output:\n" << r.out;
   // The points mall opens on the peer's portal (its port changes), its ticket masked.

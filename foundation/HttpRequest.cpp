@@ -21,7 +21,8 @@ using platform::HttpErrorKind;
 namespace {
 
 // Secrets, and the personal values the business-hall activation and the order form send (a
-// minor's name, a parent's name and phone), are kept out of the request log.
+// minor's name, a parent's name and phone), are kept out of the request log. "extend" is the
+// education cloud's login assertion.
 constexpr std::array<const char*, 13> kSecretKeys = {
     "password",   "newPassword", "loginPassword", "auth",       "securyKey", "token", "ticket",
     "verifyCode", "inviteCode",  "studentName",   "parentName", "phone",     "extend"};

@@ -29,6 +29,7 @@
 #include "testpeer/CampusRoutes.h"
 #include "testpeer/ShareRoutes.h"
 #include "testpeer/HomeBlockRoutes.h"
+#include "testpeer/StudyRoutes.h"
 
 namespace ql::peer {
 namespace {
@@ -204,6 +205,7 @@ void DemoSchool::install(HttpServer& app) const {
   installCampusRoutes(app);
   installShareRoutes(app);
   installHomeBlockRoutes(app, *this);
+  installStudyRoutes(app, *this);
 }
 
 void DemoSchool::installCollector(HttpServer& collector) {
