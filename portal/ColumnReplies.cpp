@@ -94,6 +94,9 @@ ColumnItem ColumnReplies::partner(const Json& element) {
   item.clickedCount = integer(element, "clickCount");
   item.detailIntro = text(element, "description");
   item.cpType = integer(element, "cpType");
+  // The study tab's type code and section name; the older study page ignores both.
+  item.channerPlace = integer(element, "thirdPartType");
+  item.nickname = text(element, "typeName");
   if (auto module = text(element, "moudleId")) item.moduleId = module;  // spelled so on the wire
   item.thirdPartUrl = text(element, "pageUrl");
   if (item.cpType == 1) {

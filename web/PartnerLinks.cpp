@@ -106,10 +106,14 @@ bool PartnerLinks::openInstallLink(const std::string& link) {
 }
 
 void PartnerLinks::openReadingEvaluationPage(const std::shared_ptr<ui::NavigationController>& nav,
-                                             const std::string& url) {
+                                             const std::string& url,
+                                             const std::optional<std::string>& cpId,
+                                             const std::optional<std::string>& appPage) {
   if (!nav) return;
   auto browser = std::make_shared<BrowserControllerV2>();
   browser->url = url;
+  browser->cpId = cpId;
+  browser->appPage = appPage;
   browser->onViewLoaded([](BrowserControllerV2& b) {
     if (auto view = b.webView()) b.keepAlive(ui::ReadingEvaluationEngine::attach(*view));
   });

@@ -47,9 +47,12 @@ class PartnerLinks {
   static bool openInstallLink(const std::string& link);
 
   // A modern browser on `url` with the reading-evaluation engine attached to its web view once
-  // that view exists (the engine lives as long as the browser), pushed animated.
+  // that view exists (the engine lives as long as the browser), pushed animated; with a partner
+  // id and page tag when given (the browser then reports the usage time itself).
   static void openReadingEvaluationPage(const std::shared_ptr<ui::NavigationController>& nav,
-                                        const std::string& url);
+                                        const std::string& url,
+                                        const std::optional<std::string>& cpId = std::nullopt,
+                                        const std::optional<std::string>& appPage = std::nullopt);
 
   // A token as one query component: every character but the RFC 3986 unreserved ones escaped.
   static std::string componentEncoded(const std::string& text);
