@@ -292,6 +292,12 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "partner 4: 有声书苑 (app)",
       "product grid: 220 high",
       "opened 同步学堂: 同步学堂, 1 ticket request, ticket appended",
+      "== 学习 (study tab) ==",
+      "section 同步学习: 同步学堂 [同步讲练] 口语评测 [英语口语]",
+      "section 应用推荐: 有声书苑 [听书] 悦读伙伴 [悦读] 拍照搜题 [拍照答疑]",
+      "title: 同步学堂, partner cp11, page study",
+      "usage record: partner cp11",
+      "url opener: qlreading://***",
   };
   for (const auto& line : lines) EXPECT_TRUE(r.has(line)) << line << "\n--- output:\n" << r.out;
   // The points mall opens on the peer's portal (its port changes), its ticket masked.
@@ -299,6 +305,7 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       r.out.find("tap 积分商城 (106012) -> BrowserControllerV2 \"加载中...\" http://127.0.0.1:"),
       std::string::npos);
   EXPECT_NE(r.out.find("/qmr/jfmall/index.htm?token=***\n"), std::string::npos);
+  EXPECT_NE(r.out.find("/qmr/partner/learn.html?token=***\n"), std::string::npos);
   EXPECT_EQ(r.out.find("failed"), std::string::npos) << r.out;
   // The run folder is removed, and the user's home is never touched.
   EXPECT_TRUE(fs::is_empty(sandbox()));
