@@ -43,13 +43,13 @@ void PartnerOpener::localAppClick(const std::string& scheme, const std::string& 
     return;
   }
   auto& settings = platform::Settings::standard();
+  const bool audioBook = policy_.trustBySchemeMark
+                             ? contains(scheme, partners_.audioBookSchemeWord)
+                             : !name.empty() && name == partners_.audioBookTitle;
   // The flag is kept under the scheme text itself, for every later run and account.
-  if (!settings.boolValue(scheme) && !name.empty() && name == partners_.audioBookTitle) {
+  if (!settings.boolValue(scheme) && audioBook) {
     settings.setBool(scheme, true);
-    const bool newer = platform::Device::current().systemVersionNumber() >= 9.0;
-    ui::AlertView::make("", newer ? kTrustHintNew : kTrustHintOld, nullptr, std::string("确定"))
-        ->show();
-    return;
+    return showTrustHint(scheme, name, cpId);
   }
   if (host->partnerLogin()) return viewDetailPage(name, scheme, true, cpId);
   if (scheme == partners_.secondPartnerSchemeUrl) {
@@ -59,11 +59,46 @@ void PartnerOpener::localAppClick(const std::string& scheme, const std::string& 
   }
 }
 
+namespace {
+
+// The hint's only button: goes on with the opening it interrupted.
+class TrustAnswer : public ui::AlertViewDelegate {
+ public:
+  explicit TrustAnswer(std::function<void()> next) : next_(std::move(next)) {}
+  void alertViewClickedButton(ui::AlertView&, int) override {
+    if (next_) next_();
+  }
+
+ private:
+  std::function<void()> next_;
+};
+
+}  // namespace
+
+void PartnerOpener::showTrustHint(const std::string& scheme, const std::string& name,
+                                  const std::optional<std::string>& cpId) {
+  const bool newer = platform::Device::current().systemVersionNumber() >= 9.0;
+  trustAnswer_.reset();
+  if (policy_.trustHintContinues) {
+    trustAnswer_ = std::make_shared<TrustAnswer>([this, scheme, name, cpId] {
+      auto host = host_.lock();
+      if (!host) return;
+      if (host->partnerLogin()) return viewDetailPage(name, scheme, true, cpId);
+      platform::Application::shared().openURL(scheme);
+    });
+  }
+  ui::AlertView::make("", newer ? kTrustHintNew : kTrustHintOld, trustAnswer_, std::string("确定"))
+      ->show();
+}
+
 void PartnerOpener::viewDetailPage(const std::string& name, const std::string& address,
                                    bool isNative, const std::optional<std::string>& cpId) {
   auto host = host_.lock();
-  if (!host || host->partnerBusy()) return;
-  host->setPartnerBusy(true);
+  if (!host) return;
+  if (policy_.guardBusy) {
+    if (host->partnerBusy()) return;
+    host->setPartnerBusy(true);
+  }
   auto user = host->partnerLogin();
   if (!user) {
     host->setPartnerBusy(false);

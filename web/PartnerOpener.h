@@ -19,7 +19,8 @@ namespace ql {
 
 namespace ui {
 class ViewController;
-}
+class AlertViewDelegate;
+}  // namespace ui
 
 // The screen a partner is opened from: its busy flag, who counts as logged in there, and the
 // screen itself (its navigation stack, the tutoring kit's host, toasts).
@@ -45,6 +46,12 @@ struct PartnerPolicy {
   bool visitorOpensPage = false;
   // A refused or failed ticket shows the reply's "message", else this text; none: nothing shown.
   std::optional<std::string> failureText;
+  // The page opening checks and sets the busy flag itself (else its caller already set it).
+  bool guardBusy = true;
+  // The audiobook partner's trust hint is chosen by the scheme mark (else by the name), and its
+  // button goes on opening the partner (else it only closes the hint).
+  bool trustBySchemeMark = false;
+  bool trustHintContinues = false;
 };
 
 class PartnerOpener {
@@ -75,9 +82,14 @@ class PartnerOpener {
   void openPage(const std::string& name, const std::string& address,
                 const std::optional<std::string>& cpId) const;
 
+  void showTrustHint(const std::string& scheme, const std::string& name,
+                     const std::optional<std::string>& cpId);
+
   std::weak_ptr<PartnerHost> host_;
   PartnerPolicy policy_;
   PartnerConstants partners_;
+  // The hint's button answer, kept while the hint may show.
+  std::shared_ptr<ui::AlertViewDelegate> trustAnswer_;
 };
 
 }  // namespace ql

@@ -67,6 +67,11 @@ class StudyViewControllerV2 : public BaseViewController,
   void viewDetailPage(const std::string& title, const Text& urlStr, bool isNative,
                       const Text& cpId);
   void alertViewClickedButton(ui::AlertView&, int index) override;
+  // The rows' host: this page's busy flag, the current login, this page.
+  bool partnerBusy() const override { return isLoading; }
+  void setPartnerBusy(bool busy) override { isLoading = busy; }
+  std::shared_ptr<LoginedUser> partnerLogin() override;
+  std::shared_ptr<ui::ViewController> partnerScreen() override;
 
   // The product grid.
   void getQLXAppData();

@@ -34,6 +34,14 @@ ui::View::Ptr viewOf(ui::View& view) {
 
 }  // namespace
 
+std::shared_ptr<LoginedUser> StudyViewControllerV2::partnerLogin() {
+  return PartnerLinks::usableLogin();
+}
+
+std::shared_ptr<ui::ViewController> StudyViewControllerV2::partnerScreen() {
+  return self<StudyViewControllerV2>();
+}
+
 void StudyViewControllerV2::tyBtnClick(ui::Button& sender) {
   if (isLoading) return;
   auto cell = AppInfoCell::holding(sender);

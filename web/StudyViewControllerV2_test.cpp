@@ -51,7 +51,7 @@ class StudyPageTest : public test::StudyFixture {
   void tryRow(const std::string& name) {
     auto c = cell(name);
     ASSERT_TRUE(c);
-    c->tyButton->sendActions(ui::ControlEvent::TouchUpInside);
+    c->tyBtn->sendActions(ui::ControlEvent::TouchUpInside);
     finishAnimations();
     drainAll();
     finishAnimations();
@@ -295,6 +295,7 @@ TEST_F(StudyPageTest, PhotoSearchReadingEvaluationAndTheBanners) {
   tryRow("拍照搜题");
   ASSERT_EQ(DudOzUtils::calls().size(), 1u);
   EXPECT_EQ(DudOzUtils::calls()[0].operation, "clickPzst");
+  const size_t launcherTickets = tickets();  // the tutoring launcher asks for its own
 
   tryRow("口语评测");
   auto browser = std::dynamic_pointer_cast<BrowserControllerV2>(top());
@@ -306,7 +307,7 @@ TEST_F(StudyPageTest, PhotoSearchReadingEvaluationAndTheBanners) {
   tryRow("口语评测");
   EXPECT_EQ(lastToastText(), StudyViewControllerV2::kOldSystemText);
   EXPECT_EQ(lastToastSeconds(), 3.0);
-  EXPECT_EQ(tickets(), 0u);
+  EXPECT_EQ(tickets(), launcherTickets);
 
   // The banners: the photo search, then the classroom page with a ticket.
   page->pImageViewTap(page->bannerStrip->viewWithTag(0));
