@@ -87,7 +87,9 @@ void PartnerOpener::showTrustHint(const std::string& scheme, const std::string& 
       platform::Application::shared().openURL(scheme);
     });
   }
-  ui::AlertView::make("", newer ? kTrustHintNew : kTrustHintOld, trustAnswer_, std::string("确定"))
+  std::shared_ptr<ui::AlertViewDelegate> answer =
+      trustAnswer_ ? trustAnswer_ : policy_.trustDelegate.lock();
+  ui::AlertView::make("", newer ? kTrustHintNew : kTrustHintOld, answer, std::string("确定"))
       ->show();
 }
 
@@ -132,7 +134,7 @@ void PartnerOpener::openReadingEvaluation(const std::string& address,
     Toast::makeText(screen->view(), kOldSystemText, ToastDurationLong, ToastPositionMiddle);
     return;
   }
-  if (policy_.tagPages) {
+  if (policy_.tagPages && policy_.tagReadingPage) {
     PartnerLinks::openReadingEvaluationPage(screen->navigationController(), address, cpId,
                                             policy_.appPage);
   } else {

@@ -52,6 +52,10 @@ struct PartnerPolicy {
   // button goes on opening the partner (else it only closes the hint).
   bool trustBySchemeMark = false;
   bool trustHintContinues = false;
+  // The reading-evaluation page carries the partner id and page tag.
+  bool tagReadingPage = true;
+  // Told when the hint's button is pressed (when the hint does not go on by itself).
+  std::weak_ptr<ui::AlertViewDelegate> trustDelegate;
 };
 
 class PartnerOpener {

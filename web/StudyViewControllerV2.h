@@ -113,8 +113,7 @@ class StudyViewControllerV2 : public BaseViewController,
  private:
   void applyPartnerList(bool ok, const std::optional<Json>& reply, bool refresh);
   void openRow(size_t row);
-  void openWithTicket(const std::string& title, const std::string& address, bool isNative,
-                      const Text& cpId);
+  PartnerOpener& opener();
   void loadLogo(const std::shared_ptr<ui::ImageView>& view, const std::string& address);
   void rebuildGrid();
   double contentHeight();
@@ -123,6 +122,7 @@ class StudyViewControllerV2 : public BaseViewController,
   std::vector<std::string> hotappArray_;
   std::map<std::string, std::string> qlxAppIds_, qilxLogoUrls_;
   PartnerConstants partners_;
+  std::optional<PartnerOpener> opener_;
   double gridHeight_ = 0;
   bool hasAppeared_ = false;
 };
