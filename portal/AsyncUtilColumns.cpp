@@ -179,15 +179,7 @@ void AsyncUtil::updateColumnList(const std::vector<std::string>& types) {
 // --- job 6: click counts -----------------------------------------------------------------------
 
 void AsyncUtil::performClickCountAction() {
-  std::make_shared<ColumnTask>()->getClickedCount(
-      Json::array({"1422", "1412"}), [](bool ok, std::optional<Json> reply) {
-        if (!ServerReply::accepted(ok, reply)) return;
-        auto elements = ColumnReplies::objects(*reply, "result");
-        if (!elements) return;
-        std::vector<ColumnItem> counts;
-        for (const Json* element : *elements) counts.push_back(ColumnReplies::clickCount(*element));
-        ColumnDao::updateClickedCountBatch(counts);
-      });
+  std::make_shared<ColumnTask>()->updateStoredClickCounts(Json::array({"1422", "1412"}));
 }
 
 }  // namespace ql

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "foundation/KeyUtils.h"
+#include "foundation/ServerReply.h"
 #include "foundation/StringUtils.h"
 #include "foundation/TavuApiHttpUrlString.h"
 #include "foundation/Utf16.h"
@@ -11,6 +12,7 @@
 #include "platform/config/Config.h"
 #include "platform/loop/MainLoop.h"
 #include "portal/ColumnReplies.h"
+#include "store/ColumnDao.h"
 #include "store/LoginedUser.h"
 
 namespace ql {
@@ -91,6 +93,18 @@ void ColumnTask::getLastestPublishTime(const Json& types, Callback callback) {
 
 void ColumnTask::getClickedCount(const Json& types, Callback callback) {
   postAddress(kClickedCountPath, {{"columnTypesStr", typesText(types)}}, std::move(callback));
+}
+
+void ColumnTask::updateStoredClickCounts(const Json& types, std::function<void()> stored) {
+  getClickedCount(types, [stored = std::move(stored)](bool ok, std::optional<Json> reply) {
+    if (!ServerReply::accepted(ok, reply)) return;
+    auto elements = ColumnReplies::objects(*reply, "result");
+    if (!elements) return;
+    std::vector<ColumnItem> counts;
+    for (const Json* element : *elements) counts.push_back(ColumnReplies::clickCount(*element));
+    ColumnDao::updateClickedCountBatch(counts);
+    if (stored) stored();
+  });
 }
 
 void ColumnTask::addClickedCount(const Text& columnId) {

@@ -10,6 +10,7 @@
 // signed form requests is the server's checksum over the parameters, not an authentication: it
 // is only as safe as the transport (https, with TLS verification on).
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -29,6 +30,9 @@ class ColumnTask : public BaseTask {
   void getColumnList1414(int pageSize, uint64_t pageIndex, Callback callback);
   void getLastestPublishTime(const Json& types, Callback callback);
   void getClickedCount(const Json& types, Callback callback);
+  // Asks the click counts of `types` and writes them into the stored columns; `stored` runs
+  // after an accepted reply was written.
+  void updateStoredClickCounts(const Json& types, std::function<void()> stored = {});
   // Fire and forget, on the background pool; a blank id sends nothing.
   void addClickedCount(const Text& columnId);
   void getLbFeeServiceList(const Text& accountId, Callback callback);

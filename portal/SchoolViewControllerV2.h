@@ -42,6 +42,7 @@ class SchoolViewControllerV2 : public BaseViewController,
                                public ui::CustomAlertDialogDelegate,
                                public ui::AlertViewDelegate {
  public:
+  struct BlockLook;  // the look of a column block, known to the page's sources only
   static constexpr double kCarouselSeconds = 4.0;
   static constexpr double kTickerSeconds = 5.0;
   static constexpr double kCarouselHeight = 95;
@@ -244,6 +245,10 @@ class SchoolViewControllerV2 : public BaseViewController,
                             unsigned options = 0);
   // Column blocks: a new block view at its place in `root`, the previous one taken out first.
   std::shared_ptr<ui::View> placeBlock(std::shared_ptr<ui::View>& field, double top, double height);
+  // A titled block of one picture showing the newest column of `type`.
+  void pictureBlock(std::shared_ptr<ui::View>& field, const std::string& type, double top,
+                    double height, double pictureHeight, const BlockLook& look,
+                    void (SchoolViewControllerV2::*tap)(ui::GestureRecognizer&));
   // The login check of the column taps: false (and the login screen pushed) without a user.
   bool blockLoginCheck();
   void openBlockItem(const std::string& type, size_t index, const char* caption,

@@ -30,7 +30,18 @@
 #include "store/LoginedUser.h"
 
 namespace ql {
+
+// A block's caption, title colour, title icon and picture placeholder.
+struct SchoolViewControllerV2::BlockLook {
+  const char* caption;
+  const char* color;
+  const char* icon;
+  const char* placeholder;
+};
+
 namespace {
+
+using BlockLook = SchoolViewControllerV2::BlockLook;
 
 constexpr double kTitleHeight = 30, kTitleButtonWidth = 200, kMoreWidth = 75;
 constexpr double kJrgzTop = 238.5, kJrgzHeight = 88;
@@ -44,12 +55,6 @@ constexpr const char* kOpenUserText = "此功能仅针对订购用户开放！";
 constexpr const char* kIndexPage = "index";
 constexpr const char* kTopicListPage = "app/ztColumnList.htm";
 
-struct BlockLook {
-  const char* caption;
-  const char* color;
-  const char* icon;
-  const char* placeholder;
-};
 constexpr BlockLook kTbyx{"同步预习", "#fe7e00", "icon_ttf", "loading_tbyx"};
 constexpr BlockLook kStcs{"随堂测试", "#f61c4b", "icon_training-plan", "loading_banner"};
 constexpr BlockLook kFjyd{"分级阅读", "#0089de", "icon_news", "loading_fjyd"};
@@ -267,38 +272,33 @@ void SchoolViewControllerV2::initTbyxLayout() {
   }
 }
 
-void SchoolViewControllerV2::initStcsLayout() {
-  auto it = type2Colums_.find(typeStcs);
-  if (stcsView) stcsView->removeFromSuperview();
-  stcsView.reset();
+void SchoolViewControllerV2::pictureBlock(
+    std::shared_ptr<ui::View>& field, const std::string& type, double top, double height,
+    double pictureHeight, const BlockLook& look,
+    void (SchoolViewControllerV2::*tap)(ui::GestureRecognizer&)) {
+  auto it = type2Colums_.find(type);
+  if (field) field->removeFromSuperview();
+  field.reset();
   if (it == type2Colums_.end() || it->second.empty()) return;
   sortByPublishTimeNewestFirst(it->second);
-  auto block = placeBlock(stcsView, kStcsTop, kStcsHeight);
-  titleBar(block, kStcs, it->second);
-  auto picture =
-      tappable(std::make_shared<ui::ImageView>(
-                   ui::Rect{0, kTitleHeight + 4, ui::Screen::bounds().width(), kStcsPicture}),
-               self<SchoolViewControllerV2>(), &SchoolViewControllerV2::stcsImageViewTap, 0);
-  showPicture(picture, it->second.front().picUrl, kStcs.placeholder,
+  auto block = placeBlock(field, top, height);
+  titleBar(block, look, it->second);
+  auto picture = tappable(std::make_shared<ui::ImageView>(ui::Rect{
+                              0, kTitleHeight + 4, ui::Screen::bounds().width(), pictureHeight}),
+                          self<SchoolViewControllerV2>(), tap, 0);
+  showPicture(picture, it->second.front().picUrl, look.placeholder,
               &SchoolViewControllerV2::cachedPicture);
   block->addSubview(picture);
 }
 
+void SchoolViewControllerV2::initStcsLayout() {
+  pictureBlock(stcsView, typeStcs, kStcsTop, kStcsHeight, kStcsPicture, kStcs,
+               &SchoolViewControllerV2::stcsImageViewTap);
+}
+
 void SchoolViewControllerV2::fjydLayout() {
-  auto it = type2Colums_.find(typeFjyd);
-  if (fjydView) fjydView->removeFromSuperview();
-  fjydView.reset();
-  if (it == type2Colums_.end() || it->second.empty()) return;
-  sortByPublishTimeNewestFirst(it->second);
-  auto block = placeBlock(fjydView, kFjydTop, kFjydHeight);
-  titleBar(block, kFjyd, it->second);
-  auto picture =
-      tappable(std::make_shared<ui::ImageView>(
-                   ui::Rect{0, kTitleHeight + 4, ui::Screen::bounds().width(), kFjydPicture}),
-               self<SchoolViewControllerV2>(), &SchoolViewControllerV2::fjydImageViewTap, 0);
-  showPicture(picture, it->second.front().picUrl, kFjyd.placeholder,
-              &SchoolViewControllerV2::cachedPicture);
-  block->addSubview(picture);
+  pictureBlock(fjydView, typeFjyd, kFjydTop, kFjydHeight, kFjydPicture, kFjyd,
+               &SchoolViewControllerV2::fjydImageViewTap);
 }
 
 void SchoolViewControllerV2::zthdLayout() {

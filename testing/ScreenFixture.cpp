@@ -4,6 +4,7 @@
 #include <chrono>
 #include <set>
 
+#include "foundation/SimpleTask.h"
 #include "platform/config/Config.h"
 #include "portal/ColumnTask.h"
 #include "portal/SchoolViewControllerV2.h"
@@ -49,12 +50,15 @@ std::vector<platform::Analytics::PageEvent> pageEventsBesidesHome() {
 }
 
 std::vector<peer::Request> requestsBesidesHome(const peer::HttpServer& http) {
-  static const std::set<std::string> home = {
-      ColumnTask::kColumnsPath, "/column/getAppBannerAndInitPic.htm", "/act/getUnAuditCount.htm"};
+  static const std::set<std::string> home = {ColumnTask::kColumnsPath,
+                                             "/column/getAppBannerAndInitPic.htm",
+                                             "/act/getUnAuditCount.htm", SimpleTask::kPartnerChancePath};
   std::vector<peer::Request> out;
   for (auto& r : http.requests()) {
-    // The home page's banner, alert and advert pictures are column pictures.
-    const bool homePicture = r.method == "GET" && r.path.find("/columns/") != std::string::npos;
+    // The home page's banner, alert and advert pictures are column pictures; its blocks show
+    // pictures of the resource host.
+    const bool homePicture = r.method == "GET" && (r.path.find("/columns/") != std::string::npos ||
+                                                   r.path.rfind("/image/tavu2/", 0) == 0);
     if (!home.count(r.path) && !homePicture) out.push_back(std::move(r));
   }
   return out;

@@ -176,18 +176,11 @@ void StudyViewControllerV2::refreshAppList(bool withCounts) {
 
 void StudyViewControllerV2::updateClickCount() {
   std::weak_ptr<StudyViewControllerV2> weak = self<StudyViewControllerV2>();
-  std::make_shared<ColumnTask>()->getClickedCount(
-      Json::array({kPartnerType}), [weak](bool ok, std::optional<Json> reply) {
-        if (!ServerReply::accepted(ok, reply)) return;
-        auto elements = ColumnReplies::objects(*reply, "result");
-        if (!elements) return;
-        std::vector<ColumnItem> counts;
-        for (const Json* element : *elements) counts.push_back(ColumnReplies::clickCount(*element));
-        ColumnDao::updateClickedCountBatch(counts);
-        TavuAppUtils::delay([weak] {
-          if (auto page = weak.lock()) page->refreshAppList(false);
-        });
-      });
+  std::make_shared<ColumnTask>()->updateStoredClickCounts(Json::array({kPartnerType}), [weak] {
+    TavuAppUtils::delay([weak] {
+      if (auto page = weak.lock()) page->refreshAppList(false);
+    });
+  });
 }
 
 void StudyViewControllerV2::initDefaultApps() {

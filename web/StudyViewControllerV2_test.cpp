@@ -295,7 +295,10 @@ TEST_F(StudyPageTest, PhotoSearchReadingEvaluationAndTheBanners) {
   tryRow("拍照搜题");
   ASSERT_EQ(DudOzUtils::calls().size(), 1u);
   EXPECT_EQ(DudOzUtils::calls()[0].operation, "clickPzst");
-  const size_t launcherTickets = tickets();  // the tutoring launcher asks for its own
+  // The photo search asks for its own ticket; the reading-evaluation rows below ask for none.
+  drainAll();
+  const size_t photoSearchTickets = tickets();
+  EXPECT_EQ(photoSearchTickets, 1u);
 
   tryRow("口语评测");
   auto browser = std::dynamic_pointer_cast<BrowserControllerV2>(top());
@@ -307,7 +310,7 @@ TEST_F(StudyPageTest, PhotoSearchReadingEvaluationAndTheBanners) {
   tryRow("口语评测");
   EXPECT_EQ(lastToastText(), StudyViewControllerV2::kOldSystemText);
   EXPECT_EQ(lastToastSeconds(), 3.0);
-  EXPECT_EQ(tickets(), launcherTickets);
+  EXPECT_EQ(tickets(), photoSearchTickets);
 
   // The banners: the photo search, then the classroom page with a ticket.
   page->pImageViewTap(page->bannerStrip->viewWithTag(0));
