@@ -118,7 +118,7 @@ void StudyViewController::layoutAppListView() {
       card->addSubview(summary);
       holder->addSubview(card);
       // Each holder goes below the ones before it: a holder is 127 high but the next row
-      // starts 84 below, so one added on top would cover the lower part of the cards above
+      // starts 84 below, so one added on top would cover the bottom of the cards above
       // it and swallow their taps.
       containerView_->insertSubview(holder, 0);
     }
