@@ -9,6 +9,7 @@
 #include "platform/config/Config.h"
 #include "platform/device/Device.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/TestDriver.h"
 #include "platform/ui/TextMeasurer.h"
 #include "portal/ColumnTask.h"
 #include "store/LoginedUser.h"
@@ -173,6 +174,16 @@ TEST_F(AppInfoCellTest, OlderOpeningClassifiesByAddressAndSharesTheHostsBusyFlag
   open(row("other://open?t="));
   ASSERT_FALSE(opened().empty());
   EXPECT_EQ(opened().back().rfind("other://open?t=T20001-", 0), 0u);
+
+  // The audiobook partner by its scheme mark: the trust hint, whose button goes on to the ticket.
+  application->installScheme("qlaudiobook");
+  open(row("qlaudiobook://login?ticket="));
+  ASSERT_TRUE(ui::driver::topAlert());
+  EXPECT_EQ(ui::driver::topAlert()->message, PartnerOpener::kTrustHintNew);
+  ui::driver::pressAlert(0);
+  drainAll();
+  EXPECT_EQ(opened().back().rfind("qlaudiobook://login?ticket=T20001-", 0), 0u);
+  EXPECT_EQ(opened().back().substr(opened().back().size() - 2), ";1");
 
   // The login test is the current one: after a logout the page opens without a ticket.
   LoginedUser::logout();
