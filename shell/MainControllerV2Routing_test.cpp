@@ -226,6 +226,10 @@ TEST_F(RoutingTest, ActivityWorkLinksActOnlyForTheirUser) {
   EXPECT_EQ(editor->httpPre, "http://h/");
   EXPECT_EQ(editor->uuid, "w1");
   EXPECT_EQ(editor->content, "第一\n第二\nend");
+  // The link may name the record's account id as well.
+  nav->popTo(frame, false);
+  openLink("module=epEntry&userId=a1000000000000000000000000000001&canUseType=1");
+  EXPECT_EQ(pushed(), std::vector<std::string>{"EntryEditViewController"});
 }
 
 TEST_F(RoutingTest, ShareLinksDecodeAndPickTheirSheet) {
