@@ -59,4 +59,5 @@ int demoAddressList(peer::Peer& service, std::ostream& out);
 int demoCampusPages(peer::Peer& service, std::ostream& out);
 int demoSharing(peer::Peer& service, std::ostream& out);
 int demoHomeBlocks(peer::Peer& service, std::ostream& out);
+int demoWorksUpload(peer::Peer& service, std::ostream& out);
 }  // namespace ql::app

@@ -88,6 +88,7 @@ int runDemo(const std::vector<std::string>&) {
       if (status == 0) status = demoColumnPages(service, std::cout);
       if (status == 0) status = demoCampusPages(service, std::cout);
       if (status == 0) status = demoSharing(service, std::cout);
+      if (status == 0) status = demoWorksUpload(service, std::cout);
       ObjectStore::shared().close();
     }
   }

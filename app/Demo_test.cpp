@@ -267,6 +267,11 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "anchored at the tapped row: yes",
       "invitation template asked at the peer: type 2",
       "after a successful share: 分享成功",
+      "== works upload (作品上传) ==",
+      "category 紫阳花, attribute 个人, pictures 2",
+      "upload requests at the peer: [ 1_120.jpg 1_292.jpg 1.jpg ] [ 2_120.jpg 2_292.jpg 2.jpg ]",
+      "work received: type 3, groupType 1, imgNum 2, videoNum 0",
+      "opened 我的作品: /qmr/app/myEntryList.htm?navigation=3&action=userSetup()&docTitle=1",
   };
   for (const auto& line : lines) EXPECT_TRUE(r.has(line)) << line << "\n--- output:\n" << r.out;
   EXPECT_EQ(r.out.find("failed"), std::string::npos) << r.out;

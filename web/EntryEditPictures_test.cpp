@@ -107,7 +107,9 @@ TEST_F(EntryEditPicturesTest, BatchMarksEachPictureAndRetriesTheFailures) {
     EXPECT_EQ(r.param("uuid"), works->dataUuid());
     ASSERT_EQ(r.parts.size() >= 3, true);
     for (const auto& p : r.parts) {
-      if (!p.filename.empty()) EXPECT_EQ(p.contentType, "image/jpeg");
+      if (!p.filename.empty()) {
+        EXPECT_EQ(p.contentType, "image/jpeg");
+      }
     }
   }
   auto names = uploadedNames();
@@ -167,6 +169,21 @@ TEST_F(EntryEditPicturesTest, ABatchSendsOnlyPicturesNotYetConfirmed) {
   ASSERT_EQ(works->pictureCount(), 2u);
   EXPECT_EQ(tile(0)->tag(), 0);
   EXPECT_EQ(tile(1)->tag(), 1);
+}
+
+TEST_F(EntryEditPicturesTest, AMissingPictureStartsNoUpload) {
+  open();
+  choose("紫阳花");
+  works->selectPhotosfiles({picture(16, 12), nullptr, picture(16, 12)});
+  ASSERT_EQ(works->pictureCount(), 3u);
+  ASSERT_TRUE(ui::driver::press(cell(3)->uploadButton));
+  EXPECT_EQ(lastToastText(), "文件处理发生错误，请重新进入上传页面");
+  settle();
+  EXPECT_EQ(http().requestCount(peer::kEpEntryUploadPath), 0u);
+  EXPECT_TRUE(cell(3)->uploadButton->isEnabled());
+  EXPECT_EQ(cell(3)->uploadButton->currentTitle(), "上传");
+  EXPECT_TRUE(test::shows(works->imageGrid()->viewWithTag(1000)));
+  EXPECT_FALSE(works->isSubmitting());
 }
 
 }  // namespace

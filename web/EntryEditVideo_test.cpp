@@ -59,7 +59,9 @@ TEST_F(EntryEditVideoTest, PickerAcceptsUpToSixtySeconds) {
     choose("三色堇");
     pickFilm(film(std::string(c.name) + ".mp4", c.seconds, 64, 48));
     EXPECT_EQ(works->hasVideo(), c.toast == nullptr);
-    if (c.toast) EXPECT_EQ(lastToastText(), c.toast);
+    if (c.toast) {
+      EXPECT_EQ(lastToastText(), c.toast);
+    }
   }
   open();
   choose("三色堇");
@@ -104,7 +106,9 @@ TEST_F(EntryEditVideoTest, PortraitClipShowsTallAndConvertsAndUploads) {
   EXPECT_EQ(names, (std::vector<std::string>{"1.mp4", "1_mp4.jpg"}));
   const auto converted = workDir() / "video" / "1.mp4";
   for (const auto& p : r->parts) {
-    if (p.filename == "1.mp4") EXPECT_EQ(p.content, test::readBytes(converted));
+    if (p.filename == "1.mp4") {
+      EXPECT_EQ(p.content, test::readBytes(converted));
+    }
   }
   const auto probe = test::ffprobe(converted);
   const auto video = test::streamOf(probe, "video");
@@ -163,6 +167,23 @@ TEST_F(EntryEditVideoTest, SourceWithoutVideoReturnsToTheChosenClip) {
   EXPECT_TRUE(cell(2)->uploadButton->isEnabled());
   EXPECT_TRUE(test::shows(works->videoContainer()->subviews()[kDelete]));
   EXPECT_EQ(toasts().size(), shown);
+}
+
+TEST_F(EntryEditVideoTest, VideoControlWaitsForAPictureBatch) {
+  open();
+  choose("风信子");
+  pickFilm(film("clip.mp4", 2, 64, 48));
+  addPictures(pictures(1));
+  http().hold("POST", peer::kEpEntryUploadPath);
+  ASSERT_TRUE(ui::driver::press(cell(3)->uploadButton));
+  ASSERT_TRUE(runUntil([&] { return http().waiting(peer::kEpEntryUploadPath) == 1; }));
+  ASSERT_TRUE(ui::driver::press(cell(2)->uploadButton));
+  EXPECT_TRUE(cell(2)->uploadButton->isEnabled());
+  EXPECT_EQ(cell(2)->uploadButton->currentTitle(), "上传");
+  http().release("POST", peer::kEpEntryUploadPath);
+  ASSERT_TRUE(runUntil([&] { return !works->isSubmitting(); }));
+  EXPECT_TRUE(works->imageUploaded());
+  EXPECT_FALSE(std::filesystem::exists(workDir() / "video" / "1.mp4"));
 }
 
 }  // namespace
