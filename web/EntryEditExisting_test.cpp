@@ -66,6 +66,33 @@ TEST_F(EntryEditExistingTest, FetchesTheWorksFilesAndBuildsConfirmedRows) {
   EXPECT_EQ(r.param("groupType"), "2");
 }
 
+TEST_F(EntryEditExistingTest, AChangedVideoGoesUpAfterItsConfirmation) {
+  const auto clip = sandboxRoot() / "old.mp4";
+  ASSERT_TRUE(test::makeFilm(clip, 2, 64, 48));
+  peer::serveEpEntryWork(http(), "/works/w1", 0, jpeg(), test::readBytes(clip));
+  const std::string pre = peer().resourceUrl() + "/works/w1";
+  openWork(5, 0, 1, pre);
+  ASSERT_TRUE(runUntil([&] { return works->hasVideo(); }));
+  EXPECT_EQ(works->thumbnailImgPath().rfind(pre + "/1_mp4.jpg?v=", 0), 0u);
+  // The category of a work being changed stays.
+  ASSERT_TRUE(ui::driver::selectRow(works->layout()->tableView, {0, 0}));
+  advance(1);
+  EXPECT_EQ(nav->topViewController(), works);
+  ASSERT_TRUE(ui::driver::tap(cell(2)->cancelButton));  // built while loading: removes it
+  EXPECT_FALSE(works->hasVideo());
+  pickFilm(clip);
+  ASSERT_TRUE(works->hasVideo());
+  ASSERT_TRUE(ui::driver::press(cell(2)->uploadButton));
+  auto alert = ui::AlertView::top();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->tag, 101);
+  EXPECT_EQ(alert->title, "确定要上传吗？将会修改您已经上传的视频资源");
+  ASSERT_TRUE(ui::driver::pressAlert(1));
+  ASSERT_TRUE(runUntil([&] { return !works->isSubmitting(); }, std::chrono::seconds(60)));
+  EXPECT_TRUE(works->videoUploaded());
+  EXPECT_EQ(http().lastRequest(peer::kEpEntryUploadPath)->param("uuid"), "w1");
+}
+
 TEST_F(EntryEditExistingTest, ChangedPicturesGoUpAfterTheConfirmation) {
   peer::serveEpEntryWork(http(), "/works/w1", 1, jpeg(), "");
   openWork(3, 1, 0, peer().resourceUrl() + "/works/w1");

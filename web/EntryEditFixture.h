@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "foundation/FileUtil.h"
+#include "platform/ui/Alert.h"
 #include "platform/ui/Indicators.h"
 #include "platform/ui/PhotoPicker.h"
+#include "platform/ui/SystemScreens.h"
 #include "platform/ui/TestDriver.h"
 #include "store/LoginedUser.h"
 #include "testing/ScreenFixture.h"
@@ -79,6 +81,28 @@ class EntryEditFixture : public PeerScreenFixture {
     ASSERT_TRUE(picker);
     EXPECT_EQ(picker->columns, 3);
     picker->deliver(pictures);
+    advance(1);
+  }
+  // Through the row, the sheet and the video picker.
+  void pickFilm(const std::filesystem::path& path) {
+    ASSERT_TRUE(ui::driver::tap(cell(2)->addButton));
+    auto sheet = ui::ActionSheet::top();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->tag, 1);
+    EXPECT_EQ(sheet->buttonFont->size, 14);
+    ASSERT_TRUE(ui::driver::pressSheet(0));
+    advance(1);
+    ui::ViewController::Ptr outer = works;
+    while (auto p = outer->parentViewController()) outer = p;
+    auto picker =
+        std::dynamic_pointer_cast<ui::ImagePickerController>(outer->presentedViewController());
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->videoMaximumDuration, 60);
+    EXPECT_TRUE(picker->allowsEditing);
+    ui::PickedMedia media;
+    media.mediaType = ui::kMediaTypeMovie;
+    media.movieURL = path.string();
+    picker->deliver(media);
     advance(1);
   }
   static ui::ImagePtr picture(int w, int h, uint8_t shade = 120) {

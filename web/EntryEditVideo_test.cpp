@@ -21,28 +21,6 @@ class EntryEditVideoTest : public test::EntryEditFixture {
     }
     return path;
   }
-  // Through the row, the sheet and the video picker.
-  void pickFilm(const std::filesystem::path& path) {
-    ASSERT_TRUE(ui::driver::tap(cell(2)->addButton));
-    auto sheet = ui::ActionSheet::top();
-    ASSERT_TRUE(sheet);
-    EXPECT_EQ(sheet->tag, 1);
-    EXPECT_EQ(sheet->buttonFont->size, 14);
-    ASSERT_TRUE(ui::driver::pressSheet(0));
-    advance(1);
-    ui::ViewController::Ptr outer = works;
-    while (auto p = outer->parentViewController()) outer = p;
-    auto picker =
-        std::dynamic_pointer_cast<ui::ImagePickerController>(outer->presentedViewController());
-    ASSERT_TRUE(picker);
-    EXPECT_EQ(picker->videoMaximumDuration, 60);
-    EXPECT_TRUE(picker->allowsEditing);
-    ui::PickedMedia media;
-    media.mediaType = ui::kMediaTypeMovie;
-    media.movieURL = path.string();
-    picker->deliver(media);
-    advance(1);
-  }
 };
 
 TEST_F(EntryEditVideoTest, PickerAcceptsUpToSixtySeconds) {
