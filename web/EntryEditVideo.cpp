@@ -221,6 +221,7 @@ void EntryEditViewController::convertMov2Mp4() {
   platform::MediaAsset::ExportOptions options;
   options.length = totalTime_;
   options.mediumQuality = true;
+  options.cancel = exportCancel_.get();
   const std::string source = videoURL_;
   const std::string destination = (FileUtil::documents() / videoPath_).string();
   std::weak_ptr<EntryEditViewController> weak = self<EntryEditViewController>();
@@ -229,8 +230,9 @@ void EntryEditViewController::convertMov2Mp4() {
     std::string error;
   };
   platform::dispatchGlobal<Outcome>(
-      [source, destination, options] {
-        Outcome o;
+      [source, destination, options, keep = exportCancel_] {
+        Outcome o;  // `keep` holds the cancel flag the options point at
+        (void)keep;
         o.status = platform::MediaAsset::exportMp4(source, destination, options, &o.error);
         return o;
       },

@@ -189,6 +189,7 @@ void EntryEditViewController::returnCheck() {
 void EntryEditViewController::viewWillDisappear(bool animated) {
   BaseViewController::viewWillDisappear(animated);
   if (isPopController() && !accountId_.empty()) {
+    exportCancel_->store(true);
     deleteInWork("video");
     deleteInWork("photos");
   }

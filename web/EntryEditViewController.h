@@ -9,6 +9,7 @@
 // is deleted only there. Main loop only; completions hold the screen weakly.
 // Sources: this file's .cpp (opening, form, return check, submission), EntryEditPictures.cpp,
 // EntryEditVideo.cpp and EntryEditExisting.cpp (the files of a work being changed).
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -189,7 +190,9 @@ class EntryEditViewController : public BaseViewController,
   double totalTime_ = 0;
   int degress_ = 0;
   std::vector<std::string> videoFiles_;
-  bool videoCancelRemoves_ = false;
+  // Set when the screen leaves its stack, so a running export stops instead of writing into a
+  // folder that is gone.
+  std::shared_ptr<std::atomic<bool>> exportCancel_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace ql
