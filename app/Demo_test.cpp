@@ -292,6 +292,11 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "partner 4: 有声书苑 (app)",
       "product grid: 220 high",
       "opened 同步学堂: 同步学堂, 1 ticket request, ticket appended",
+      "== works upload (作品上传) ==",
+      "category 紫阳花, attribute 个人, pictures 2",
+      "upload requests at the peer: [ 1_120.jpg 1_292.jpg 1.jpg ] [ 2_120.jpg 2_292.jpg 2.jpg ]",
+      "work received: type 3, groupType 1, imgNum 2, videoNum 0",
+      "opened 我的作品: /qmr/app/myEntryList.htm?navigation=3&action=userSetup()&docTitle=1",
   };
   for (const auto& line : lines) EXPECT_TRUE(r.has(line)) << line << "\n--- output:\n" << r.out;
   // The points mall opens on the peer's portal (its port changes), its ticket masked.
