@@ -25,6 +25,7 @@
 #include "testpeer/VideoRoutes.h"
 #include "testpeer/TeacherBoxRoutes.h"
 #include "testpeer/HomePageRoutes.h"
+#include "testpeer/ActivityTabRoutes.h"
 #include "testpeer/ColumnPageRoutes.h"
 
 namespace ql::peer {
@@ -197,6 +198,7 @@ void DemoSchool::install(HttpServer& app) const {
   installTeacherBoxRoutes(app, *this);
   installHomePageRoutes(app);
   installColumnPageRoutes(app);
+  installActivityTabRoutes(app);
 }
 
 void DemoSchool::installCollector(HttpServer& collector) {
