@@ -55,4 +55,16 @@ int demoWebPages(peer::Peer& service, std::ostream& out);
 void markFirstLoginNoticesSeen(peer::Peer& service);
 int demoContacts(peer::Peer& service, std::ostream& out);
 int demoColumnPages(peer::Peer& service, std::ostream& out);
+int demoAddressList(peer::Peer& service, std::ostream& out);
+int demoCampusPages(peer::Peer& service, std::ostream& out);
+int demoSharing(peer::Peer& service, std::ostream& out);
+int demoHomeBlocks(peer::Peer& service, std::ostream& out);
+// Logs in with the demo school's name and password, takes the account the user picks, as the
+// login screen does, and lets the main frame build its tabs for that user; a failure is reported
+// as a failed `step`.
+bool logInDemoAccount(peer::Peer& service, const std::string& accountId, const std::string& step,
+                      std::ostream& out);
+int demoTiles(peer::Peer& service, std::ostream& out);
+int demoColleagueMessages(peer::Peer& service, std::ostream& out);
+int demoStudyPage(peer::Peer& service, std::ostream& out);
 }  // namespace ql::app

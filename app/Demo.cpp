@@ -81,9 +81,16 @@ int runDemo(const std::vector<std::string>&) {
       if (status == 0) status = demoHome(service, std::cout);
       if (status == 0) status = demoChatRows(service, std::cout);
       if (status == 0) status = demoHomePages(service, std::cout);
+      if (status == 0) status = demoHomeBlocks(service, std::cout);
       if (status == 0) status = demoContacts(service, std::cout);
+      if (status == 0) status = demoAddressList(service, std::cout);
       if (status == 0) status = demoWebPages(service, std::cout);
       if (status == 0) status = demoColumnPages(service, std::cout);
+      if (status == 0) status = demoCampusPages(service, std::cout);
+      if (status == 0) status = demoSharing(service, std::cout);
+      if (status == 0) status = demoTiles(service, std::cout);
+      if (status == 0) status = demoColleagueMessages(service, std::cout);
+      if (status == 0) status = demoStudyPage(service, std::cout);
       ObjectStore::shared().close();
     }
   }

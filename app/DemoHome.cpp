@@ -101,29 +101,6 @@ bool pushRaisesChatBadge(peer::Peer& service, const SchoolViewControllerV2& page
   return true;
 }
 
-// Logs in with the demo school's name and password and takes the account the user picks, as the
-// login screen does, then lets the main frame build its tabs for that user.
-bool logIn(peer::Peer& service, const std::string& accountId, std::ostream& out) {
-  const auto entry = service.school().user(accountId);
-  if (!entry) return fail(out, "no such account in the demo school");
-  std::optional<LoginTask::Users> users;
-  bool answered = false;
-  std::make_shared<LoginTask>()->doLoginByUsername(
-      entry->value("username", ""), service.school().password(accountId),
-      [&](bool ok, std::optional<LoginTask::Users> list) {
-        answered = true;
-        if (ok) users = std::move(list);
-      });
-  if (!waitFor([&] { return answered; }, kStepLimit) || !users) return fail(out, "login refused");
-  for (const auto& user : *users) {
-    if (user->accountId != accountId) continue;
-    LoginedUser::setLoginedUserAndSaveToFile(user);
-    MainControllerV2::sharedMainController()->setupMainController();
-    return true;
-  }
-  return fail(out, "the login did not offer the account");
-}
-
 bool run(peer::Peer& service, std::ostream& out) {
   auto nav = AppDelegate::getNavController();
   auto main = MainControllerV2::sharedMainController();
@@ -141,7 +118,7 @@ bool run(peer::Peer& service, std::ostream& out) {
 
   // The class-charge teacher: the long connection, the pending applications, the chat badge.
   const size_t ready = service.msg().readyCount();
-  if (!logIn(service, peer::kWangId, out)) return false;
+  if (!logInDemoAccount(service, peer::kWangId, "home", out)) return false;
   page = homePage();
   if (!waitFor([&] { return service.msg().readyCount() > ready; }, kStepLimit)) {
     return fail(out, "the home page started no long connection");
@@ -157,7 +134,7 @@ bool run(peer::Peer& service, std::ostream& out) {
   // A parent, the same way.
   LoginedUser::logout();
   MsgClientMng::sharedMsgClientMng().disConnect();
-  if (!logIn(service, peer::kZhangId, out)) return false;
+  if (!logInDemoAccount(service, peer::kZhangId, "home", out)) return false;
   page = homePage();
   if (!waitFor([&] { return !page->banners().empty(); }, kStepLimit)) {
     return fail(out, "no banner for the parent");
@@ -169,6 +146,30 @@ bool run(peer::Peer& service, std::ostream& out) {
 }
 
 }  // namespace
+
+bool logInDemoAccount(peer::Peer& service, const std::string& accountId, const std::string& step,
+                      std::ostream& out) {
+  const auto entry = service.school().user(accountId);
+  if (!entry) return stepFailed(out, step, "no such account in the demo school");
+  std::optional<LoginTask::Users> users;
+  bool answered = false;
+  std::make_shared<LoginTask>()->doLoginByUsername(
+      entry->value("username", ""), service.school().password(accountId),
+      [&](bool ok, std::optional<LoginTask::Users> list) {
+        answered = true;
+        if (ok) users = std::move(list);
+      });
+  if (!waitFor([&] { return answered; }, kStepLimit) || !users) {
+    return stepFailed(out, step, "login refused");
+  }
+  for (const auto& user : *users) {
+    if (user->accountId != accountId) continue;
+    LoginedUser::setLoginedUserAndSaveToFile(user);
+    MainControllerV2::sharedMainController()->setupMainController();
+    return true;
+  }
+  return stepFailed(out, step, "the login did not offer the account");
+}
 
 int demoHome(peer::Peer& service, std::ostream& out) { return run(service, out) ? 0 : 1; }
 

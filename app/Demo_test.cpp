@@ -206,6 +206,11 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "== bottom advert ==",
       "strip: 0,501.5 375x52.5 link /qmr/app/plain.htm",
       "bottom advert after its close button: closed",
+      "== home blocks ==",
+      "hot topics listed: 20 (pages asked: 2)",
+      "== 今日关注 ==",
+      "== 独家策划 ==",
+      "exclusive features shown: 1",
       "== class chat ==",
       "class groups fetched: 1 request(s)",
       "row \"好的，谢谢老师<img src='07'>\": sending",
@@ -230,6 +235,12 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "== 李强,赵敏 (group chat) ==",
       "== 群组成员 ==",
       "members shown: 3",
+      "== address list ==",
+      "== 通讯录 ==",
+      "tabs: 三年级(1)班 三年级(2)班 同事",
+      "# 9号家长 13900000012",
+      "A Anna 13900000011",
+      "Z 张伟 13900000004",
       "== modern in-app browser ==",
       "right item: 分享, action share()",
       "tap evaluates: share()",
@@ -247,8 +258,47 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "viewport script run after the load: yes",
       "share kit received: text \"冬季亲子运动会报名开始啦\", title \"冬季亲子运动会报名开始啦\", "
       "link /column/getColumnDetailById.htm?id=6501003, picture none",
+      "== exam season (中考季) ==",
+      "tile 5 opens 中考成绩查询: "
+      "/zhongkao/exam_3G/index.jsp?areacode=430300&portaltype=1&resourceid=SV000000000001",
+      "== sharing the client ==",
+      "share kit targets: WechatSession WechatTimeline Sms QQ QZone SinaWeibo",
+      "Moments title: 青萝学全面升级啦，全新界面，全新体验，快来下载!, picture logo100",
+      "anchored at the tapped row: yes",
+      "invitation template asked at the peer: type 2",
+      "after a successful share: 分享成功",
+      "== home page tiles (王芳, class-charge teacher) ==",
+      "tap 发作业 (101002) -> SendHomeworkController \"发家庭作业\"",
+      "tap 班级相册 (105008) -> ClassChooseViewController \"选择班级\" (classes: "
+      "三年级(1)班、三年级(2)班)",
+      "tap 发通知 (101001) -> MessageEditViewController \"发班级通知\" (type 2, message type 0)",
+      "tap 课程表 (101010) -> CourseTableViewController \"课程表\" (teacher; classes: "
+      "三年级(1)班、三年级(2)班)",
+      "tap 人人分享 (105007) -> ContactViewController \"邀请\" (show type 4)",
+      "== home page tiles (张伟, parent) ==",
+      "tap 老师说 (104006) -> TeacherSay4Parent \"老师说\"",
+      "tap 班级相册 (105008) -> ClassAlbumRootController (三年级(1)班)",
+      "tap 课程表 (101010) -> CourseTableViewController \"课程表\" (family)",
+      "tap 拍照搜题 (106011) -> tutoring kit: photo question search over the home page",
+      "== 收件箱－同事留言 (colleague inbox) ==",
+      "inbox rows: 10, first: 李强 | 下午三点教研组开会。",
+      "== 详细信息 (colleague message) ==",
+      "发件人：李强 | 类型：留言 | read flag at the peer: yes",
+      "inbox rows after the second page: 13",
+      "== 发件箱－同事留言 (colleague outbox) ==",
+      "outbox first row: 李强 | 年级组 聚餐 改 周日。",
+      "== study page ==",
+      "partner 3: 同步学堂 (page)",
+      "partner 4: 有声书苑 (app)",
+      "product grid: 220 high",
+      "opened 同步学堂: 同步学堂, 1 ticket request, ticket appended",
   };
   for (const auto& line : lines) EXPECT_TRUE(r.has(line)) << line << "\n--- output:\n" << r.out;
+  // The points mall opens on the peer's portal (its port changes), its ticket masked.
+  EXPECT_NE(
+      r.out.find("tap 积分商城 (106012) -> BrowserControllerV2 \"加载中...\" http://127.0.0.1:"),
+      std::string::npos);
+  EXPECT_NE(r.out.find("/qmr/jfmall/index.htm?token=***\n"), std::string::npos);
   EXPECT_EQ(r.out.find("failed"), std::string::npos) << r.out;
   // The run folder is removed, and the user's home is never touched.
   EXPECT_TRUE(fs::is_empty(sandbox()));

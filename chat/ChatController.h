@@ -18,6 +18,7 @@
 #include "media/AmrPlayer.h"
 #include "media/AmrRecorder.h"
 #include "media/VideoCameraReceivers.h"
+#include "messages/boxes/BlessAlertOwner.h"
 #include "platform/JsonFwd.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/SystemScreens.h"
@@ -47,6 +48,7 @@ class ChatController : public BaseViewController,
                        public ui::TextViewDelegate,
                        public ui::AlertViewDelegate,
                        public AmrRecorderDelegate,
+                       public BlessAlertOwner,
                        public ui::ImagePickerDelegate,
                        public AmrPlayerDelegate,
                        public VideoChatReceiver {
@@ -154,9 +156,9 @@ class ChatController : public BaseViewController,
 
   // The greeting pop-up's operations on its owner.
   void showMask(const std::string& msgId);
-  void choujiang();
-  void chankan();
-  void removeMask();
+  void choujiang() override;
+  void chankan() override;
+  void removeMask() override;
   std::optional<std::string> selectedMsgId;
 
   static constexpr int kGreetingBoardCode = 103;

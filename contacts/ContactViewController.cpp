@@ -1,13 +1,11 @@
 #include "contacts/ContactViewController.h"
 
 #include <algorithm>
-#include <regex>
 
 #include "account/AuditStudentViewController.h"
 #include "chat/ChatController.h"
 #include "contacts/AddressBookSections.h"
 #include "contacts/ContactViewControllerLayout.h"
-#include "contacts/VoiceCallTask.h"
 #include "foundation/AppColor.h"
 #include "foundation/ButtonStyleUtil.h"
 #include "foundation/DateUtils.h"
@@ -23,8 +21,6 @@
 #include "platform/Json.h"
 #include "platform/config/Config.h"
 #include "platform/services/Analytics.h"
-#include "platform/services/Application.h"
-#include "platform/ui/Animation.h"
 #include "platform/ui/NavigationController.h"
 #include "store/CacheKeys.h"
 #include "store/CacheUtils.h"
@@ -53,15 +49,6 @@ ContactViewController::~ContactViewController() { stopObserving(); }
 std::string ContactViewController::cacheKey(int showType, const std::string& accountId) {
   return CacheKeys::make(showType == 4 ? CacheKeys::kContactInvite : CacheKeys::kContact,
                          accountId);
-}
-
-std::optional<std::string> ContactViewController::smsNumber(const std::string& phone) {
-  std::string digits;
-  for (char c : phone)
-    if (c != ' ' && c != '-') digits.push_back(c);
-  static const std::regex pattern("^\\+?[0-9]{3,20}$");
-  if (!std::regex_match(digits, pattern)) return std::nullopt;
-  return digits;
 }
 
 void ContactViewController::viewDidLoad() {
@@ -190,6 +177,7 @@ void ContactViewController::initLoadData() {
   layout_ = std::make_shared<ContactViewControllerLayout>();
   view()->addSubview(
       layout_->loadView(self<ContactViewController>(), self<ContactViewController>()));
+  tip_ = std::make_shared<IndexTip>(layout_->tipLabel);
 
   auto self_ = self<ContactViewController>();
   if (showType == 1) {
@@ -297,9 +285,7 @@ std::shared_ptr<ui::TableViewCell> ContactViewController::cellForRow(ui::TableVi
 
 int ContactViewController::sectionForSectionIndexTitle(ui::TableView&, const std::string& title,
                                                        int index) {
-  showTips(title);
-  auto it = std::find(indexTitles_.begin(), indexTitles_.end(), title);
-  return it == indexTitles_.end() ? index : static_cast<int>(it - indexTitles_.begin());
+  return tip_ ? tip_->touch(indexTitles_, title, index) : index;
 }
 
 double ContactViewController::heightForRow(ui::TableView&, ui::IndexPath) {
@@ -312,17 +298,7 @@ double ContactViewController::heightForHeader(ui::TableView& table, int s) {
 
 ui::View::Ptr ContactViewController::viewForHeader(ui::TableView& table, int s) {
   if (numberOfRows(table, s) == 0) return nullptr;
-  const double W = ui::Screen::bounds().width();
-  auto header = std::make_shared<ui::View>(ui::Rect{0, 0, W, 22});
-  header->setBackgroundColor(color("#f7f7f7"));
-  auto label = std::make_shared<ui::Label>(ui::Rect{12, 1, 90, 20});
-  label->font = ui::Font::system(16);
-  label->textColor = color("#000000");
-  label->setBackgroundColor(ui::Color::clear());
-  label->setText(indexTitles_[s]);
-  header->addSubview(label);
-  StyleUtil::drawLine(header, {0, 21.5, W, 0.5});
-  return header;
+  return ContactViewControllerLayout::sectionHeader(indexTitles_[s]);
 }
 
 void ContactViewController::didSelectRow(ui::TableView& table, ui::IndexPath ip) {
@@ -350,35 +326,6 @@ void ContactViewController::selectUserBlock(const std::string& value, const std:
   }
   selectAccountIds_.push_back(value);
   selectNames_.push_back(name);
-}
-
-// The index tip.
-
-void ContactViewController::showTips(const std::string& letter) {
-  auto tip = layout_ ? layout_->tipLabel : nullptr;
-  if (!tip) return;
-  tip->setText(letter);
-  if (tipHideTimer_) tipHideTimer_->invalidate();
-  std::weak_ptr<ContactViewController> weak = self<ContactViewController>();
-  tipHideTimer_ = platform::dispatchAfter(1.0, [weak] {
-    if (auto s = weak.lock()) s->hideTips();
-  });
-  if (isShowTips_) return;
-  tip->setHidden(false);
-  tip->setTransform(ui::AffineTransform::scale(0.01, 0.01));
-  ui::Animator::shared().animate(
-      0.2, 0, "TipsLabelAnimation", [tip] { tip->setTransform(ui::AffineTransform::identity()); },
-      nullptr);
-  isShowTips_ = true;
-}
-
-void ContactViewController::hideTips() {
-  auto tip = layout_ ? layout_->tipLabel : nullptr;
-  if (!tip) return;
-  ui::Animator::shared().animate(
-      0.2, 0, "TipsLabelAnimation",
-      [tip] { tip->setTransform(ui::AffineTransform::scale(0.01, 0.01)); }, nullptr);
-  isShowTips_ = false;
 }
 
 // Picking and chats.
@@ -499,30 +446,9 @@ void ContactViewController::createGroupResp(const MsgNotice& notice) {
 
 // Dialling and SMS.
 
-void ContactViewController::callUser(const std::string& userId) {
-  if (dialing_) return;
-  dialing_ = true;
-  std::weak_ptr<ContactViewController> weak = self<ContactViewController>();
-  std::make_shared<VoiceCallTask>()->call(
-      userId,
-      [weak](const TaskResult&) {
-        if (auto s = weak.lock()) s->dialing_ = false;
-        Toast::makeText(kDialOkText);
-      },
-      [weak](const std::optional<TaskResult>&) {
-        if (auto s = weak.lock()) s->dialing_ = false;
-        Toast::makeText(kDialFailedText);
-      });
-}
+void ContactViewController::callUser(const std::string& userId) { dialer_->call(userId); }
 
-void ContactViewController::sendSms(const std::string& phone) {
-  auto number = smsNumber(phone);
-  if (!number) {
-    Toast::makeText(kNoPhoneText);
-    return;
-  }
-  platform::Application::shared().openURL("sms://" + *number);
-}
+void ContactViewController::sendSms(const std::string& phone) { CallBackDialer::sendSms(phone); }
 
 // Approval.
 

@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "contacts/AddressBookSources.h"
+#include "contacts/CallBackDialer.h"
 #include "contacts/ContactLayoutTarget.h"
 #include "contacts/ContactTableViewCell.h"
+#include "contacts/IndexTip.h"
 #include "foundation/BaseViewController.h"
 #include "platform/JsonFwd.h"
 #include "platform/loop/MainLoop.h"
@@ -90,7 +92,7 @@ class ContactViewController : public BaseViewController,
   const std::shared_ptr<AddressBook>& addressBook() const { return book_; }
   long currentTabIndex() const { return currentTabIndex_; }
   const std::string& pendingMatchId() const { return pendingMatchId_; }
-  bool isShowTips() const { return isShowTips_; }
+  bool isShowTips() const { return tip_ && tip_->isShowing(); }
   const ui::View::Ptr& auditBar() const { return auditBar_; }
   const std::shared_ptr<ui::Button>& auditBadge() const { return auditBadge_; }
   const ui::View::Ptr& moreInviteView() const { return moreInviteView_; }
@@ -105,15 +107,17 @@ class ContactViewController : public BaseViewController,
   // "groupAnswerSeconds", on the loop clock); the message client keeps no time-out of its own.
   static double groupAnswerSeconds();
   // The digits of a phone text fit for "sms://", or none.
-  static std::optional<std::string> smsNumber(const std::string& phone);
+  static std::optional<std::string> smsNumber(const std::string& phone) {
+    return CallBackDialer::smsNumber(phone);
+  }
 
   static constexpr const char* kLoadFailedText = "获取数据失败";
   static constexpr const char* kSubmittingText = "正在提交数据...";
   static constexpr const char* kCreateFailedText = "创建群组失败";
   static constexpr const char* kCreateAnswerFailedText = "响应:创建群组失败";
-  static constexpr const char* kNoPhoneText = "没有发现对方的手机号";
-  static constexpr const char* kDialOkText = "拨打成功，等待回拨到您的手机";
-  static constexpr const char* kDialFailedText = "拨打失败";
+  static constexpr const char* kNoPhoneText = CallBackDialer::kNoPhoneText;
+  static constexpr const char* kDialOkText = CallBackDialer::kDialOkText;
+  static constexpr const char* kDialFailedText = CallBackDialer::kDialFailedText;
   static constexpr const char* kAuditTitle = "审核学生";
 
  private:
@@ -128,8 +132,6 @@ class ContactViewController : public BaseViewController,
   void checkHallsOrder();
   void showAuditBar(long total, long pending);
   void updateUnAuditCount();
-  void showTips(const std::string& letter);
-  void hideTips();
   void askInviteCode(const AddressTab& tab);
   void getInviteCode(const std::string& classId);
   void sendInvitation(const std::vector<std::string>& ids, const std::string& content,
@@ -155,9 +157,8 @@ class ContactViewController : public BaseViewController,
   std::vector<std::string> selectNames_;
   std::string pendingMatchId_;
   platform::TimerPtr groupWaitTimer_;
-  bool dialing_ = false;
-  bool isShowTips_ = false;
-  platform::TimerPtr tipHideTimer_;
+  std::shared_ptr<CallBackDialer> dialer_ = std::make_shared<CallBackDialer>();
+  std::shared_ptr<IndexTip> tip_;
   bool hasCheckedHallsOrder_ = false;
   ui::View::Ptr auditBar_;
   std::shared_ptr<ui::Button> auditBadge_;

@@ -14,10 +14,10 @@
 #include "platform/Json.h"
 #include "platform/config/Config.h"
 #include "platform/http/HttpTransport.h"
-#include "platform/services/ShareKit.h"
 #include "platform/ui/Alert.h"
 #include "store/LoginedUser.h"
 #include "store/MsgDetailDao.h"
+#include "web/ShareUtils.h"
 
 namespace ql {
 namespace {
@@ -210,7 +210,10 @@ void ContactViewController::initMoreInviteView(const std::string& code) {
   std::weak_ptr<ui::Button> anchor = button;
   button->addAction(ui::ControlEvent::TouchUpInside, [weak, anchor](ui::Control&) {
     auto s = weak.lock();
-    if (s) platform::ShareKit::shared().showShareActionSheet(anchor.lock(), s->inviteFullContent_);
+    if (s) {
+      ShareUtils::shareShareUtils().initShareActionSheet4Invite(anchor.lock(),
+                                                                s->inviteFullContent_);
+    }
   });
   moreInviteView_->addSubview(button);
   view()->addSubview(moreInviteView_);

@@ -3,6 +3,7 @@
 #include "contacts/ContactLayoutTarget.h"
 #include "foundation/AppColor.h"
 #include "foundation/CompatibilityUtil.h"
+#include "foundation/StyleUtil.h"
 #include "foundation/TabMenuView.h"
 #include "platform/ui/ImageView.h"
 
@@ -81,6 +82,21 @@ ui::View::Ptr ContactViewControllerLayout::loadView(
   }
   if (tabMenuView) tabMenuView->setSwipeGestureOwner(contactTableView);
   return containerView;
+}
+
+ui::View::Ptr ContactViewControllerLayout::sectionHeader(const std::string& title) {
+  auto& colors = AppColor::sharedAppColor();
+  const double W = ui::Screen::bounds().width();
+  auto header = std::make_shared<ui::View>(ui::Rect{0, 0, W, 22});
+  header->setBackgroundColor(colors.colorWithString("#f7f7f7"));
+  auto label = std::make_shared<ui::Label>(ui::Rect{12, 1, 90, 20});
+  label->font = ui::Font::system(16);
+  label->textColor = colors.colorWithString("#000000");
+  label->setBackgroundColor(ui::Color::clear());
+  label->setText(title);
+  header->addSubview(label);
+  StyleUtil::drawLine(header, {0, 21.5, W, 0.5});
+  return header;
 }
 
 }  // namespace ql

@@ -3,6 +3,7 @@
 // table with a side index and the centre letter tip. The address book completes the screen; the
 // message recipient chooser uses the same views through ContactLayoutTarget.
 #include <memory>
+#include <string>
 
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
@@ -28,6 +29,10 @@ class ContactViewControllerLayout {
   std::shared_ptr<TabMenuView> tabMenuView;  // none without tabs
   std::shared_ptr<ui::TableView> contactTableView;
   std::shared_ptr<ui::Label> tipLabel;
+
+  // A letter section's header: 22 high, "#f7f7f7", the title at (12, 1) in system 16 and a line
+  // along its foot. The plain address list uses it too.
+  static ui::View::Ptr sectionHeader(const std::string& title);
 
   static constexpr double kSearchHeight = 43;
 };

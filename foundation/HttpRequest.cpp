@@ -21,10 +21,11 @@ using platform::HttpErrorKind;
 namespace {
 
 // Secrets, and the personal values the business-hall activation and the order form send (a
-// minor's name, a parent's name and phone), are kept out of the request log.
-constexpr std::array<const char*, 12> kSecretKeys = {
-    "password", "newPassword", "loginPassword", "auth",        "securyKey",  "token",
-    "ticket",   "verifyCode",  "inviteCode",    "studentName", "parentName", "phone"};
+// minor's name, a parent's name and phone), are kept out of the request log. "extend" is the
+// education cloud's login assertion.
+constexpr std::array<const char*, 13> kSecretKeys = {
+    "password",   "newPassword", "loginPassword", "auth",       "securyKey", "token", "ticket",
+    "verifyCode", "inviteCode",  "studentName",   "parentName", "phone",     "extend"};
 constexpr const char* kMask = "******";
 
 bool acceptedMediaType(const std::string& mediaType) {
@@ -255,6 +256,8 @@ double HttpRequest::getImageQuality(int code) {
       return 0;
   }
 }
+
+std::string HttpRequest::maskedUrl(const std::string& url) { return maskQuery(url); }
 
 bool HttpRequest::isSecretKey(const std::string& key) {
   return std::find(kSecretKeys.begin(), kSecretKeys.end(), key) != kSecretKeys.end();

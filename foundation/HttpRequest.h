@@ -130,6 +130,8 @@ class HttpRequest {
   // The request-info text with the values of secrets masked, in the parameters and the URL.
   static std::string describeRequest(const std::string& url, const std::optional<Json>& params);
   static bool isSecretKey(const std::string& key);
+  // An address for a log line: the query's secret values masked.
+  static std::string maskedUrl(const std::string& url);
 
   static constexpr size_t kMemoryCacheCapacity = 5 * 1024 * 1024;
   static constexpr double kDefaultTimeout = 30;

@@ -179,7 +179,7 @@ TEST_F(ColumnDetailTest, ShareButtonSharesTheDetailAddressNeverTheContentPath) {
   ASSERT_TRUE(ui::driver::tapBarItem(item));
   const auto& sheets = platform::ShareKit::shared().requests();
   ASSERT_EQ(sheets.size(), 1u);
-  EXPECT_EQ(sheets[0].kind, "thirdPart");
+  EXPECT_EQ(sheets[0].sheet.content.mediaType, platform::ShareMediaType::WebPage);
   EXPECT_EQ(sheets[0].text, "暑期安全小课堂");
   EXPECT_EQ(sheets[0].title, "暑期安全小课堂");
   EXPECT_EQ(sheets[0].url, http().baseUrl() + peer::kColumnDetailRoute + "?id=6501001");

@@ -56,15 +56,20 @@ std::optional<Origin> originOf(const std::string& address) {
   return o;
 }
 
-std::vector<Origin> trustedOrigins() {
+std::vector<Origin> configuredOrigins(const std::string& key) {
   std::vector<Origin> out;
-  const auto& config = platform::Config::shared();
-  if (auto list = config.value(PortalTicket::kTrustedOriginsKey); list && list->is_array()) {
+  if (auto list = platform::Config::shared().value(key); list && list->is_array()) {
     for (const auto& entry : *list) {
       if (!entry.is_string()) continue;
       if (auto o = originOf(entry.get<std::string>())) out.push_back(*o);
     }
   }
+  return out;
+}
+
+std::vector<Origin> trustedOrigins() {
+  std::vector<Origin> out = configuredOrigins(PortalTicket::kTrustedOriginsKey);
+  const auto& config = platform::Config::shared();
   // The portal's and the application server's own pages are always trusted.
   for (const char* key : {platform::Config::kPortal, platform::Config::kAppServer}) {
     if (auto o = originOf(config.string(key))) out.push_back(*o);
@@ -136,6 +141,14 @@ bool PortalTicket::isTrustedPage(const std::string& address) {
   if (!origin) return false;
   const auto trusted = trustedOrigins();
   return std::find(trusted.begin(), trusted.end(), *origin) != trusted.end();
+}
+
+bool PortalTicket::isPageOn(const std::string& address, const std::string& originsKey) {
+  auto origin = originOf(address);
+  if (!origin) return false;
+  const auto listed = configuredOrigins(originsKey);
+  if (listed.empty()) return isTrustedPage(address);
+  return std::find(listed.begin(), listed.end(), *origin) != listed.end();
 }
 
 std::string PortalTicket::hostOf(const std::string& address) {

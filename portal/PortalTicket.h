@@ -46,6 +46,9 @@ class PortalTicket {
   static std::string withTicket(const std::string& address, const std::string& ticket);
   // An absolute http(s) address whose scheme, host and port are among "trustedPageOrigins".
   static bool isTrustedPage(const std::string& address);
+  // An absolute http(s) address on the origins listed under `originsKey`; while that list is
+  // missing or empty, on the trusted page origins.
+  static bool isPageOn(const std::string& address, const std::string& originsKey);
   // The host of an address (for log lines), empty when it has none.
   static std::string hostOf(const std::string& address);
 

@@ -29,6 +29,10 @@ namespace ql {
 class AppColor;
 class LoginedUser;
 class SchoolViewControllerLayout;
+namespace ui {
+class GestureRecognizer;
+class Label;
+}  // namespace ui
 
 class SchoolViewControllerV2 : public BaseViewController,
                                public ui::TableViewDataSource,
@@ -115,6 +119,20 @@ class SchoolViewControllerV2 : public BaseViewController,
   void moduleClickNotlogined(const std::shared_ptr<ui::Control>& tile);
   void moduleClickTools(const std::shared_ptr<ui::Control>& tile);
   void moduleClickTools4(const std::shared_ptr<ui::Control>& tile);
+  void enterSchedule(const std::shared_ptr<ui::NavigationController>& nav);
+  void enterClassAlbum();
+  void clickPzdy();
+  void clickLLQ();
+  void clickJfsc();
+  // A fresh portal ticket for the logged-in user, the page busy until it comes: `open` gets it;
+  // a refusal toasts "获取token失败！" over the page.
+  void withTicket(
+      std::function<void(SchoolViewControllerV2& page, const std::string& ticket)> open);
+  static constexpr const char* kNotFormalText = "您还不是青萝学正式用户，暂不提供该功能！";
+  static constexpr const char* kSubscribersOnlyText = "此功能仅针对订购用户开放！";
+  static constexpr const char* kClassesFailedText = "获取班级信息失败！";
+  // Configuration: whether the type-an-address page may open at all (off by default).
+  static constexpr const char* kTypeAddressPageKey = "typeAddressPage";
   // --- column blocks -------------------------------------------------------------------------
   void jrgzLayout();
   void initTbyxLayout();
@@ -123,6 +141,24 @@ class SchoolViewControllerV2 : public BaseViewController,
   void zthdLayout();
   void jyztcLayout();
   void scrollJrgz();
+  // --- column block taps (each given the tap; its view is the tapped view) -------------------
+  void jrgzImgViewTap(ui::GestureRecognizer& tap);
+  void tbyxImageViewTap(ui::GestureRecognizer& tap);
+  void stcsImageViewTap(ui::GestureRecognizer& tap);
+  void fjydImageViewTap(ui::GestureRecognizer& tap);
+  void zthdImgClick(ui::GestureRecognizer& tap);
+  void jyztcViewTap(ui::GestureRecognizer& tap);
+  void jchdBtnClick(const std::shared_ptr<ui::View>& button);
+  // Configuration: the topic-list column ids of the three "独家策划" pictures, used while no
+  // 1422 column is listed.
+  static constexpr const char* kFeatureTopicIdsKey = "featureTopicColumnIds";
+  static constexpr const char* kDirectUrlPath = "/api/getDirectUrl.htm";
+  // The ticker's "查看更多 >>" label.
+  std::shared_ptr<ui::Label> jrgzMoreLabel;
+  // Replaces the block lists (the next block build shows them).
+  void setType2Colums(std::map<std::string, std::vector<ColumnItem>> lists) {
+    type2Colums_ = std::move(lists);
+  }
   // --- bottom advert and first-login notice --------------------------------------------------
   void addBottomAd();
   void addFirstLoginTip();
@@ -204,7 +240,15 @@ class SchoolViewControllerV2 : public BaseViewController,
   // disk); nothing on failure.
   // A picture address from the server: absolute as it is, else on the resource host.
   static std::string pictureAddress(const std::string& picUrl);
-  static void cachedPicture(const std::string& picUrl, std::function<void(ui::ImagePtr)> done);
+  static void cachedPicture(const std::string& picUrl, std::function<void(ui::ImagePtr)> done,
+                            unsigned options = 0);
+  // Column blocks: a new block view at its place in `root`, the previous one taken out first.
+  std::shared_ptr<ui::View> placeBlock(std::shared_ptr<ui::View>& field, double top, double height);
+  // The login check of the column taps: false (and the login screen pushed) without a user.
+  bool blockLoginCheck();
+  void openBlockItem(const std::string& type, size_t index, const char* caption,
+                     const std::shared_ptr<ui::View>& view);
+  void openFeature(const ColumnItem& item);
 };
 
 }  // namespace ql

@@ -34,14 +34,15 @@ std::string SchoolViewControllerV2::pictureAddress(const std::string& picUrl) {
 }
 
 void SchoolViewControllerV2::cachedPicture(const std::string& picUrl,
-                                           std::function<void(ui::ImagePtr)> done) {
+                                           std::function<void(ui::ImagePtr)> done,
+                                           unsigned options) {
   // The cache key is the picture's address, which is what the server sends.
   const std::string key = pictureAddress(picUrl);
   if (auto bytes = platform::ImageCache::shared().imageFromDiskForKey(key)) {
     if (auto image = ui::Image::decode(*bytes).image) return done(image);
   }
   // The downloader stores what it fetched (memory and disk) under the same key.
-  platform::ImageDownloader::shared()->downloadImage(key, true, std::move(done));
+  platform::ImageDownloader::shared()->downloadImage(key, true, std::move(done), options);
 }
 
 // --- carousel --------------------------------------------------------------------------------

@@ -73,22 +73,11 @@ void SchoolViewControllerV2::viewColumn(const ColumnItem& column) {
   if (offTrustedPages(remark)) {
     return openPage(remark + loginType, kLoadingTitle, column.cpId, kIndexPage);
   }
-  isLoading = true;
-  std::weak_ptr<SchoolViewControllerV2> weak = self<SchoolViewControllerV2>();
   const auto cpId = column.cpId;
-  std::make_shared<SimpleTask>()->createTicket(
-      [weak, remark, loginType, cpId](bool ok, std::optional<Json> reply) {
-        auto page = weak.lock();
-        if (!page) return;
-        page->isLoading = false;
-        auto ticket = PortalTicket::ticketOf(ok, reply, PortalTicket::ResultTest::Text);
-        if (!ticket) {
-          Toast::makeText(page->view(), kTicketFailedText, ToastDurationLong);
-          return;
-        }
-        page->openPage(PortalTicket::withTicket(remark, *ticket) + loginType, kLoadingTitle, cpId,
-                       kIndexPage);
-      });
+  withTicket([remark, loginType, cpId](SchoolViewControllerV2& page, const std::string& ticket) {
+    page.openPage(PortalTicket::withTicket(remark, ticket) + loginType, kLoadingTitle, cpId,
+                  kIndexPage);
+  });
 }
 
 void SchoolViewControllerV2::columnClicked(const std::string& title, const std::string& link,

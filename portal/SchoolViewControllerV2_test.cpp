@@ -580,16 +580,19 @@ TEST_F(HomePageTest, TimersRunOnlyWhileShown) {
   EXPECT_FALSE(first->isValid());
   EXPECT_TRUE(page->scrollTimer()->isValid());
 
-  page->jrgzArray = std::vector<ColumnItem>(2);
+  // The ticker block takes its list from the page's columns at each appearance.
+  page->setType2Colums({{"1414", std::vector<ColumnItem>(2)}});
   page->viewWillAppear(false);
   EXPECT_FALSE(page->jrgzTimer());
-  page->jrgzArray = std::vector<ColumnItem>(3);
+  page->setType2Colums({{"1414", std::vector<ColumnItem>(3)}});
   page->viewWillAppear(false);
   auto ticker = page->jrgzTimer();
   ASSERT_TRUE(ticker && ticker->isValid());
   EXPECT_EQ(ticker->interval(), 5.0);
   page->viewWillAppear(false);
-  EXPECT_EQ(page->jrgzTimer(), ticker);  // one runs already
+  // The block's build replaces the timer: one runs, never two.
+  ASSERT_TRUE(page->jrgzTimer() && page->jrgzTimer()->isValid());
+  EXPECT_FALSE(ticker->isValid());
 
   // Analytics and the deck at each appearance and disappearance.
   platform::Analytics::shared().clear();
@@ -615,6 +618,8 @@ TEST_F(HomePageTest, TickerRowsAndTaps) {
   slashed = plain;
   slashed.columnId = "../x/y?z#w";
   page->jrgzArray = std::vector<ColumnItem>{plain, partner, blank, slashed};
+  // The same list for the ticker block, which takes it again at each appearance.
+  page->setType2Colums({{"1414", *page->jrgzArray}});
 
   auto table = std::make_shared<ui::TableView>(ui::Rect{0, 0, 320, 200});
   table->setDataSource(page);

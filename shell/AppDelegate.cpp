@@ -3,6 +3,7 @@
 #include "account/LoginViewController.h"
 #include "foundation/BaseViewController.h"
 #include "foundation/CompatibilityUtil.h"
+#include "foundation/DeckPanner.h"
 #include "foundation/NetworkState.h"
 #include "foundation/TavuAppUtils.h"
 #include "foundation/Toast.h"
@@ -25,6 +26,7 @@
 #include "store/AppHooks.h"
 #include "store/ObjectStore.h"
 #include "web/InAppBrowser.h"
+#include "web/ScriptPageEventModule.h"
 #include "web/ShareUtils.h"
 
 namespace ql {
@@ -92,7 +94,11 @@ void AppDelegate::installHooks() {
   BaseViewController::setDeckEnabler([](bool enabled) {
     if (auto deck = stack().deck) deck->setEnabled(enabled);
   });
+  DeckPanner::setHook([](const std::shared_ptr<ui::View>& view) {
+    if (auto deck = stack().deck) deck->setPanningView(view);
+  });
   InAppBrowser::registerWithFactory();
+  ScriptPageEventModule::registerWithEngine();
   installMsgClientHooks();
   auto& hooks = AppHooks::shared();
   hooks.perform = [](int job) { AsyncUtil::sharedInstance().perform(job); };

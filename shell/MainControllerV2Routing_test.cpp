@@ -20,6 +20,7 @@
 #include "web/DudOzUtils.h"
 #include "web/EntryEditViewController.h"
 #include "web/ShareController.h"
+#include "web/ShareControllerLayout.h"
 
 namespace ql {
 namespace {
@@ -180,6 +181,8 @@ TEST_F(RoutingTest, LinksByModuleForVisitorsAndUsers) {
       auto card = std::dynamic_pointer_cast<ShareController>(nav->topViewController());
       ASSERT_TRUE(card);
       EXPECT_EQ(card->content, "%E5%A5%BD");  // as the link gave it
+      ASSERT_TRUE(card->layout());
+      EXPECT_EQ(card->layout()->contentLabel->text, "好");  // decoded for display only
     }
     if (std::string(c.query).find("renrenShare") != std::string::npos) {
       advance(ui::kTransitionSeconds);
@@ -233,11 +236,11 @@ TEST_F(RoutingTest, ShareLinksDecodeAndPickTheirSheet) {
   openLink("module=share&content=c&title=&url=u");
   openLink("module=share&content=%ZZ&title=t&url=u");  // an invalid escape counts as absent
   ASSERT_EQ(kit.requests().size(), 2u);
-  EXPECT_EQ(kit.requests()[0].kind, "redPacket");
+  EXPECT_EQ(kit.requests()[0].sheet.targets.size(), 3u);  // the red-packet sheet
   EXPECT_EQ(kit.requests()[0].text, "祝+a");
   EXPECT_EQ(kit.requests()[0].url, "http://x/y");
   EXPECT_FALSE(kit.requests()[0].imageUrl);
-  EXPECT_EQ(kit.requests()[1].kind, "thirdPart");
+  EXPECT_EQ(kit.requests()[1].sheet.targets.size(), 6u);  // the web-page sheet
   EXPECT_EQ(kit.requests()[1].imageUrl, "http://i");
 }
 

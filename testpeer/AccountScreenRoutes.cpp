@@ -3,6 +3,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "testpeer/DemoSchool.h"
@@ -49,6 +50,15 @@ bool signedOver(const Request& r, std::initializer_list<const char*> names,
   return r.param("securyKey") == signatureOf(signedParams, append);
 }
 
+std::string className(const DemoSchool& school, const std::string& classId) {
+  for (const auto& g : school.data()["grades"]) {
+    for (const auto& c : g["classes"]) {
+      if (c.value("classId", "") == classId) return c.value("className", "");
+    }
+  }
+  return "";
+}
+
 void installOneShotRoutes(HttpServer& app, const DemoSchool& school) {
   const DemoSchool self = school;
   app.reply("POST", "/api/getClientInvite.htm",
@@ -61,15 +71,21 @@ void installOneShotRoutes(HttpServer& app, const DemoSchool& school) {
                              {"moreInventText", "扫码下载青萝学，班级消息不错过。"},
                              {"oneToOneInventText", "邀请您加入班级群聊！"}}}});
   });
+  // The teacher's classes: "classList" by course, "objectList" once per class with its name.
   app.route("POST", "/clazz/getClassesByTeacherID.htm", [self](const Request& r) {
-    Json classes = Json::array();
+    Json classes = Json::array(), objects = Json::array();
+    std::set<std::string> listed;
     for (const auto& a : self.data()["accounts"]) {
       if (a["user"].value("accountId", "") != r.param("accountId").value_or("")) continue;
       for (const auto& c : a.value("courses", Json::array())) {
         classes.push_back(Json{{"classId", c["classId"]}, {"course", c["course"]}});
+        const std::string id = c.value("classId", "");
+        if (listed.insert(id).second) {
+          objects.push_back(Json{{"classId", id}, {"className", className(self, id)}});
+        }
       }
     }
-    return Reply::success({{"classList", classes}});
+    return Reply::success({{"classList", classes}, {"objectList", objects}});
   });
   app.reply("POST", "/api/modifyRelation.htm", Reply::success({{"message", "修改成功"}}));
   // Signed over the fixed account id, which the request also carries as its "accountId".

@@ -9,6 +9,12 @@ namespace ql::peer {
 
 namespace {
 
+// The record keeps pictures as host-relative paths ("/res/head/…"); the server answers them as
+// absolute addresses on itself. Empty values and other forms stay as they are.
+std::string iconUrl(const std::string& icon, const std::string& base) {
+  return icon.starts_with("/") ? base + icon : icon;
+}
+
 std::string classNameOf(const Json& data, const std::string& classId) {
   for (const auto& grade : data["grades"])
     for (const auto& c : grade["classes"])
@@ -16,7 +22,7 @@ std::string classNameOf(const Json& data, const std::string& classId) {
   return classId;
 }
 
-Json parentsOf(const Json& data, const std::string& classId) {
+Json parentsOf(const Json& data, const std::string& classId, const std::string& base) {
   Json users = Json::array();
   auto parents = data["classParents"].find(classId);
   if (parents == data["classParents"].end()) return users;
@@ -25,7 +31,7 @@ Json parentsOf(const Json& data, const std::string& classId) {
     users.push_back(Json{{"id", p.value("id", "")},
                          {"name", p.value("name", "")},
                          {"phone", p.value("phone", "")},
-                         {"headIcon", p.value("headIcon", "")},
+                         {"headIcon", iconUrl(p.value("headIcon", ""), base)},
                          {"ownerType", 3},
                          {"sex", 0},
                          {"accountId", p.value("id", "")},
@@ -34,11 +40,11 @@ Json parentsOf(const Json& data, const std::string& classId) {
   return users;
 }
 
-Json teacherEntry(const Json& user, const std::string& subject) {
+Json teacherEntry(const Json& user, const std::string& subject, const std::string& base) {
   Json t{{"id", user.value("id", "")},
          {"name", user.value("name", "")},
          {"phone", user.value("phone", "")},
-         {"headIcon", user.value("headIcon", "")},
+         {"headIcon", iconUrl(user.value("headIcon", ""), base)},
          {"ownerType", user.value("ownerType", "2")},
          {"sex", 0},
          {"accountId", user.value("accountId", "")}};
@@ -46,7 +52,7 @@ Json teacherEntry(const Json& user, const std::string& subject) {
   return t;
 }
 
-Json book(const Json& data, const std::string& account) {
+Json book(const Json& data, const std::string& account, const std::string& base) {
   Json classes = Json::array();
   const Json* me = nullptr;
   for (const auto& a : data["accounts"])
@@ -58,13 +64,13 @@ Json book(const Json& data, const std::string& account) {
       const std::string classId = course.value("classId", "");
       classes.push_back(Json{{"classId", classId},
                              {"className", classNameOf(data, classId)},
-                             {"objectUserList", parentsOf(data, classId)}});
+                             {"objectUserList", parentsOf(data, classId, base)}});
     }
     Json colleagues = Json::array();
     for (const auto& a : data["accounts"]) {
       const Json& other = a["user"];
       if (other.value("ownerType", "") == "2" && other.value("accountId", "") != account)
-        colleagues.push_back(teacherEntry(other, ""));
+        colleagues.push_back(teacherEntry(other, "", base));
     }
     classes.push_back(
         Json{{"classId", "colleagues"}, {"className", "同事"}, {"objectUserList", colleagues}});
@@ -73,12 +79,12 @@ Json book(const Json& data, const std::string& account) {
   const std::string classId = user.value("classId", "");
   classes.push_back(Json{{"classId", classId},
                          {"className", classNameOf(data, classId)},
-                         {"objectUserList", parentsOf(data, classId)}});
+                         {"objectUserList", parentsOf(data, classId, base)}});
   Json teachers = Json::array();
   for (const auto& a : data["accounts"]) {
     for (const auto& course : a.value("courses", Json::array())) {
       if (course.value("classId", "") == classId)
-        teachers.push_back(teacherEntry(a["user"], course.value("course", "")));
+        teachers.push_back(teacherEntry(a["user"], course.value("course", ""), base));
     }
   }
   classes.push_back(
@@ -93,10 +99,11 @@ void installAddressRoutes(HttpServer& app, const DemoSchool& school) {
   for (const char* path :
        {"/address/getAllParentAndColleagueIOS.htm", "/address/getClassmateParentAndTeacherIOS.htm",
         "/address/getCourseTeacher.htm", "/address/getAllTeacherByParent.htm"}) {
-    app.route("POST", path, [self](const Request& r) {
+    app.route("POST", path, [self, &app](const Request& r) {
       return Reply::success(
           {{"message", "ok"},
-           {"objectClassList", book(self->data(), r.param("accountId").value_or(""))}});
+           {"objectClassList",
+            book(self->data(), r.param("accountId").value_or(""), app.baseUrl())}});
     });
   }
 }

@@ -27,6 +27,10 @@
 #include "testpeer/HomePageRoutes.h"
 #include "testpeer/ActivityTabRoutes.h"
 #include "testpeer/ColumnPageRoutes.h"
+#include "testpeer/CampusRoutes.h"
+#include "testpeer/ShareRoutes.h"
+#include "testpeer/HomeBlockRoutes.h"
+#include "testpeer/StudyRoutes.h"
 
 namespace ql::peer {
 namespace {
@@ -157,6 +161,7 @@ void DemoSchool::install(HttpServer& app) const {
     for (const auto& c : *list) pageRoute(c.value("linkUrl", ""), c.value("title", ""));
   }
   pageRoute("/partner/index.html", "合作伙伴");
+  pageRoute("/qmr/jfmall/index.htm", "积分商城");
 
   auto file = [&app](const std::string& path, const std::string& name, const std::string& type) {
     app.serveFile(path, dataFile(name), type);
@@ -198,6 +203,10 @@ void DemoSchool::install(HttpServer& app) const {
   installTeacherBoxRoutes(app, *this);
   installHomePageRoutes(app);
   installColumnPageRoutes(app);
+  installCampusRoutes(app);
+  installShareRoutes(app);
+  installHomeBlockRoutes(app, *this);
+  installStudyRoutes(app, *this);
   installActivityTabRoutes(app);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/http/HttpTransport.h"
 #include "platform/loop/MainLoop.h"
 #include "testpeer/ShellRoutes.h"
+#include "testpeer/StudyRoutes.h"
 
 namespace ql::peer {
 
@@ -46,6 +47,8 @@ void Peer::pointConfig() const {
   config.set(platform::Config::kMsgServerPort, msgPort());
   config.set(platform::Config::kStatisticsCollector, collectorUrl());
   config.set("partnerChanceSite", appServerUrl());  // the learning-partner site
+  config.set("examResultHost", appServerUrl());     // the exam-result pages
+  pointStudyConfig(appServerUrl());
 }
 
 void Peer::stop() {

@@ -52,10 +52,9 @@ void installPortalRoutes(HttpServer& app, const DemoSchool& school) {
     app.serveFile(prefix + "/" + b.value("p", ""), DemoSchool::dataFile("sample.png"), "image/png");
   }
 
-  for (const char* path :
-       {"/column/getColumnsV2.htm", "/column/getColumnsByPage.htm",
-        "/column/getColumnsPublishTime.htm", "/column/getColumnClickedCount.htm",
-        "/column/uploadAddedClickCount.htm", "/extend/getExThirdPartCpList.htm"}) {
+  for (const char* path : {"/column/getColumnsV2.htm", "/column/getColumnsPublishTime.htm",
+                           "/column/getColumnClickedCount.htm", "/column/uploadAddedClickCount.htm",
+                           "/extend/getExThirdPartCpList.htm"}) {
     app.setSignature("POST", path, SignatureRule::none());
   }
 
@@ -65,21 +64,6 @@ void installPortalRoutes(HttpServer& app, const DemoSchool& school) {
       if (const Json* p = packageOf(packages, type)) list.push_back(*p);
     }
     return Reply::success({{"columnPackageArray", list}});
-  });
-
-  app.route("POST", "/column/getColumnsByPage.htm", [packages](const Request& r) {
-    const Json* p = packageOf(packages, "1414");
-    const size_t size = std::stoul(r.param("pageSize").value_or("15"));
-    const size_t index = std::stoul(r.param("pageIndex").value_or("0"));
-    Json list = Json::array();
-    if (p) {
-      const Json& items = (*p)["columnArray"];
-      for (size_t i = index * size; i < items.size() && i < (index + 1) * size; ++i) {
-        list.push_back(
-            {{"id", items[i]["id"]}, {"ti", items[i]["title"]}, {"cpId", items[i]["cpId"]}});
-      }
-    }
-    return Reply::success({{"columnList", list}});
   });
 
   app.route("POST", "/column/getColumnsPublishTime.htm", [packages](const Request& r) {

@@ -38,8 +38,11 @@ std::string receiversOf(const DemoSchool& school, const Json& m) {
   return joined(names, "、");
 }
 
-// The message's server time as the boxes write it.
-std::string creationDateTime(const Json& m) { return m.value("sendTime", "") + ".000"; }
+// The message's server time as the boxes write it, with milliseconds (kept when the data has them).
+std::string creationDateTime(const Json& m) {
+  const std::string time = m.value("sendTime", "");
+  return time.find('.') == std::string::npos ? time + ".000" : time;
+}
 
 // The stored kind an outbox or inbox request asks for.
 int kindOf(const std::string& msgType, const std::string& otherType) {
@@ -156,6 +159,15 @@ void installTeacherBoxRoutes(HttpServer& app, const DemoSchool& school) {
                       {"creationTimeStr", creationDateTime(m)}});
     }
     return Reply::success({{"data", data}});
+  });
+
+  // A reply to a received message (a parent answering a remark): only by an account that holds it.
+  app.route("POST", "/message/replyDailyPerformance.htm", [boxes](const Request& r) {
+    if (!boxes->holds(r.param("accountId").value_or(""), r.param("messageId").value_or(""),
+                      Direction::Received))
+      return Reply::failure("消息不存在");
+    if (r.param("content").value_or("").empty()) return Reply::failure("回复内容不能为空");
+    return Reply::success({{"message", "回复成功"}});
   });
 
   app.route("POST", "/message/getLatestMsg.htm", [self, boxes](const Request& r) {

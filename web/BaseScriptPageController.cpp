@@ -46,6 +46,7 @@ void BaseScriptPageController::render() {
   width_ = view()->bounds().width();
   if (instance) instance->destroy();
   instance = ui::ScriptPageInstance::make({0, 0, width_, pageHeight});
+  instance->viewController = self<BaseScriptPageController>();
   std::weak_ptr<BaseScriptPageController> weak = self<BaseScriptPageController>();
   instance->onCreate = [weak](const ui::View::Ptr& root) {
     auto s = weak.lock();

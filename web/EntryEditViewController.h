@@ -12,6 +12,11 @@ class EntryEditViewController : public BaseViewController {
   std::string userId, types, httpPre, content, uuid;
   int type = 0, imageCount = 0, videoCount = 0, group = 0;
   void viewDidLoad() override;
+  // The chosen category's name ("风信子" for code 1 … "文心兰" for 6); empty while none is chosen.
+  std::string typeString() const { return categoryName(type); }
+  static std::string categoryName(int code);
+  // The introduction handed back by its editor.
+  void setContent(const std::string& text) { content = text; }
   std::string screenName() const override { return "EntryEditViewController"; }
 };
 

@@ -1,10 +1,12 @@
 #include "messages/boxes/AchievementViewController.h"
 
+#include "messages/compose/Message.h"
+
 namespace ql {
 
-void AchievementViewController::viewDidLoad() {
-  ui::ViewController::viewDidLoad();
-  setTitle("详细信息");
+void AchievementViewController::willConfirmDeletion(ui::AlertView& alert) {
+  alert.tag = kAlertTag;
+  alert.accessibilityValue = message->messageId;
 }
 
 }  // namespace ql

@@ -22,7 +22,6 @@ class CommentViewController : public MessageDetailBase {
   void updateUnreadFlag();
 
   std::string screenName() const override { return "CommentViewController"; }
-  static constexpr const char* kReadFlagPath = "/android/updateReadedFlag.htm";
   static constexpr const char* kUnreadKey = "commentInbox";
 
  protected:
@@ -32,9 +31,6 @@ class CommentViewController : public MessageDetailBase {
   std::shared_ptr<MessageDetailOpener> opener() const override {
     return isOutbox ? outbox.lock() : inbox.lock();
   }
-
- private:
-  void readFlagAnswered(bool ok, const std::optional<Json>& reply);
 };
 
 }  // namespace ql

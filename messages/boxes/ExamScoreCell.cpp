@@ -64,14 +64,13 @@ void ExamScoreCell::initData(const std::vector<ExamScore>& scores, const std::st
   examScoreView->setBackgroundColor(ui::Color::white());
   rootView->addSubview(examScoreView);
   for (size_t i = 0; i < scores.size(); ++i) {
-    const auto& s = scores[i];
+    const auto texts = examScoreColumns(scores[i]);
     const double y = kBand * static_cast<double>(i);
     auto band = std::make_shared<ui::View>(ui::Rect{0, y, W - 28, kBand});
+    band->addSubview(column({0, 0, 98, kBand}, texts.subject, "#666666", ui::TextAlignment::Left));
+    band->addSubview(column({98, 0, 98, kBand}, texts.score, "#666666", ui::TextAlignment::Left));
     band->addSubview(
-        column({0, 0, 98, kBand}, "  " + s.subjectName, "#666666", ui::TextAlignment::Left));
-    band->addSubview(column({98, 0, 98, kBand}, s.score == "-" ? "  -" : s.score, "#666666",
-                            ui::TextAlignment::Left));
-    band->addSubview(column({196, 0, 98, kBand}, s.avgScore, "#666666", ui::TextAlignment::Center));
+        column({196, 0, 98, kBand}, texts.average, "#666666", ui::TextAlignment::Center));
     examScoreView->addSubview(band);
     if (i + 1 < scores.size())
       StyleUtil::drawLine(examScoreView, {0, y + kBand - 0.5, W - 28, 0.5});

@@ -12,7 +12,6 @@
 #include "foundation/Toast.h"
 #include "messages/boxes/ExamScoreCell.h"
 #include "messages/boxes/ExamScoreViewControllerLayout.h"
-#include "messages/boxes/ReplyList.h"
 #include "platform/Json.h"
 #include "platform/config/Config.h"
 #include "platform/log/Log.h"
@@ -20,14 +19,6 @@
 #include "store/LoginedUser.h"
 
 namespace ql {
-namespace {
-
-std::string text(const Json& object, const char* key) {
-  return StringUtils::memberText(object, key).value_or("");
-}
-
-}  // namespace
-
 ExamScoreViewController::~ExamScoreViewController() {
   // The table may outlive the screen in someone's hands: it must not keep loading for it.
   if (layout_ && layout_->examScoreTableView) {
@@ -106,36 +97,22 @@ void ExamScoreViewController::loadExamScore(bool refresh) {
 }
 
 void ExamScoreViewController::readScores(bool ok, const std::optional<Json>& reply) {
-  std::optional<const Json*> member;
-  if (ServerReply::acceptedAsText(ok, reply) || ServerReply::acceptedByError(ok, reply))
-    member = replyList(*reply, "resultList");
-  const bool good = member.has_value();
-  const Json* list = good ? *member : nullptr;
-  if (!good) {
+  auto page = readExamScores(ok, reply);
+  if (!page.accepted) {
     Toast::makeText(view(), ServerReply::messageOr(reply, kFailedText), ToastDurationLong,
                     ToastPositionBottom);
-  } else if (!list || list->empty()) {
+  } else if (page.examIds.empty()) {
     if (auto message = ServerReply::messageOf(reply))
       Toast::makeText(view(), *message, ToastDurationLong, ToastPositionBottom);
   } else {
-    for (const auto& exam : *list) {
-      if (!exam.is_object()) continue;
-      const std::string id = text(exam, "examId");
-      if (id.empty()) continue;  // it could not be keyed, nor paged after
+    for (const auto& id : page.examIds) {
       allExamArray_.push_back(id);
-      examDictionary_[id] = text(exam, "examName");
-      auto objects = exam.find("objectList");
-      if (objects != exam.end() && objects->is_array()) {
-        auto& scores = examScoreDictionary_[id];
-        scores.clear();
-        for (const auto& o : *objects) {
-          if (o.is_object())
-            scores.push_back({"", text(o, "subjectName"), text(o, "score"), text(o, "avgScore")});
-        }
-      }
+      examDictionary_[id] = page.examNames[id];
+      auto scores = page.scores.find(id);
+      if (scores != page.scores.end()) examScoreDictionary_[id] = std::move(scores->second);
       examId_ = id;
     }
-    if (!allExamArray_.empty()) examArray_ = allExamArray_;
+    examArray_ = allExamArray_;
   }
   finish();
 }

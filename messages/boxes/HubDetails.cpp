@@ -2,7 +2,9 @@
 
 #include <map>
 
+#include "messages/boxes/AchievementViewController.h"
 #include "messages/boxes/HomeworkViewController.h"
+#include "messages/boxes/MessageViewController.h"
 #include "messages/boxes/NoticeViewController.h"
 #include "messages/compose/Message.h"
 
@@ -19,10 +21,23 @@ HubDetails::Maker outboxOrHub() {
   };
 }
 
+// A remark (kind 12 in the parent's view) opens the message detail with its reply bar.
+constexpr int kRemark = 12;
+
+std::shared_ptr<ui::ViewController> remarkDetail(const HubDetailRequest& r) {
+  auto screen = std::make_shared<MessageViewController>();
+  screen->message = r.message;
+  screen->parentPage = r.parentPage;
+  screen->allowReply = r.allowReply;
+  return screen;
+}
+
 std::map<int, HubDetails::Maker>& makers() {
   static std::map<int, HubDetails::Maker> m = {
       {Message::kNotice, outboxOrHub<NoticeViewController>()},
       {Message::kHomework, outboxOrHub<HomeworkViewController>()},
+      {Message::kExamScore, outboxOrHub<AchievementViewController>()},
+      {kRemark, remarkDetail},
   };
   return m;
 }

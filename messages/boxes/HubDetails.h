@@ -1,8 +1,8 @@
 #pragma once
 // Which detail screen the parent's hub opens for a message kind. A kind's entry makes the screen
 // for the hub's own record of the row and the hub as its opener; the hub presents it. Class
-// notices and homework are known from the start; the score and remark details register
-// themselves when they exist. A kind without an entry opens nothing. Main loop only.
+// notices, homework, exam scores and remarks (with `allowReply`) are known from the start; an
+// entry can be replaced. A kind without an entry opens nothing. Main loop only.
 #include <functional>
 #include <memory>
 

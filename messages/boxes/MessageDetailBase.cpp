@@ -1,5 +1,7 @@
 #include "messages/boxes/MessageDetailBase.h"
 
+#include <algorithm>
+
 #include "foundation/AppColor.h"
 #include "foundation/ButtonStyleUtil.h"
 #include "foundation/DateUtils.h"
@@ -7,6 +9,7 @@
 #include "foundation/MainUIStyleMng.h"
 #include "foundation/NavigationStyleUtil.h"
 #include "foundation/ServerReply.h"
+#include "foundation/StringUtils.h"
 #include "foundation/StyleUtil.h"
 #include "foundation/TavuApiHttpUrlString.h"
 #include "foundation/Toast.h"
@@ -91,6 +94,7 @@ void MessageDetailBase::deleteMessage() {
   if (state_ != State::Showing) return;
   state_ = State::Confirming;
   auto alert = ui::AlertView::make(kConfirmText, "", self<MessageDetailBase>(), "取消", {"确定"});
+  willConfirmDeletion(*alert);
   initRightButton(true);
   if (layout_->trashButtonOpen) layout_->trashButtonOpen->setHidden(false);
   alert->show();
@@ -99,9 +103,7 @@ void MessageDetailBase::deleteMessage() {
 void MessageDetailBase::alertViewClickedButton(ui::AlertView& alert, int index) {
   if (state_ != State::Confirming) return;
   if (index == alert.cancelButtonIndex()) {
-    state_ = State::Showing;
-    initRightButton(false);
-    if (layout_->trashButtonOpen) layout_->trashButtonOpen->setHidden(true);
+    restoreShowing();
     return;
   }
   sendDeletion();
@@ -132,9 +134,12 @@ void MessageDetailBase::sendDeletion() {
 
 void MessageDetailBase::readDeletion(bool ok, const std::optional<Json>& reply) {
   if (!ServerReply::acceptedByError(ok, reply)) {
-    // The confirming look stays (no delete button, the bin open); the user leaves with "返回".
+    // Either the confirming look stays (no delete button, the bin open) and the user leaves
+    // with "返回", or the showing look comes back for another try.
     state_ = State::Confirming;
-    if (!left_) Toast::makeText(view(), std::string(kFailedText), ToastDurationLong);
+    if (left_) return;
+    Toast::makeText(view(), std::string(kFailedText), ToastDurationLong);
+    if (restoresAfterFailedDeletion()) restoreShowing();
     return;
   }
   if (!stillShown()) {
@@ -171,6 +176,38 @@ void MessageDetailBase::startDeleteAnimation() {
         }
         auto closing = nav ? std::static_pointer_cast<ui::ViewController>(nav) : self;
         closing->dismiss(false, [self] { self->tellOpener(); });
+      });
+}
+
+void MessageDetailBase::restoreShowing() {
+  state_ = State::Showing;
+  initRightButton(false);
+  if (layout_->trashButtonOpen) layout_->trashButtonOpen->setHidden(true);
+  didRestoreShowing();
+}
+
+void MessageDetailBase::sendReadFlag(std::weak_ptr<UnreadCountPage> hub, std::string unreadKey) {
+  if (readFlagInFlight_) return;
+  auto account = accountId();
+  if (!account) return;
+  readFlagInFlight_ = true;
+  // Values encoded one by one; "securyKey" is a checksum over the raw values, not a proof of who
+  // sends it.
+  const std::string url = TavuApiHttpUrlString::signedUrl(
+      kReadFlagPath, {{"accountId", *account}, {"messageId", message->messageId}});
+  auto self = this->self<MessageDetailBase>();
+  HttpRequest::sharedHttpRequest().post(
+      url, std::nullopt,
+      [self, hub = std::move(hub), key = std::move(unreadKey)](bool ok, std::optional<Json> reply) {
+        self->readFlagInFlight_ = false;
+        if (!ServerReply::acceptedByError(ok, reply) || self->message->readed) return;
+        self->message->readed = true;
+        auto page = hub.lock();
+        if (!page) return;
+        auto& counts = page->unreadDictionary();
+        const auto it = counts.find(key);
+        const int64_t count = it == counts.end() ? 0 : StringUtils::toInteger(Json(it->second));
+        counts[key] = std::to_string(std::max<int64_t>(0, count - 1));
       });
 }
 

@@ -25,7 +25,7 @@ struct NavigationItemWraper;
 class MessageDetailBase : public ui::ViewController, public ui::AlertViewDelegate {
  public:
   // showing -> confirming -> deleting -> animating -> closed; "取消" goes back to showing, a
-  // failed deletion keeps the confirming look.
+  // failed deletion keeps the confirming look unless the screen restores the showing one.
   enum class State { Showing, Confirming, Deleting, Animating, Closed };
 
   // Set by the opener before presenting. The record is the list's own row, so what the screen
@@ -54,6 +54,7 @@ class MessageDetailBase : public ui::ViewController, public ui::AlertViewDelegat
       const std::optional<std::chrono::system_clock::time_point>& creationTimeDate);
 
   State state() const { return state_; }
+  bool readFlagInFlight() const { return readFlagInFlight_; }
   const std::shared_ptr<MessageDetailLayout>& layout() const { return layout_; }
   const std::shared_ptr<NavigationItemWraper>& navigationItemWraper() const { return wraper_; }
 
@@ -62,6 +63,7 @@ class MessageDetailBase : public ui::ViewController, public ui::AlertViewDelegat
   static constexpr const char* kFailedText = "删除失败！";
   static constexpr const char* kRemoveReceivedPath = "/android/removeMessages.htm";
   static constexpr const char* kRemoveSentPath = "/android/removeSentMesgs.htm";
+  static constexpr const char* kReadFlagPath = "/android/updateReadedFlag.htm";
   static constexpr double kCollapseSeconds = 0.7;
 
  protected:
@@ -70,6 +72,16 @@ class MessageDetailBase : public ui::ViewController, public ui::AlertViewDelegat
   virtual std::shared_ptr<MessageDetailOpener> opener() const = 0;
   // After the rows are built (the homework adds its clip and picture).
   virtual void didBuildRows() {}
+  // Before the confirmation shows (the reply bar goes out of sight, the alert gets marks).
+  virtual void willConfirmDeletion(ui::AlertView&) {}
+  // After the showing look is back ("取消", or a failed deletion where it is restored).
+  virtual void didRestoreShowing() {}
+  // Whether a failed deletion brings the showing look back, so that it can be tried again.
+  virtual bool restoresAfterFailedDeletion() const { return false; }
+  // Tells the server the shown message was read. After a good answer the record is marked read
+  // (so it is not flagged again) and, for a message that was unread, the hub's count under
+  // `unreadKey` drops by one, never below 0. Nothing is ever shown.
+  void sendReadFlag(std::weak_ptr<UnreadCountPage> hub, std::string unreadKey);
   // The logged-in account, or none (logged).
   static std::optional<std::string> accountId();
 
@@ -79,12 +91,14 @@ class MessageDetailBase : public ui::ViewController, public ui::AlertViewDelegat
   void readDeletion(bool ok, const std::optional<Json>& reply);
   bool stillShown() const;
   void tellOpener();
+  void restoreShowing();
 
   std::shared_ptr<MessageDetailLayout> layout_;
   std::shared_ptr<NavigationItemWraper> wraper_;
   State state_ = State::Showing;
   bool left_ = false;  // closed with "返回"
   bool told_ = false;  // the opener heard of the deletion
+  bool readFlagInFlight_ = false;
 };
 
 // A detail opened from an outbox or from the parent's hub (the notice and the homework): the hub is

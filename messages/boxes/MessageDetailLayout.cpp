@@ -50,10 +50,10 @@ void MessageDetailLayout::m_InitView(const ui::View::Ptr& parent, const Message&
   parent->addSubview(genieView);
 
   ui::View::Ptr rows = genieView;
-  if (look.scrollsRows) {
+  if (look.scrollsRows || look.scrollsText) {
     scrollView = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, W, H - 64});
     scrollView->setBackgroundColor(ui::Color::white());
-    scrollView->pagingEnabled = true;
+    scrollView->pagingEnabled = look.scrollsRows;
     scrollView->bounces = false;
     scrollView->showsVerticalScrollIndicator = false;
     scrollView->showsHorizontalScrollIndicator = false;
@@ -82,6 +82,7 @@ void MessageDetailLayout::m_InitView(const ui::View::Ptr& parent, const Message&
   contentLabel =
       row(rows, timeTop + 14 + 20.5, MessageDetailBase::calcLableHeight(message.content, 15), 15,
           "#000000", message.content);
+  if (look.scrollsText) scrollView->setContentSize({W, contentBottom() + 12});
 }
 
 double MessageDetailLayout::contentBottom() const {

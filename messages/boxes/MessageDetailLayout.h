@@ -20,6 +20,9 @@ struct MessageDetailLook {
   std::string kindText;      // "类型：通知"
   double cardHeight = 0;     // the white card's height
   bool scrollsRows = false;  // the rows sit in a paging scroll view inside the card
+  // The rows sit in a vertical scroll view over the visible area, ending 12 below the text, so a
+  // long text can be read.
+  bool scrollsText = false;
 };
 
 class MessageDetailLayout {
@@ -44,7 +47,7 @@ class MessageDetailLayout {
 
   ui::View::Ptr background;
   ui::View::Ptr genieView;
-  std::shared_ptr<ui::ScrollView> scrollView;  // homework only
+  std::shared_ptr<ui::ScrollView> scrollView;  // homework and scrolling texts
   std::shared_ptr<ui::Label> titleLabel, senderLabel, kindLabel, timeLabel, contentLabel;
   ui::View::Ptr divider;
   std::shared_ptr<ui::Button> voiceSoundsBtn;   // homework with a clip

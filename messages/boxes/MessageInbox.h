@@ -1,19 +1,28 @@
 #pragma once
-// The colleague-message inbox. Placeholder until the colleague-message screens land: it keeps the
-// hub it lowers the "messageInbox" count on.
+// "收件箱－同事留言": the teacher's inbox of the messages colleagues sent (fromUserType 2). Its
+// pen opens the colleague-message composer and "发件箱" the colleague outbox; a row opens the
+// message's detail, which lowers the hub's "messageInbox" count through `page`.
 #include <memory>
 #include <string>
 
-#include "foundation/BaseViewController.h"
-#include "messages/boxes/MessageDetailOpener.h"
+#include "messages/boxes/InboxList.h"
 
 namespace ql {
 
-class MessageInbox : public BaseViewController {
+class MessageInbox : public InboxList {
  public:
-  std::weak_ptr<UnreadCountPage> page;  // the teacher's hub
-  void viewDidLoad() override;
+  const Member& member() const override;
   std::string screenName() const override { return "MessageInbox"; }
+
+  static constexpr const char* kModuleId = "101004";
+
+ protected:
+  const char* fromUserType() const override { return "2"; }
+  const char* iconName() const override { return "icon_lss_tsly"; }
+  const char* moduleId() const override { return kModuleId; }
+  int composerMessageType() const override { return 11; }
+  std::shared_ptr<ui::ViewController> makeOutbox() const override;
+  void openDetail(const std::shared_ptr<Message>& message) override;
 };
 
 }  // namespace ql

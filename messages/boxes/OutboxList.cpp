@@ -6,6 +6,7 @@
 #include "messages/boxes/CommentViewController.h"
 #include "messages/boxes/HomeworkViewController.h"
 #include "messages/boxes/MessageCell.h"
+#include "messages/boxes/MessageViewController.h"
 #include "messages/boxes/NoticeViewController.h"
 #include "messages/compose/AchievementMsgViewController.h"
 #include "messages/compose/Message.h"
@@ -43,7 +44,7 @@ std::string OutboxList::shortDateTime(const std::string& creationDateTime) {
 TavuApiHttpUrlString::QueryPairs OutboxList::queryPairs(const std::string& accountId,
                                                         const std::string& cursor) const {
   return {{"accountId", accountId},
-          {"receiverType", kReceiverType},
+          {"receiverType", receiverType()},
           {"msgType", std::to_string(msgType())},
           {"endDateStr", cursor}};
 }
@@ -79,7 +80,8 @@ void OutboxList::configureCell(MessageCell& cell, const Message& message) {
         cell.time->frame().height());
   cell.time->setText(homework() ? shortDateTime(message.creationDateTime) : message.creationTime);
 
-  const std::string report = StringUtils::trim(message.readReport).value_or("");
+  const std::string report =
+      showsReadReport() ? StringUtils::trim(message.readReport).value_or("") : std::string();
   double badge = 0;
   if (!report.empty()) {
     badge = 6.0 * static_cast<double>(Utf16::length(message.readReport)) + 8;
@@ -149,6 +151,15 @@ const PagedMessageList::Member& CommentOutbox::member() const {
 
 void CommentOutbox::openDetail(const std::shared_ptr<Message>& message) {
   presentOutboxDetail<CommentViewController>(message);
+}
+
+const PagedMessageList::Member& MessageOutbox::member() const {
+  static const Member m = outboxMember("发件箱－同事留言", "同事留言－发件箱", false, false);
+  return m;
+}
+
+void MessageOutbox::openDetail(const std::shared_ptr<Message>& message) {
+  presentOutboxDetail<MessageViewController>(message);
 }
 
 }  // namespace ql

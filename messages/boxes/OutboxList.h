@@ -1,9 +1,9 @@
 #pragma once
 // The outboxes of sent school-home messages ("/message/outbox.htm", receiverType 3 for messages
-// to parents): the page request, the reading of a sent row, and the row with the recipients, the
-// text, the time and the server's read report as a badge. The members below fix the kind, the
-// title, the bar, the pen and the detail screen; the homework outbox also shows the attachment
-// marks and a "MM-dd HH:mm" time cut from the raw creation time.
+// to parents, 2 for messages to colleagues): the page request, the reading of a sent row, and the
+// row with the recipients, the text, the time and the server's read report as a badge. The members
+// below fix the kind, the title, the bar, the pen and the detail screen; the homework outbox also
+// shows the attachment marks and a "MM-dd HH:mm" time cut from the raw creation time.
 #include <memory>
 #include <string>
 
@@ -22,7 +22,10 @@ class OutboxList : public PagedMessageList {
 
  protected:
   virtual int msgType() const = 0;
+  virtual const char* receiverType() const { return kReceiverType; }
   virtual bool homework() const { return false; }
+  // The server's read report as a badge on the row.
+  virtual bool showsReadReport() const { return true; }
 
   TavuApiHttpUrlString::QueryPairs queryPairs(const std::string& accountId,
                                               const std::string& cursor) const override;
@@ -89,6 +92,20 @@ class CommentOutbox : public OutboxList {
 
  protected:
   int msgType() const override { return 1; }
+  void openDetail(const std::shared_ptr<Message>& message) override;
+};
+
+// "发件箱－同事留言": messages to colleagues (receiverType 2); no bar and no read-report badge (the
+// report is kept on the record). A row opens the message's detail in its sent form.
+class MessageOutbox : public OutboxList {
+ public:
+  const Member& member() const override;
+  std::string screenName() const override { return "MessageOutbox"; }
+
+ protected:
+  int msgType() const override { return 1; }
+  const char* receiverType() const override { return "2"; }
+  bool showsReadReport() const override { return false; }
   void openDetail(const std::shared_ptr<Message>& message) override;
 };
 

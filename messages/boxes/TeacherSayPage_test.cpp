@@ -169,16 +169,21 @@ TEST_F(TeacherSayPageTest, RowsOpenTheirBoxesAndAReadRemarkLowersTheBadge) {
   auto hub = openHub();
   ASSERT_EQ(hubCell(hub, 3)->unreadPoint->text, "2");
   EXPECT_EQ(hub->unreadDictionary()["commentInbox"], "2");
-  EXPECT_EQ(hubCell(hub, 0)->unreadPoint->text, "1");
+  EXPECT_EQ(hubCell(hub, 0)->unreadPoint->text, "13");  // the demo school's colleague messages
 
   http().clearLog();
   ASSERT_TRUE(ui::driver::selectRow(hub->tableView(), {0, 0}));
   auto colleague = std::dynamic_pointer_cast<MessageInbox>(nav->topViewController());
   ASSERT_TRUE(colleague);
   EXPECT_EQ(colleague->page.lock(), hub);
-  ASSERT_TRUE(runUntil([&] { return http().requestCount("/api/uploadModuleMining.htm") == 1; }));
-  EXPECT_NE(http().lastRequest("/api/uploadModuleMining.htm")->param("mListStr")->find("102004"),
-            std::string::npos);
+  // The hub reports the row's module, the colleague inbox its own.
+  ASSERT_TRUE(runUntil([&] { return http().requestCount("/api/uploadModuleMining.htm") == 2; }));
+  std::string modules;
+  for (const auto& r : http().requestsTo("/api/uploadModuleMining.htm"))
+    modules += r.param("mListStr").value_or("");
+  EXPECT_NE(modules.find("102004"), std::string::npos);
+  EXPECT_NE(modules.find("101004"), std::string::npos);
+  ASSERT_TRUE(runUntil([&] { return !colleague->loading(); }));
   nav->pop(false);
   ASSERT_TRUE(ui::driver::selectRow(hub->tableView(), {0, 1}));
   EXPECT_TRUE(std::dynamic_pointer_cast<NoticeOutbox>(nav->topViewController()));

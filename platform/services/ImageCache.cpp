@@ -61,6 +61,29 @@ std::optional<std::string> ImageCache::imageFromDiskForKey(const std::string& ke
   return readFile(folder() / fileNameForKey(key));
 }
 
+namespace {
+std::filesystem::path validatorsFile(const std::string& key) {
+  return folder() / (ImageCache::fileNameForKey(key) + ".validators");
+}
+}  // namespace
+
+void ImageCache::storeValidators(const std::string& key, const Validators& validators) {
+  if (validators.etag.empty() && validators.lastModified.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(validatorsFile(key), ec);
+    return;
+  }
+  writeFileAtomically(validatorsFile(key), validators.etag + "\n" + validators.lastModified);
+}
+
+std::optional<ImageCache::Validators> ImageCache::validatorsForKey(const std::string& key) {
+  auto text = readFile(validatorsFile(key));
+  if (!text) return std::nullopt;
+  const size_t newline = text->find('\n');
+  if (newline == std::string::npos) return std::nullopt;
+  return Validators{text->substr(0, newline), text->substr(newline + 1)};
+}
+
 void ImageCache::removeImage(const std::string& key, bool fromDisk) {
   {
     std::lock_guard lock(mutex_);
@@ -69,6 +92,7 @@ void ImageCache::removeImage(const std::string& key, bool fromDisk) {
   if (fromDisk) {
     std::error_code ec;
     std::filesystem::remove(folder() / fileNameForKey(key), ec);
+    std::filesystem::remove(validatorsFile(key), ec);
   }
 }
 

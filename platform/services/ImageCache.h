@@ -22,6 +22,13 @@ class ImageCache {
   virtual std::optional<std::string> imageForKey(const std::string& key);
   // Only what the disk store holds (the picture kept from an earlier run).
   virtual std::optional<std::string> imageFromDiskForKey(const std::string& key);
+  // The server's cache validators of a stored picture ("ETag" and "Last-Modified", either may
+  // be empty), kept on disk beside it.
+  struct Validators {
+    std::string etag, lastModified;
+  };
+  virtual void storeValidators(const std::string& key, const Validators& validators);
+  virtual std::optional<Validators> validatorsForKey(const std::string& key);
   // Forgets the picture in memory and, with `fromDisk`, its file too.
   virtual void removeImage(const std::string& key, bool fromDisk);
 

@@ -1,23 +1,97 @@
 #include "platform/services/ShareKit.h"
 
+#include "platform/log/Log.h"
 #include "platform/services/CallJournal.h"
 
 namespace ql::platform {
+
+const char* shareTargetName(ShareTarget target) {
+  switch (target) {
+    case ShareTarget::WechatSession:
+      return "WechatSession";
+    case ShareTarget::WechatTimeline:
+      return "WechatTimeline";
+    case ShareTarget::Sms:
+      return "Sms";
+    case ShareTarget::QQ:
+      return "QQ";
+    case ShareTarget::QZone:
+      return "QZone";
+    case ShareTarget::SinaWeibo:
+      return "SinaWeibo";
+  }
+  return "";
+}
+
+const ShareEntry* ShareSheet::entry(ShareTarget target) const {
+  for (const auto& e : entries) {
+    if (e.target == target) return &e;
+  }
+  return nullptr;
+}
 
 ShareKit& ShareKit::shared() {
   static ShareKit kit;
   return kit;
 }
 
-void ShareKit::registerApp(const std::string&, const std::vector<std::string>& platforms) {
+void ShareKit::registerApp(const std::string& appKey) {
   CallJournal::record("share.register");
-  platforms_ = platforms;
+  operations_.push_back("registerApp");
+  appKey_ = appKey;
 }
 
-void ShareKit::showShareSheet(const std::string& kind, const std::shared_ptr<ui::View>& anchor,
-                              const std::string& content, const std::string& title,
-                              const std::string& url, const std::optional<std::string>& imageUrl) {
-  requests_.push_back({anchor, content, kind, title, url, imageUrl});
+void ShareKit::connect(const ShareConnection& connection) {
+  // The secret stays out of every line.
+  const std::string operation = std::string("connect ") + shareTargetName(connection.target) +
+                                (connection.connector.empty() ? "" : " " + connection.connector);
+  QL_LOGD("share target connected: {} {}", shareTargetName(connection.target),
+          connection.connector);
+  operations_.push_back(operation);
+  connections_.push_back(connection);
+}
+
+void ShareKit::setInterfaceOrientationMask(int mask) {
+  operations_.push_back("setInterfaceOrientationMask");
+  orientationMask_ = mask;
+}
+
+void ShareKit::setQZoneWebAuthorisation(bool allowed) {
+  operations_.push_back("setQZoneWebAuthorisation");
+  qzoneWebAuthorisation_ = allowed;
+}
+
+void ShareKit::showShareActionSheet(ShareSheet sheet, ResultHandler handler) {
+  operations_.push_back("showShareActionSheet");
+  Request r;
+  r.anchor = sheet.anchor;
+  r.text = sheet.content.text;
+  r.title = sheet.content.title;
+  r.url = sheet.content.url;
+  for (const auto& e : sheet.entries) {
+    if (e.picture && !e.picture->url.empty()) {
+      r.imageUrl = e.picture->url;
+      break;
+    }
+  }
+  QL_LOGD("share sheet for {} targets: {}", sheet.targets.size(), sheet.content.title);
+  r.sheet = std::move(sheet);
+  r.handler = std::move(handler);
+  requests_.push_back(std::move(r));
+}
+
+bool ShareKit::respond(ShareTarget target, ShareState state, const std::string& error) {
+  if (requests_.empty()) return false;
+  return respond(requests_.size() - 1, target, state, error);
+}
+
+bool ShareKit::respond(size_t index, ShareTarget target, ShareState state,
+                       const std::string& error) {
+  if (index >= requests_.size()) return false;
+  // A copy: the handler may show another sheet, which grows the list.
+  auto handler = requests_[index].handler;
+  if (handler) handler(target, state, error);
+  return true;
 }
 
 bool ShareKit::handleOpenURL(const std::string& url) {
@@ -31,9 +105,11 @@ bool ShareKit::handleOpenURL(const std::string& url, const std::string& sourceAp
   return returnLinkAnswer;
 }
 
-void ShareKit::showShareActionSheet(const std::shared_ptr<ui::View>& anchor,
-                                    const std::string& text) {
-  requests_.push_back({anchor, text});
+void ShareKit::clear() {
+  operations_.clear();
+  connections_.clear();
+  requests_.clear();
+  returnLinks_.clear();
 }
 
 }  // namespace ql::platform

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Json.h"
 #include "platform/log/Log.h"
 
 namespace ql::ui {
@@ -17,7 +18,35 @@ std::vector<std::string>& logLines() {
   return lines;
 }
 
+std::map<std::string, ScriptPageEngine::Factory>& factories() {
+  static std::map<std::string, ScriptPageEngine::Factory> all;
+  return all;
+}
+
 }  // namespace
+
+void ScriptPageEngine::registerModule(const std::string& name, Factory factory) {
+  factories()[name] = std::move(factory);
+}
+
+bool ScriptPageEngine::hasModule(const std::string& name) { return factories().count(name) > 0; }
+
+void ScriptPageEngine::resetModules() { factories().clear(); }
+
+void ScriptPageInstance::fireGlobalEvent(const std::string& name, const Json& params) {
+  recordGlobalEvent(name, params.dump());
+}
+
+std::shared_ptr<ScriptPageModule> ScriptPageInstance::module(const std::string& name) {
+  if (auto it = modules_.find(name); it != modules_.end()) return it->second;
+  auto factory = factories().find(name);
+  if (factory == factories().end() || !factory->second) return nullptr;
+  auto made = factory->second();
+  if (!made) return nullptr;
+  made->instance = weak_from_this();
+  modules_[name] = made;
+  return made;
+}
 
 std::shared_ptr<ScriptPageInstance> ScriptPageInstance::make(Rect frame) {
   auto instance = std::make_shared<ScriptPageInstance>();
@@ -41,6 +70,7 @@ void ScriptPageInstance::destroy() {
   destroyed_ = true;
   onCreate = nullptr;
   onFail = onRenderFinish = onUpdateFinish = nullptr;
+  modules_.clear();
 }
 
 void ScriptPageLog::log(Level level, const std::string& text) {
