@@ -67,4 +67,5 @@ bool logInDemoAccount(peer::Peer& service, const std::string& accountId, const s
 int demoTiles(peer::Peer& service, std::ostream& out);
 int demoColleagueMessages(peer::Peer& service, std::ostream& out);
 int demoStudyPage(peer::Peer& service, std::ostream& out);
+int demoActivityTab(peer::Peer& service, std::ostream& out);
 }  // namespace ql::app

@@ -292,6 +292,13 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "partner 4: 有声书苑 (app)",
       "product grid: 220 high",
       "opened 同步学堂: 同步学堂, 1 ticket request, ticket appended",
+      "== 活动 ==",
+      "activity 7001: 全省亲子阅读节 (2026-01-01 – 2099-12-31)",
+      "== 活动 (省会城市) ==",
+      "activity 7006: 省会城市科技节 (2026-01-01 – 2099-12-31)",
+      "toast: 此活动暂未开始，请时刻关注最新动态，更多活动敬请期待！",
+      "== browser (全省亲子阅读节) ==",
+      "browser address: /qmr/rmhd/7001.html?token=***",
   };
   for (const auto& line : lines) EXPECT_TRUE(r.has(line)) << line << "\n--- output:\n" << r.out;
   // The points mall opens on the peer's portal (its port changes), its ticket masked.
@@ -300,6 +307,8 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       std::string::npos);
   EXPECT_NE(r.out.find("/qmr/jfmall/index.htm?token=***\n"), std::string::npos);
   EXPECT_EQ(r.out.find("failed"), std::string::npos) << r.out;
+  // The activity tab's ticket never shows in the demo's output.
+  EXPECT_EQ(r.out.find("7001.html?token=T"), std::string::npos) << r.out;
   // The run folder is removed, and the user's home is never touched.
   EXPECT_TRUE(fs::is_empty(sandbox()));
   EXPECT_TRUE(fs::is_empty(home()));

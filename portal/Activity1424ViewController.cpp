@@ -17,10 +17,7 @@
 #include "platform/log/Log.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
-#if __has_include("portal/Activity1422Cell.h")
 #include "portal/Activity1422Cell.h"
-#define QL_HAS_ACTIVITY_CELL 1
-#endif
 #include "portal/Activity1424ViewControllerLayout.h"
 #include "portal/ActivitysViewController.h"
 #include "portal/ColumnAudience.h"
@@ -225,13 +222,7 @@ int Activity1424ViewController::numberOfRows(ui::TableView&, int) {
 std::shared_ptr<ui::TableViewCell> Activity1424ViewController::cellForRow(ui::TableView&,
                                                                           ui::IndexPath ip) {
   // Cells are made per row, not reused.
-#ifdef QL_HAS_ACTIVITY_CELL
   return std::make_shared<Activity1422Cell>(dataList_.at(static_cast<size_t>(ip.row)));
-#else
-  auto cell = std::make_shared<ui::TableViewCell>();
-  cell->textLabel()->setText(dataList_.at(static_cast<size_t>(ip.row)).title.value_or(""));
-  return cell;
-#endif
 }
 
 void Activity1424ViewController::didSelectRow(ui::TableView& table, ui::IndexPath ip) {

@@ -16,6 +16,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/Window.h"
+#include "portal/Activity1422Cell.h"
 #include "portal/Activity1424ViewControllerLayout.h"
 #include "portal/ActivitysViewController.h"
 #include "portal/ColumnPagesFixture.h"
@@ -134,6 +135,16 @@ TEST_F(ActivityTabTest, FirstPageForVisitorAndUserIsAnUnsignedFormWithTheChannel
     EXPECT_EQ(first.startTime, "2026-01-01");
     EXPECT_EQ(first.endTime, "2099-12-31");
     EXPECT_EQ(screen->layout().activityTableView->numberOfRows(0), 5);
+    // Rows are feature cards with the activity's picture, fetched from the peer.
+    auto card = std::dynamic_pointer_cast<Activity1422Cell>(
+        screen->layout().activityTableView->cellForRow({0, 0}));
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->titleLabel->text, "全省亲子阅读节");
+    EXPECT_EQ(card->numLabel->text, "128");
+    ASSERT_TRUE(runUntil([&] {
+      auto picture = card->mainImageView->image();
+      return picture && picture->hasPixels() && picture->pixelWidth() == 16;  // sample.jpg
+    }));
     EXPECT_FALSE(refreshing(*screen));
     EXPECT_EQ(screen->title(), "活动");
     // The page view goes with a user only.
