@@ -97,7 +97,9 @@ bool run(peer::Peer& service, std::ostream& out) {
   if (!waitFor(
           [&] {
             browser = std::dynamic_pointer_cast<BrowserScreen>(nav->topViewController());
-            return browser && platform::HttpTransport::shared().inFlight() == 0;
+            // Once the push has ended, the tab is off screen.
+            return browser && !tab->view()->window() &&
+                   platform::HttpTransport::shared().inFlight() == 0;
           },
           kStepLimit)) {
     return fail(out, "the ticket page did not open");
