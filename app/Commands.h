@@ -68,4 +68,5 @@ int demoTiles(peer::Peer& service, std::ostream& out);
 int demoColleagueMessages(peer::Peer& service, std::ostream& out);
 int demoStudyPage(peer::Peer& service, std::ostream& out);
 int demoWorksUpload(peer::Peer& service, std::ostream& out);
+int demoActivityTab(peer::Peer& service, std::ostream& out);
 }  // namespace ql::app

@@ -92,6 +92,7 @@ int runDemo(const std::vector<std::string>&) {
       if (status == 0) status = demoColleagueMessages(service, std::cout);
       if (status == 0) status = demoStudyPage(service, std::cout);
       if (status == 0) status = demoWorksUpload(service, std::cout);
+      if (status == 0) status = demoActivityTab(service, std::cout);
       ObjectStore::shared().close();
     }
   }

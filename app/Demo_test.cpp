@@ -297,6 +297,13 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "upload requests at the peer: [ 1_120.jpg 1_292.jpg 1.jpg ] [ 2_120.jpg 2_292.jpg 2.jpg ]",
       "work received: type 3, groupType 1, imgNum 2, videoNum 0",
       "opened 我的作品: /qmr/app/myEntryList.htm?navigation=3&action=userSetup()&docTitle=1",
+      "== 活动 ==",
+      "activity 7001: 全省亲子阅读节 (2026-01-01 – 2099-12-31)",
+      "== 活动 (省会城市) ==",
+      "activity 7006: 省会城市科技节 (2026-01-01 – 2099-12-31)",
+      "toast: 此活动暂未开始，请时刻关注最新动态，更多活动敬请期待！",
+      "== browser (全省亲子阅读节) ==",
+      "browser address: /qmr/rmhd/7001.html?token=***",
   };
   for (const auto& line : lines) EXPECT_TRUE(r.has(line)) << line << "\n--- output:\n" << r.out;
   // The points mall opens on the peer's portal (its port changes), its ticket masked.
@@ -305,6 +312,8 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       std::string::npos);
   EXPECT_NE(r.out.find("/qmr/jfmall/index.htm?token=***\n"), std::string::npos);
   EXPECT_EQ(r.out.find("failed"), std::string::npos) << r.out;
+  // The activity tab's ticket never shows in the demo's output.
+  EXPECT_EQ(r.out.find("7001.html?token=T"), std::string::npos) << r.out;
   // The run folder is removed, and the user's home is never touched.
   EXPECT_TRUE(fs::is_empty(sandbox()));
   EXPECT_TRUE(fs::is_empty(home()));
