@@ -67,5 +67,7 @@ bool logInDemoAccount(peer::Peer& service, const std::string& accountId, const s
 int demoTiles(peer::Peer& service, std::ostream& out);
 int demoColleagueMessages(peer::Peer& service, std::ostream& out);
 int demoStudyPage(peer::Peer& service, std::ostream& out);
+int demoWorksUpload(peer::Peer& service, std::ostream& out);
+int demoActivityTab(peer::Peer& service, std::ostream& out);
 int demoStudyTab(peer::Peer& service, std::ostream& out);
 }  // namespace ql::app

@@ -91,6 +91,8 @@ int runDemo(const std::vector<std::string>&) {
       if (status == 0) status = demoTiles(service, std::cout);
       if (status == 0) status = demoColleagueMessages(service, std::cout);
       if (status == 0) status = demoStudyPage(service, std::cout);
+      if (status == 0) status = demoWorksUpload(service, std::cout);
+      if (status == 0) status = demoActivityTab(service, std::cout);
       if (status == 0) status = demoStudyTab(service, std::cout);
       ObjectStore::shared().close();
     }

@@ -292,6 +292,18 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "partner 4: 有声书苑 (app)",
       "product grid: 220 high",
       "opened 同步学堂: 同步学堂, 1 ticket request, ticket appended",
+      "== works upload (作品上传) ==",
+      "category 紫阳花, attribute 个人, pictures 2",
+      "upload requests at the peer: [ 1_120.jpg 1_292.jpg 1.jpg ] [ 2_120.jpg 2_292.jpg 2.jpg ]",
+      "work received: type 3, groupType 1, imgNum 2, videoNum 0",
+      "opened 我的作品: /qmr/app/myEntryList.htm?navigation=3&action=userSetup()&docTitle=1",
+      "== 活动 ==",
+      "activity 7001: 全省亲子阅读节 (2026-01-01 – 2099-12-31)",
+      "== 活动 (省会城市) ==",
+      "activity 7006: 省会城市科技节 (2026-01-01 – 2099-12-31)",
+      "toast: 此活动暂未开始，请时刻关注最新动态，更多活动敬请期待！",
+      "== browser (全省亲子阅读节) ==",
+      "browser address: /qmr/rmhd/7001.html?token=***",
       "== 学习 (study tab) ==",
       "section 同步学习: 同步学堂 [同步讲练] 口语评测 [英语口语]",
       "section 应用推荐: 有声书苑 [听书] 悦读伙伴 [悦读] 拍照搜题 [拍照答疑]",
@@ -307,6 +319,8 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
   EXPECT_NE(r.out.find("/qmr/jfmall/index.htm?token=***\n"), std::string::npos);
   EXPECT_NE(r.out.find("/qmr/partner/learn.html?token=***\n"), std::string::npos);
   EXPECT_EQ(r.out.find("failed"), std::string::npos) << r.out;
+  // The activity tab's ticket never shows in the demo's output.
+  EXPECT_EQ(r.out.find("7001.html?token=T"), std::string::npos) << r.out;
   // The run folder is removed, and the user's home is never touched.
   EXPECT_TRUE(fs::is_empty(sandbox()));
   EXPECT_TRUE(fs::is_empty(home()));

@@ -15,6 +15,14 @@ std::vector<std::string> parts(const std::optional<std::string>& text, const cha
   return StringUtils::split(text, std::string(separator)).value_or(std::vector<std::string>{});
 }
 
+// Owner type ("-1" for everybody), grade or section, and region in the given form.
+bool isForOwner(const LoginedUser& user, const ColumnItem& column, ColumnAudience::Region form) {
+  const std::string author = column.sourceAuthor.value_or("");
+  if (author != "-1" && author != user.ownerType.value_or("")) return false;
+  return ColumnAudience::isRightGrade(user, column.content) &&
+         ColumnAudience::regionMatches(user, column.source, form);
+}
+
 }  // namespace
 
 std::string ColumnAudience::gradeName(int code) {
@@ -61,18 +69,21 @@ bool ColumnAudience::regionMatches(const LoginedUser& user,
     if (Validators::isEmpty(user.regionId)) return false;
     return Validators::isEmpty(source) || targets.find(region) != std::string::npos;
   }
-  if (Validators::isEmpty(source)) return true;
+  if (form == Region::City && Validators::isEmpty(source)) return true;
   // Region ids are ASCII digits: four bytes are the city's four characters.
-  return region.size() >= 4 && targets.find(region.substr(0, 4)) != std::string::npos;
+  if (region.size() < 4) return false;
+  return Validators::isEmpty(source) || targets.find(region.substr(0, 4)) != std::string::npos;
 }
 
 bool ColumnAudience::isMeantFor(const std::shared_ptr<LoginedUser>& user, const ColumnItem& column,
                                 Region form) {
   if (!user) return isForVisitor(column);
   if (column.channerPlace != kLoggedInPlace) return false;
-  const std::string author = column.sourceAuthor.value_or("");
-  if (author != "-1" && author != user->ownerType.value_or("")) return false;
-  return isRightGrade(*user, column.content) && regionMatches(*user, column.source, form);
+  return isForOwner(*user, column, form);
+}
+
+bool ColumnAudience::isActivityFor(const LoginedUser& user, const ColumnItem& column) {
+  return isForOwner(user, column, Region::CityRequired);
 }
 
 }  // namespace ql

@@ -27,14 +27,19 @@ class ColumnAudience {
   // A visitor sees what is not placed for logged-in users.
   static bool isForVisitor(const ColumnItem& column);
 
-  enum class Region { Full, City };
+  enum class Region { Full, City, CityRequired };
   // Full: the user has a region id and `source` is blank or holds it. City: `source` is blank,
   // or the user's id has at least four characters and `source` holds its first four.
+  // CityRequired: the user's id has at least four characters, and `source` is blank or holds its
+  // first four.
   static bool regionMatches(const LoginedUser& user, const std::optional<std::string>& source,
                             Region form);
   // The whole test: a visitor's when `user` is none, else place, owner type, grade and region.
   static bool isMeantFor(const std::shared_ptr<LoginedUser>& user, const ColumnItem& column,
                          Region form);
+  // The activity tab's form for a logged-in user: owner type, grade and the city the user must
+  // have; the place is not tested (the list was asked for the user's place).
+  static bool isActivityFor(const LoginedUser& user, const ColumnItem& column);
 };
 
 }  // namespace ql

@@ -74,5 +74,28 @@ TEST(ColumnAudience, TheTestOverUsersAndColumns) {
   EXPECT_EQ(ColumnAudience::sectionName(5), "其他");
 }
 
+// The activity tab's form: the place is not asked, and a user needs a city even when the
+// activity names none.
+TEST(ColumnAudience, TheActivityTabsForm) {
+  struct Case {
+    const char* name;
+    std::shared_ptr<LoginedUser> who;
+    ColumnItem c;
+    bool meant;
+  } cases[] = {
+      {"any place", user("3", "1", ""), column(12, "-1", "", ""), true},
+      {"the user's city among several", user("3", "1", ""), column(0, "-1", "", "4302,4301"), true},
+      {"another city", user("3", "1", ""), column(0, "-1", "", "4302"), false},
+      {"no region, no source", user("3", "1", "", std::nullopt), column(0, "-1", "", ""), false},
+      {"a two-character region", user("3", "1", "", "43"), column(0, "-1", "", ""), false},
+      {"another owner type", user("3", "1", ""), column(0, "2", "", ""), false},
+      {"a teacher by section", user("2", "", "2"), column(0, "-1", "小学", "4301"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ColumnAudience::isActivityFor(*c.who, c.c), c.meant);
+  }
+}
+
 }  // namespace
 }  // namespace ql

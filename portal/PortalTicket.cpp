@@ -6,6 +6,7 @@
 #include "foundation/HttpRequest.h"
 #include "foundation/SecurityUtils.h"
 #include "foundation/StringUtils.h"
+#include "foundation/TavuApiHttpUrlString.h"
 #include "platform/config/Config.h"
 #include "platform/http/HttpTransport.h"
 #include "platform/log/Log.h"
@@ -99,6 +100,18 @@ void PortalTicket::requestTicketReply(const LoginedUser& user, ReplyCompletion c
         auto ticket = ticketOf(ok, reply, ResultTest::Number);
         if (!ticket) QL_LOGI("no portal ticket");
         if (completion) completion(ticket, reply);
+      });
+}
+
+void PortalTicket::requestUserTicket(const LoginedUser& user, Completion completion) {
+  const std::string url = TavuApiHttpUrlString::urlWithQuery(
+      platform::Config::shared().string(platform::Config::kPortal) + kTicketPath,
+      {{"userId", user.userId.value_or("")}});
+  HttpRequest::sharedHttpRequest().post(
+      url, std::nullopt, [completion = std::move(completion)](bool ok, std::optional<Json> reply) {
+        auto ticket = ticketOf(ok, reply, ResultTest::Text);
+        if (!ticket) QL_LOGI("no portal ticket");
+        if (completion) completion(std::move(ticket));
       });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The portal's one-time ticket: requested for the logged-in user with a signed form and appended
+// The portal's one-time ticket: requested for the logged-in user (a signed form, or the user id
+// alone where the portal page asks only for that) and appended
 // to a page address as "token". Tickets go only to trusted pages (the configured origins), and
 // they never reach a log line. Main loop only.
 #include <functional>
@@ -32,6 +33,11 @@ class PortalTicket {
   using ReplyCompletion =
       std::function<void(std::optional<std::string> ticket, const std::optional<Json>& reply)>;
   static void requestTicketReply(const LoginedUser& user, ReplyCompletion completion);
+  // The activity tab's request: the portal's "/api/createTicket.htm?userId=<userId>", unsigned and
+  // with no form fields, as that portal page expects; read with the text test. The user id alone
+  // proves nothing: the portal must not hand tickets on it alone, and tickets only go to trusted
+  // pages here.
+  static void requestUserTicket(const LoginedUser& user, Completion completion);
   // The address with "token" appended after "?" or "&": the ticket encoded as a query value,
   // and in the address only what a link cannot hold (spaces, non-ASCII bytes); an existing
   // escape is never escaped again.

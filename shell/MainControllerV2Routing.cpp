@@ -150,7 +150,8 @@ bool MainControllerV2::openAppFromThirdPart(const Json& payload) {
       showLoginScreen();
       return true;
     }
-    if (user->userId != userId) {
+    // The link's "userId" is an account id; either of the record's ids names the same user.
+    if (user->accountId != userId && user->userId != userId) {
       QL_LOGI("activity-work link for another user ignored");
       return true;
     }

@@ -203,7 +203,7 @@ TEST_F(RoutingTest, LinksByModuleForVisitorsAndUsers) {
 
 TEST_F(RoutingTest, ActivityWorkLinksActOnlyForTheirUser) {
   const std::string link =
-      "module=epEntry&userId=U1&canUseType=1,2&uuid=w1&type=3&imgNum=4&videoNum=1&group=2"
+      "module=epEntry&userId=U1&canUseType=1,2&uuid=w1&type=2&imgNum=4&videoNum=1&group=2"
       "&httpPre=http://h/&content=%E7%AC%AC%E4%B8%80%3Cbr%3E%E7%AC%AC%E4%BA%8C<br>end";
   openLink(link);  // a visitor logs in first
   EXPECT_EQ(pushed(), std::vector<std::string>{"LoginViewController"});
@@ -219,13 +219,17 @@ TEST_F(RoutingTest, ActivityWorkLinksActOnlyForTheirUser) {
   ASSERT_TRUE(editor);
   EXPECT_EQ(editor->userId, "U1");
   EXPECT_EQ(editor->types, "1,2");
-  EXPECT_EQ(editor->type, 3);
+  EXPECT_EQ(editor->type, 2);
   EXPECT_EQ(editor->imageCount, 4);
   EXPECT_EQ(editor->videoCount, 1);
   EXPECT_EQ(editor->group, 2);
   EXPECT_EQ(editor->httpPre, "http://h/");
   EXPECT_EQ(editor->uuid, "w1");
   EXPECT_EQ(editor->content, "第一\n第二\nend");
+  // The link may name the record's account id as well.
+  nav->popTo(frame, false);
+  openLink("module=epEntry&userId=a1000000000000000000000000000001&canUseType=1");
+  EXPECT_EQ(pushed(), std::vector<std::string>{"EntryEditViewController"});
 }
 
 TEST_F(RoutingTest, ShareLinksDecodeAndPickTheirSheet) {

@@ -96,8 +96,6 @@ void installOneShotRoutes(HttpServer& app, const DemoSchool& school) {
   app.reply("POST", "/datamining/uploadBannerMining.htm", Reply::success());
   app.setSignature("POST", "/qmr/app/addRenRenShareRedPacket.htm", SignatureRule::none());
   app.reply("POST", "/qmr/app/addRenRenShareRedPacket.htm", Reply::success());
-  app.setSignature("POST", "/column/getRmhdColumns.htm", SignatureRule::none());
-  app.reply("POST", "/column/getRmhdColumns.htm", Reply::success({{"columnList", Json::array()}}));
   app.route("POST", "/api/getDudOzSign.htm", [](const Request& r) {
     return Reply::success({{"sign", "S-" + r.param("accountId").value_or("")}});
   });

@@ -25,6 +25,7 @@
 #include "testpeer/VideoRoutes.h"
 #include "testpeer/TeacherBoxRoutes.h"
 #include "testpeer/HomePageRoutes.h"
+#include "testpeer/ActivityTabRoutes.h"
 #include "testpeer/ColumnPageRoutes.h"
 #include "testpeer/CampusRoutes.h"
 #include "testpeer/ShareRoutes.h"
@@ -206,6 +207,7 @@ void DemoSchool::install(HttpServer& app) const {
   installShareRoutes(app);
   installHomeBlockRoutes(app, *this);
   installStudyRoutes(app, *this);
+  installActivityTabRoutes(app);
 }
 
 void DemoSchool::installCollector(HttpServer& collector) {

@@ -7,15 +7,15 @@
 #include "foundation/Utf16.h"
 #include "foundation/Validators.h"
 #include "platform/ui/NavigationController.h"
+#include "web/EntryCategory.h"
 #include "web/EntryEditViewController.h"
 
 namespace ql {
 
 std::optional<size_t> EntryIntroViewController::limitOf(const std::string& category) {
-  if (category == "风信子" || category == "萱草花") return 500;
-  if (category == "鸢尾花") return 200;
-  if (category == "文心兰") return 1000;
-  return std::nullopt;
+  const EntryCategory* c = EntryCategory::byName(category);
+  if (!c || c->introLimit == 0) return std::nullopt;
+  return c->introLimit;
 }
 
 void EntryIntroViewController::viewDidLoad() {

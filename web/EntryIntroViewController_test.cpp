@@ -6,6 +6,7 @@
 #include "foundation/Utf16.h"
 #include "platform/device/Device.h"
 #include "platform/ui/TestDriver.h"
+#include "store/LoginedUser.h"
 #include "testing/ScreenFixture.h"
 #include "web/EntryEditCell.h"
 #include "web/EntryEditViewController.h"
@@ -23,8 +24,16 @@ class EntryIntroViewControllerTest : public test::ScreenFixture {
   }
   // The works screen with its category and introduction, and the editor above it.
   std::shared_ptr<EntryIntroViewController> openEditor(int type, const std::string& content) {
-    works = openOnStack(std::make_shared<EntryEditViewController>());
-    works->type = type;
+    // The works screen acts only for the logged-in account its link names.
+    auto user = std::make_shared<LoginedUser>();
+    user->accountId = "a1000000000000000000000000000001";
+    user->autoLogin = "true";
+    LoginedUser::setLoginedUserAndSaveToFile(user);
+    auto screen = std::make_shared<EntryEditViewController>();
+    screen->userId = *user->accountId;
+    screen->types = "1,2,3,4,5,6";
+    works = openOnStack(screen);
+    works->setTypeString(EntryEditViewController::categoryName(type));
     works->content = content;
     auto editor = std::make_shared<EntryIntroViewController>();
     editor->viewController = works;

@@ -5,6 +5,7 @@
 // Only local files are read, through libav with the file protocol and the MP4/QuickTime demuxer
 // alone; anything else (addresses, playlists, other containers) reads as unreadable.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -45,6 +46,18 @@ class MediaAsset {
   enum class ExportStatus { Completed = 3, Failed = 4, Cancelled = 5 };
   static ExportStatus exportMp4(const std::string& source, const std::string& destination,
                                 std::string* error = nullptr);
+  // The same with a time range and the medium-quality preset: every video stream becomes H.264
+  // whose coded picture's longer side is at most 480 (aspect kept, never enlarged) and every
+  // audio stream AAC. Setting `cancel` (from any thread) ends the export as Cancelled, leaving
+  // nothing at the destination.
+  struct ExportOptions {
+    double start = 0;              // seconds
+    std::optional<double> length;  // seconds; none: to the end
+    bool mediumQuality = false;
+    const std::atomic<bool>* cancel = nullptr;
+  };
+  static ExportStatus exportMp4(const std::string& source, const std::string& destination,
+                                const ExportOptions& options, std::string* error = nullptr);
 
   MediaAsset();  // use open()
 

@@ -62,7 +62,10 @@ struct Track {
 
 class Exporter {
  public:
-  Exporter(AVFormatContext* input, av::Mp4Output& output) : in_(input), out_(output) {}
+  Exporter(AVFormatContext* input, av::Mp4Output& output, const MediaAsset::ExportOptions& o)
+      : in_(input), out_(output), options_(o) {}
+
+  bool cancelled() const { return options_.cancel && options_.cancel->load(); }
 
   bool addTracks(std::string* error) {
     tracks_.resize(in_->nb_streams);
@@ -74,7 +77,7 @@ class Exporter {
         continue;
       Track& t = tracks_[i];
       t.in = st;
-      if (carriedByMp4(st->codecpar->codec_id)) {
+      if (carriedByMp4(st->codecpar->codec_id) && !options_.mediumQuality) {
         t.out = out_.copyStream(st);
       } else if (!openTranscoder(t, error)) {
         return false;
@@ -92,12 +95,16 @@ class Exporter {
     av::Packet packet(av_packet_alloc());
     av::Frame frame(av_frame_alloc());
     while (av_read_frame(in_, packet.get()) >= 0) {
+      if (cancelled()) return false;
       bool ok = true;
       if (packet->stream_index >= 0 && static_cast<size_t>(packet->stream_index) < tracks_.size()) {
         Track& t = tracks_[packet->stream_index];
         if (t.out && !t.decoder) {
           packet->pos = -1;
-          ok = out_.write(packet.get(), t.out, t.in->time_base);
+          if (inRange(t, packet->pts)) {
+            shift(t, packet.get());
+            ok = out_.write(packet.get(), t.out, t.in->time_base);
+          }
         } else if (t.out) {
           ok = avcodec_send_packet(t.decoder.get(), packet.get()) >= 0 && drain(t, frame.get());
         }
@@ -116,6 +123,23 @@ class Exporter {
   }
 
  private:
+  // Whether a time (in the track's time base) lies in the exported range.
+  bool inRange(const Track& t, int64_t ts) const {
+    if (ts == AV_NOPTS_VALUE) return true;
+    const double at = static_cast<double>(ts) * av_q2d(t.in->time_base);
+    if (at + 1e-6 < options_.start) return false;
+    return !options_.length || at < options_.start + *options_.length - 1e-6;
+  }
+  int64_t startIn(const Track& t) const {
+    return av_rescale_q(static_cast<int64_t>(options_.start * AV_TIME_BASE), AV_TIME_BASE_Q,
+                        t.in->time_base);
+  }
+  void shift(const Track& t, AVPacket* p) const {
+    const int64_t by = startIn(t);
+    if (p->pts != AV_NOPTS_VALUE) p->pts -= by;
+    if (p->dts != AV_NOPTS_VALUE) p->dts -= by;
+  }
+
   std::function<bool(AVPacket*)> sinkFor(Track& t) {
     return [this, &t](AVPacket* p) { return out_.write(p, t.out, t.encoder->time_base); };
   }
@@ -127,6 +151,15 @@ class Exporter {
       av::H264Settings s;
       s.width = t.decoder->width & ~1;
       s.height = t.decoder->height & ~1;
+      if (options_.mediumQuality) {
+        // The longer side at most 480, the aspect kept, never enlarged.
+        const int longer = std::max(t.decoder->width, t.decoder->height);
+        if (longer > 480) {
+          s.width = static_cast<int>(int64_t{t.decoder->width} * 480 / longer) & ~1;
+          s.height = static_cast<int>(int64_t{t.decoder->height} * 480 / longer) & ~1;
+        }
+        s.crf = 23;
+      }
       s.crf = 18;
       s.timeBase = t.in->time_base;
       AVRational rate = av_guess_frame_rate(in_, t.in, nullptr);
@@ -149,6 +182,12 @@ class Exporter {
 
   bool drain(Track& t, AVFrame* frame) {
     while (avcodec_receive_frame(t.decoder.get(), frame) >= 0) {
+      const int64_t at = frame->best_effort_timestamp;
+      if (!inRange(t, at)) {
+        av_frame_unref(frame);
+        continue;
+      }
+      if (at != AV_NOPTS_VALUE) frame->best_effort_timestamp = at - startIn(t);
       bool ok = t.aac ? pushAudio(t, frame) : pushVideo(t, frame);
       av_frame_unref(frame);
       if (!ok) return false;
@@ -187,6 +226,7 @@ class Exporter {
 
   AVFormatContext* in_;
   av::Mp4Output& out_;
+  MediaAsset::ExportOptions options_;
   std::vector<Track> tracks_;
 };
 
@@ -194,6 +234,12 @@ class Exporter {
 
 MediaAsset::ExportStatus MediaAsset::exportMp4(const std::string& source,
                                                const std::string& destination, std::string* error) {
+  return exportMp4(source, destination, ExportOptions{}, error);
+}
+
+MediaAsset::ExportStatus MediaAsset::exportMp4(const std::string& source,
+                                               const std::string& destination,
+                                               const ExportOptions& options, std::string* error) {
   std::error_code ec;
   if (destination.empty() || fs::exists(fs::symlink_status(destination, ec))) {
     if (error) *error = "the destination exists";
@@ -204,9 +250,14 @@ MediaAsset::ExportStatus MediaAsset::exportMp4(const std::string& source,
   const std::string partial = destination + ".part";
   av::Mp4Output output;
   if (!output.open(partial, error)) return ExportStatus::Failed;
-  Exporter exporter(input.get(), output);
+  Exporter exporter(input.get(), output, options);
   if (!exporter.addTracks(error) || !output.writeHeader(error)) return ExportStatus::Failed;
   if (!exporter.run()) {
+    if (exporter.cancelled()) {
+      output.abandon();
+      fs::remove(partial, ec);
+      return ExportStatus::Cancelled;
+    }
     if (error) *error = "the film could not be converted";
     return ExportStatus::Failed;
   }

@@ -264,6 +264,15 @@ void ProgressBar::describeProperties(std::vector<std::string>& out) const {
   out.erase(std::remove(out.begin(), out.end(), "noTouch"), out.end());
 }
 
+std::string PopUpProgressBar::popUpText() const {
+  return std::to_string(static_cast<int>(progress() * 100 + 0.5)) + "%";
+}
+
+void PopUpProgressBar::describeProperties(std::vector<std::string>& out) const {
+  if (popUpShown) out.push_back("popUp=" + popUpText());
+  ProgressBar::describeProperties(out);
+}
+
 void ShimmerView::describeProperties(std::vector<std::string>& out) const {
   if (shimmering) out.push_back("shimmering");
   View::describeProperties(out);

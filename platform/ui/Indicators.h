@@ -50,6 +50,23 @@ class ProgressBar : public View {
   bool animated_ = false;
 };
 
+// The progress bar with a pop-up value label above its thumb ("42%"): the label's font, size and
+// corner radius are looks only; whether the pop-up shows is a flag.
+class PopUpProgressBar : public ProgressBar {
+ public:
+  using ProgressBar::ProgressBar;
+  std::string popUpFontName = "Futura-CondensedExtraBold";
+  double popUpFontSize = 10;
+  double popUpCornerRadius = 4;
+  bool popUpShown = false;
+  void showPopUpViewAnimated(bool /*animated*/) { popUpShown = true; }
+  void hidePopUpViewAnimated(bool /*animated*/) { popUpShown = false; }
+  // The pop-up's text: the progress as whole percent.
+  std::string popUpText() const;
+  std::string className() const override { return "PopUpProgressBar"; }
+  void describeProperties(std::vector<std::string>& out) const override;
+};
+
 // The light sweep over a placeholder: flags only.
 class ShimmerView : public View {
  public:
