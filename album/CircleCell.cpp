@@ -2,6 +2,7 @@
 
 #include "foundation/AppColor.h"
 #include "foundation/ButtonStyleUtil.h"
+#include "foundation/StyleUtil.h"
 #include "platform/ui/Animation.h"
 
 namespace ql {
@@ -66,12 +67,7 @@ void CircleCell::initCell() {
 
 void CircleCell::setHighlighted(bool highlighted, bool animated) {
   ui::TableViewCell::setHighlighted(highlighted, animated);
-  const double scale = highlighted ? 0.95 : 1.0;
-  ui::BasicAnimation press;
-  press.keyPath = "transform.scale";
-  press.to = {scale, scale};
-  press.duration = 0.1;
-  ui::Animator::shared().addBasic(*contentView(), press, kPressKey);
+  StyleUtil::pressRow(*contentView(), highlighted, kPressKey);
 }
 
 }  // namespace ql

@@ -2,6 +2,7 @@
 
 #include "foundation/AppColor.h"
 #include "foundation/CompatibilityUtil.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Idiom.h"
 #include "platform/ui/NavigationController.h"
@@ -242,6 +243,15 @@ Resolution UIDeviceResolutions::currentResolution() {
 
 bool UIDeviceResolutions::isRunningOniPhone() {
   return ui::currentIdiom() != ui::UserInterfaceIdiom::Pad;
+}
+
+void StyleUtil::pressRow(ui::View& content, bool highlighted, const char* key) {
+  const double scale = highlighted ? 0.95 : 1.0;
+  ui::BasicAnimation press;
+  press.keyPath = "transform.scale";
+  press.to = {scale, scale};
+  press.duration = 0.1;
+  ui::Animator::shared().addBasic(content, press, key);
 }
 
 }  // namespace ql

@@ -64,6 +64,9 @@ class StyleUtil {
   // Line views stay visible while their cell is selected; the list ends at its first absent view.
   static void setTableViewCellLineSelectedStyle(const std::vector<ui::View::Ptr>& views);
   static void setTableViewStyle(const std::shared_ptr<ui::TableView>& table);
+  // The press of a card-like row: its content shrinks to 0.95 while highlighted, over 0.1 s,
+  // under the animation key `key`.
+  static void pressRow(ui::View& content, bool highlighted, const char* key);
   static std::shared_ptr<ui::TableViewCell> getEmptyTableCell(
       const std::string& text, const std::optional<ui::Color>& color = std::nullopt);
 

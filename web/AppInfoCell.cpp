@@ -112,12 +112,7 @@ void AppInfoCell::initCell(const Text& nameText, const Text& logo, const Text& t
 
 void AppInfoCell::setHighlighted(bool highlighted, bool animated) {
   ui::TableViewCell::setHighlighted(highlighted, animated);
-  const double scale = highlighted ? 0.95 : 1.0;
-  ui::BasicAnimation press;
-  press.keyPath = "transform.scale";
-  press.to = {scale, scale};
-  press.duration = 0.1;
-  ui::Animator::shared().addBasic(*contentView(), press, kPressKey);
+  StyleUtil::pressRow(*contentView(), highlighted, kPressKey);
 }
 
 void AppInfoCell::setSelected(bool, bool) {}
