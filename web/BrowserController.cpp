@@ -11,7 +11,6 @@
 #include "platform/config/Config.h"
 #include "platform/log/Log.h"
 #include "platform/loop/MainLoop.h"
-#include "platform/media/MoviePlayerView.h"
 #include "platform/media/PhotoAlbum.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Color.h"
@@ -311,16 +310,6 @@ void BrowserController::backMain() { backToMain(); }
 void BrowserController::backIndex() { backToIndex(indexUrl_); }
 
 void BrowserController::login() { loginOverMainFrame(); }
-
-void BrowserController::playVideo(const std::string& address) {
-  if (moviePlayer_) moviePlayer_->removeFromSuperview();
-  auto player = std::make_shared<platform::MoviePlayerView>(view()->bounds());
-  player->controlStyle = platform::MoviePlayerView::ControlStyle::Fullscreen;
-  player->setBackgroundColor(ui::Color::clear());
-  player->present(address);
-  moviePlayer_ = player;
-  view()->addSubview(player);
-}
 
 // --- camera ------------------------------------------------------------------------------------
 

@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 
-#include "platform/media/MoviePlayerView.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Indicators.h"
@@ -49,7 +48,6 @@ class BrowserController : public InAppBrowser,
   void close();
   void backMain();
   void backIndex();
-  void playVideo(const std::string& address);
   void invokeCamera();
   void modifyExCpUsageIndex() { usage_->modifyExCpUsageIndex(); }
   // The page's `eduapp.login()`: the app's stack back to the main frame with a login screen.
@@ -75,8 +73,6 @@ class BrowserController : public InAppBrowser,
   const std::string& indexUrl() const { return indexUrl_; }
   BackKind backKind() const { return backKind_; }
   const CpUsageRecorder& usage() const { return *usage_; }
-  // The movie player, once a video was played.
-  const std::shared_ptr<platform::MoviePlayerView>& moviePlayer() const { return moviePlayer_; }
 
  protected:
   ui::WebView::Kind webViewKind() const override { return ui::WebView::Kind::Older; }
@@ -91,7 +87,6 @@ class BrowserController : public InAppBrowser,
 
   std::shared_ptr<ui::WebViewProgress> progressProxy_;
   std::shared_ptr<ui::ProgressBar> progressView_;
-  std::shared_ptr<platform::MoviePlayerView> moviePlayer_;
   std::shared_ptr<CpUsageRecorder> usage_ = std::make_shared<CpUsageRecorder>();
   std::vector<platform::ObserverToken> observers_;
   std::optional<std::string> jsMethod_;

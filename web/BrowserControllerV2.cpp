@@ -252,14 +252,4 @@ void BrowserControllerV2::backMain() { backToMain(); }
 
 void BrowserControllerV2::backIndex() { backToIndex(indexUrl); }
 
-void BrowserControllerV2::playVideo(const std::string& address) {
-  if (moviePlayer_) moviePlayer_->removeFromSuperview();
-  auto player = std::make_shared<platform::MoviePlayerView>(view()->bounds());
-  player->controlStyle = platform::MoviePlayerView::ControlStyle::Fullscreen;
-  player->setBackgroundColor(ui::Color::clear());
-  player->present(address);
-  moviePlayer_ = player;
-  view()->addSubview(player);
-}
-
 }  // namespace ql

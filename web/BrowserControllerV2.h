@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/media/MoviePlayerView.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Indicators.h"
@@ -53,7 +52,6 @@ class BrowserControllerV2 : public InAppBrowser,
   void backIndex();
   void refresh();
   void runJs();
-  void playVideo(const std::string& address);
   // The bar buttons for a finished page's address; the close button shows with page history.
   void setupNavigation(const std::string& address);
   void addCPUsage();
@@ -73,7 +71,6 @@ class BrowserControllerV2 : public InAppBrowser,
   const std::optional<std::string>& jsMethod() const { return jsMethod_; }
   std::string indexUrl;
   const CpUsageRecorder& usage() const { return *usage_; }
-  const std::shared_ptr<platform::MoviePlayerView>& moviePlayer() const { return moviePlayer_; }
   // The page's `eduapp`: the app's stack back to the main frame with a login screen.
   void login();
   void shareWeixin(const std::string& body);
@@ -100,7 +97,6 @@ class BrowserControllerV2 : public InAppBrowser,
   bool fromTrustedMainFrame(const ui::ScriptMessage& message) const;
 
   std::shared_ptr<ui::ProgressBar> progressView_;
-  std::shared_ptr<platform::MoviePlayerView> moviePlayer_;
   std::shared_ptr<CpUsageRecorder> usage_ = std::make_shared<CpUsageRecorder>();
   std::vector<platform::ObserverToken> observers_;
   std::optional<std::string> jsMethod_;

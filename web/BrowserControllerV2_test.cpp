@@ -11,6 +11,7 @@
 #include "foundation/Toast.h"
 #include "platform/device/Device.h"
 #include "platform/http/HttpTransport.h"
+#include "platform/media/MoviePlayerView.h"
 #include "platform/media/PhotoAlbum.h"
 #include "platform/services/ShareKit.h"
 #include "platform/ui/AlertController.h"

@@ -11,6 +11,7 @@
 #include "foundation/TavuAppUtils.h"
 #include "platform/device/Device.h"
 #include "platform/http/HttpTransport.h"
+#include "platform/media/MoviePlayerView.h"
 #include "platform/media/PhotoAlbum.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/settings/Settings.h"

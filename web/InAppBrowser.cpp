@@ -6,6 +6,7 @@
 #include "foundation/ButtonStyleUtil.h"
 #include "foundation/TavuAppUtils.h"
 #include "platform/log/Log.h"
+#include "platform/media/MoviePlayerView.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainControllerV2.h"
@@ -88,6 +89,16 @@ void InAppBrowser::backToIndex(const std::string& indexUrl) {
     return;
   }
   webView()->loadRequest(indexUrl);
+}
+
+void InAppBrowser::playVideo(const std::string& address) {
+  if (moviePlayer_) moviePlayer_->removeFromSuperview();
+  auto player = std::make_shared<platform::MoviePlayerView>(view()->bounds());
+  player->controlStyle = platform::MoviePlayerView::ControlStyle::Fullscreen;
+  player->setBackgroundColor(ui::Color::clear());
+  player->present(address);
+  moviePlayer_ = player;
+  view()->addSubview(player);
 }
 
 }  // namespace ql

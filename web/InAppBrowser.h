@@ -4,9 +4,14 @@
 // to the return screen, else back in the page history, else home; close: to the return screen,
 // else home. The partner usage records, page bridge and progress come with the web pages.
 #include <memory>
+#include <string>
 
 #include "foundation/BrowserScreen.h"
 #include "platform/web/WebView.h"
+
+namespace ql::platform {
+class MoviePlayerView;
+}
 
 namespace ql {
 
@@ -23,6 +28,9 @@ class InAppBrowser : public BrowserScreen {
   virtual void closeAction();
   // A page's login hand-off: the app's stack becomes [root, main frame, a new login screen].
   static void loginOverMainFrame();
+  // A page's film: a full-screen player over the page, replacing the one shown before.
+  void playVideo(const std::string& address);
+  const std::shared_ptr<platform::MoviePlayerView>& moviePlayer() const { return moviePlayer_; }
 
  protected:
   virtual ui::WebView::Kind webViewKind() const = 0;
@@ -37,6 +45,7 @@ class InAppBrowser : public BrowserScreen {
 
  private:
   std::shared_ptr<ui::WebView> webView_;
+  std::shared_ptr<platform::MoviePlayerView> moviePlayer_;
 };
 
 }  // namespace ql
