@@ -184,13 +184,7 @@ bool ChatController::postRecord(MsgDetailItem record, bool isResent) {
   if (!fillPayload(record)) return false;
   if (!isResent) {
     if (Validators::isEmpty(record.uuid)) record.uuid = TavuAppUtils::getUUID();
-    record.accountId = user_ ? user_->accountId : std::nullopt;
-    record.fromAccountId = record.accountId;
-    record.toType = toType;
-    record.toId = toId;
-    record.isOut = true;
-    record.isReaded = true;
-    record.sentStatus = SentStatus::kSending;
+    record.prepareOutgoing(user_ ? user_->accountId : std::nullopt, toType, toId);
     record.receiveTime = platform::MainLoop::main().now();
     appendRow(record);
     reloadData(true);

@@ -250,13 +250,7 @@ void MainControllerV2::confirmGreeting(const std::string& greeting, const std::s
     record.msgType = 16;
     record.content = greeting;
     record.realContentData = greeting;
-    record.accountId = user->accountId;
-    record.fromAccountId = user->accountId;
-    record.toType = 2;
-    record.toId = target;
-    record.isOut = true;
-    record.isReaded = true;
-    record.sentStatus = 2;
+    record.prepareOutgoing(user->accountId, 2, target);
     record.receiveTime = DateUtils::getNowDate();
     if (!ChatMng::sendMsg(record, record.uuid)) {
       Toast::makeText(std::string("祝福消息发送失败！"));

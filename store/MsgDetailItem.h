@@ -31,6 +31,19 @@ struct MsgDetailItem {
   std::optional<std::string> filePath;
   std::optional<std::string> originalFileName;
   int32_t num = 0;  // the contacts' daily counter
+
+  // Makes this the account's own message on its way to `target` of kind `type`: sent and owned
+  // by `account`, read, sending. The id and the send time stay with the caller.
+  void prepareOutgoing(const std::optional<std::string>& account, int32_t type,
+                       const std::optional<std::string>& target) {
+    accountId = account;
+    fromAccountId = account;
+    toType = type;
+    toId = target;
+    isOut = true;
+    isReaded = true;
+    sentStatus = 2;
+  }
 };
 
 }  // namespace ql

@@ -135,13 +135,7 @@ void SendBlessMsgView::submit() {
   record.content = text;
   record.realContentData = text;
   record.uuid = TavuAppUtils::getUUID();
-  record.accountId = user->accountId;
-  record.fromAccountId = user->accountId;
-  record.toType = 2;
-  record.toId = groupId;
-  record.isOut = true;
-  record.isReaded = true;
-  record.sentStatus = 2;
+  record.prepareOutgoing(user->accountId, 2, groupId);
   record.receiveTime = DateUtils::now();
   if (!ChatMng::sendMsg(record, record.uuid)) {
     Toast::makeText(view(), "发送消息失败");

@@ -115,12 +115,7 @@ void SendHomeworkController::initMsgDetailItem() {
   MsgDetailItem item;
   item.msgType = 13;
   item.uuid = TavuAppUtils::getUUID();
-  item.accountId = accountId;
-  item.fromAccountId = accountId;
-  item.toType = 2;
-  item.isOut = true;
-  item.isReaded = true;
-  item.sentStatus = 2;
+  item.prepareOutgoing(accountId, 2, std::nullopt);
   msgDetailItem_ = std::move(item);
 }
 

@@ -272,14 +272,8 @@ void SendVoiceController::amrRecorderRecordFinish(const std::string& filePath,
     item.realContentData = platform::readFile(*path);
   }
   if (!item.uuid || item.uuid->empty()) item.uuid = TavuAppUtils::getUUID();
-  item.accountId = user_->accountId;
-  item.fromAccountId = user_->accountId;
-  item.toType = 2;
   // The group copy goes to the class chosen when the clip was recorded.
-  item.toId = selectedClassId_;
-  item.isOut = true;
-  item.isReaded = true;
-  item.sentStatus = 2;
+  item.prepareOutgoing(user_->accountId, 2, selectedClassId_);
   item.receiveTime = std::chrono::system_clock::now();
   msgDetailItem_ = std::move(item);
   isRecorded_ = true;
