@@ -48,11 +48,6 @@ bool contains(const std::optional<std::string>& text, const char* word) {
   return text && text->find(word) != std::string::npos;
 }
 
-// "true" or "1": the record of an SMS-code login holds either.
-bool isTruth(const std::optional<std::string>& flag) {
-  return flag && (*flag == "true" || *flag == "1");
-}
-
 void reportClick(const ColumnItem& item) {
   std::make_shared<ColumnTask>()->addClickedCount(item.columnId);
 }
@@ -294,10 +289,7 @@ void Activity1424ViewController::openTarget(const ColumnItem& item,
 void Activity1424ViewController::openWithTicket(const ColumnItem& item,
                                                 const std::shared_ptr<ui::TableViewCell>& cell) {
   auto user = loggedInUser();
-  std::string loginType;
-  if (contains(item.remark, kZkjPage)) {
-    loginType = std::string("&loginType=") + (isTruth(user->isVerifyCodeLogin) ? "2" : "1");
-  }
+  const std::string loginType = PortalTicket::examSeasonLoginType(item.remark, *user);
   std::weak_ptr<Activity1424ViewController> weak = self<Activity1424ViewController>();
   std::weak_ptr<ui::TableViewCell> weakCell = cell;
   PortalTicket::requestUserTicket(*user, [weak, weakCell, item,

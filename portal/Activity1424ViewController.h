@@ -34,7 +34,6 @@ class Activity1424ViewController : public BaseViewController,
   static constexpr const char* kSelectedColor = "#1fbaf3";
   static constexpr const char* kUnselectedColor = "#999999";
   static constexpr const char* kListMarker = "gotoClientAcListActivity";
-  static constexpr const char* kZkjPage = "/app/zkj.htm";
   static constexpr const char* kNotBegunText =
       "此活动暂未开始，请时刻关注最新动态，更多活动敬请期待！";
   static constexpr const char* kEndedText = "您来晚一步，活动已结束啦，去逛逛其他精彩活动吧！";

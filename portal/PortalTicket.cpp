@@ -156,4 +156,12 @@ std::string PortalTicket::hostOf(const std::string& address) {
   return origin ? origin->host : std::string();
 }
 
+std::string PortalTicket::examSeasonLoginType(const std::optional<std::string>& address,
+                                              const LoginedUser& user) {
+  if (!address || address->find("/app/zkj.htm") == std::string::npos) return "";
+  const auto& flag = user.isVerifyCodeLogin;
+  const bool bySmsCode = flag && (*flag == "true" || *flag == "1");
+  return std::string("&loginType=") + (bySmsCode ? "2" : "1");
+}
+
 }  // namespace ql

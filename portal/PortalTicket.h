@@ -51,6 +51,11 @@ class PortalTicket {
   static bool isPageOn(const std::string& address, const std::string& originsKey);
   // The host of an address (for log lines), empty when it has none.
   static std::string hostOf(const std::string& address);
+  // What the exam-season page ("/app/zkj.htm") needs beside its ticket: "&loginType=2" for a
+  // user logged in by SMS code ("true" or "1" in the record), else "&loginType=1"; empty for
+  // any other address.
+  static std::string examSeasonLoginType(const std::optional<std::string>& address,
+                                         const LoginedUser& user);
 
   static constexpr const char* kTicketPath = "/api/createTicket.htm";
   static constexpr const char* kTrustedOriginsKey = "trustedPageOrigins";

@@ -22,15 +22,9 @@ namespace {
 constexpr const char* kActivityListMarker = "gotoClientAcListActivity";
 constexpr const char* kLoadingTitle = "加载中...";
 constexpr const char* kIndexPage = "index";
-constexpr const char* kZkjPage = "/app/zkj.htm";
 
 bool contains(const std::optional<std::string>& text, const char* word) {
   return text && text->find(word) != std::string::npos;
-}
-
-// "true" or "1": the record of an SMS-code login holds either.
-bool isTruth(const std::optional<std::string>& flag) {
-  return flag && (*flag == "true" || *flag == "1");
 }
 
 // A link that would carry a ticket but leads off the trusted pages.
@@ -65,11 +59,8 @@ void SchoolViewControllerV2::viewColumn(const ColumnItem& column) {
   // A remark that is no page gets no ticket: it would be spent on nothing.
   if (!TavuAppUtils::hasHttpPrefix(column.remark)) return;
   if (isLoading) return;
-  std::string loginType;
-  if (remark.find(kZkjPage) != std::string::npos) {
-    auto user = LoginedUser::getLoginedUser();
-    loginType = std::string("&loginType=") + (isTruth(user->isVerifyCodeLogin) ? "2" : "1");
-  }
+  const auto user = LoginedUser::getLoginedUser();
+  const std::string loginType = user ? PortalTicket::examSeasonLoginType(remark, *user) : "";
   if (offTrustedPages(remark)) {
     return openPage(remark + loginType, kLoadingTitle, column.cpId, kIndexPage);
   }
