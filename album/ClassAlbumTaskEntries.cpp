@@ -36,11 +36,6 @@ AlbumTime timeOf(const Json& object, const char* key) {
   return DateUtils::string2DateUTC(*text, ClassAlbumTask::kTimeFormat);
 }
 
-int32_t integerOf(const Json& object, const char* key) {
-  auto it = object.find(key);
-  return it == object.end() ? 0 : static_cast<int32_t>(StringUtils::toInteger(*it));
-}
-
 // Quotes first, so that the face markup written with double quotes is found as well.
 std::optional<std::string> displayWords(std::optional<std::string> words) {
   if (!words) return words;
@@ -82,8 +77,8 @@ ClassAlbumItem newRecord(const Json& entry, const std::string& id, AlbumTime cre
   item.classId = context.classId;
   item.userId = StringUtils::memberText(entry, "userId");
   item.userName = StringUtils::memberText(entry, "userName");
-  item.type = integerOf(entry, "type");
-  item.ownerType = integerOf(entry, "ownerType");
+  item.type = StringUtils::memberInteger(entry, "type");
+  item.ownerType = StringUtils::memberInteger(entry, "ownerType");
   item.status = ClassAlbumItem::kOnServer;
   item.picsTip = StringUtils::memberText(entry, "picTip");
   item.creationTime = created;

@@ -128,12 +128,8 @@ std::optional<TaskResult> AddressBookTask::onResult(const Json& reply) {
         user.name = StringUtils::memberText(entry, "name");
         user.pinyin = getNamePinyin(user.name);
         user.phone = StringUtils::memberText(entry, "phone");
-        const auto integer = [&](const char* key) {
-          auto it = entry.find(key);
-          return static_cast<int32_t>(it == entry.end() ? 0 : StringUtils::toInteger(*it));
-        };
-        user.ownerType = integer("ownerType");
-        user.sex = integer("sex");
+        user.ownerType = StringUtils::memberInteger(entry, "ownerType");
+        user.sex = StringUtils::memberInteger(entry, "sex");
         user.accountId = StringUtils::memberText(entry, "accountId");
         user.headIcon = StringUtils::memberText(entry, "headIcon");
         user.classId = classId;

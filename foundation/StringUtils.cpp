@@ -300,6 +300,13 @@ ui::Size StringUtils::getTextSize(const std::string& text, const std::optional<u
                                    ui::LineBreakMode::WordWrap);
 }
 
+int32_t StringUtils::memberInteger(const Json& object, const std::string& key) {
+  if (!object.is_object()) return 0;
+  auto it = object.find(key);
+  if (it == object.end() || it->is_null()) return 0;
+  return static_cast<int32_t>(toInteger(*it));
+}
+
 std::optional<std::string> StringUtils::memberText(const Json& object, const std::string& key) {
   if (!object.is_object()) return std::nullopt;
   auto it = object.find(key);

@@ -33,6 +33,9 @@ class StringUtils {
   static std::optional<std::string> memberText(const Json& object, const std::string& key);
   // strtoll over the text form: leading white space, optional sign, digits; 0 without digits.
   static int64_t toInteger(const Json& value);
+  // `toInteger` of an object's member as the records keep it; 0 for a missing member, null, or
+  // a non-object.
+  static int32_t memberInteger(const Json& object, const std::string& key);
   // "true" when the text form is exactly "true" or "1", else "false".
   static std::string toStringTureOrFalse(const Json& value);
   static std::string merge(const std::string& a, const std::string& b) { return a + b; }

@@ -12,13 +12,6 @@ using Text = std::optional<std::string>;
 
 Text text(const Json& element, const char* key) { return StringUtils::memberText(element, key); }
 
-int32_t integer(const Json& element, const char* key) {
-  if (!element.is_object()) return 0;
-  auto it = element.find(key);
-  if (it == element.end() || it->is_null()) return 0;
-  return static_cast<int32_t>(StringUtils::toInteger(*it));
-}
-
 }  // namespace
 
 ColumnItem ColumnReplies::banner(const Json& element, const std::string& prefix) {
@@ -31,17 +24,17 @@ ColumnItem ColumnReplies::banner(const Json& element, const std::string& prefix)
   item.sourceAuthor = text(element, "a");
   item.hashCode = text(element, "h");
   item.cpId = text(element, "cpId");
-  item.columnType = integer(element, "t");
-  item.channerPlace = integer(element, "cp");
-  item.needToken = integer(element, "to");
-  item.orderNum = integer(element, "orderNum");
+  item.columnType = StringUtils::memberInteger(element, "t");
+  item.channerPlace = StringUtils::memberInteger(element, "cp");
+  item.needToken = StringUtils::memberInteger(element, "to");
+  item.orderNum = StringUtils::memberInteger(element, "orderNum");
   if (auto p = text(element, "p")) item.picUrl = prefix + "/" + *p;
   return item;
 }
 
 ColumnItem ColumnReplies::activityBanner(const Json& element, const std::string& prefix) {
   ColumnItem item = banner(element, prefix);
-  item.clickedCount = integer(element, "cc");
+  item.clickedCount = StringUtils::memberInteger(element, "cc");
   item.startTime = text(element, "sTime");
   item.endTime = text(element, "eTime");
   return item;
@@ -60,9 +53,10 @@ ColumnItem ColumnReplies::column(const Json& element, int32_t type, int position
   item.publishTime = text(element, "publishTime");
   item.thirdPartUrl = text(element, "thirdPartUrl");
   item.detailIntro = text(element, "intro");
-  item.clickedCount = integer(element, "clickedCount");
-  item.needToken = integer(element, "needToken");
-  item.orderNum = type == ColumnTypes::kHotTopics ? position : integer(element, "orderNum");
+  item.clickedCount = StringUtils::memberInteger(element, "clickedCount");
+  item.needToken = StringUtils::memberInteger(element, "needToken");
+  item.orderNum =
+      type == ColumnTypes::kHotTopics ? position : StringUtils::memberInteger(element, "orderNum");
   item.picUrl = picture(text(element, "pictureUrl"));
   auto nickname = text(element, "nickname");
   item.nickname = Validators::isEmpty(nickname) ? "" : *nickname;
@@ -89,13 +83,13 @@ ColumnItem ColumnReplies::partner(const Json& element) {
   item.picUrl = picture(text(element, "logoUrl"));
   item.publishTime = text(element, "modifyTime");
   item.source = text(element, "name");
-  item.needToken = integer(element, "needToken");
-  item.orderNum = integer(element, "displayOrder");
-  item.clickedCount = integer(element, "clickCount");
+  item.needToken = StringUtils::memberInteger(element, "needToken");
+  item.orderNum = StringUtils::memberInteger(element, "displayOrder");
+  item.clickedCount = StringUtils::memberInteger(element, "clickCount");
   item.detailIntro = text(element, "description");
-  item.cpType = integer(element, "cpType");
+  item.cpType = StringUtils::memberInteger(element, "cpType");
   // The study tab's type code and section name; the older study page ignores both.
-  item.channerPlace = integer(element, "thirdPartType");
+  item.channerPlace = StringUtils::memberInteger(element, "thirdPartType");
   item.nickname = text(element, "typeName");
   if (auto module = text(element, "moudleId")) item.moduleId = module;  // spelled so on the wire
   item.thirdPartUrl = text(element, "pageUrl");
@@ -122,7 +116,7 @@ ColumnItem ColumnReplies::activityColumn(const Json& element) {
 ColumnItem ColumnReplies::clickCount(const Json& element) {
   ColumnItem item;
   item.columnId = text(element, "id");
-  item.clickedCount = integer(element, "c");
+  item.clickedCount = StringUtils::memberInteger(element, "c");
   return item;
 }
 

@@ -176,8 +176,12 @@ TEST_F(StudyPageTest, LogosFromTheCacheThePeerOrTheirName) {
   EXPECT_GE(http().requestCount("/image/tavu2/partners/missing.png"), 1u);
   EXPECT_EQ(missing->arguments()->logo, "loading_app");
   EXPECT_EQ(none->arguments()->logo, "loading_app");
-  EXPECT_TRUE(platform::ImageCache::shared().imageFromDiskForKey(base() +
-                                                                 "/image/tavu2/partners/cp11.png"));
+  // The disk copy is written off the main loop, after the picture is shown.
+  EXPECT_TRUE(runUntil([&] {
+    return platform::ImageCache::shared()
+        .imageFromDiskForKey(base() + "/image/tavu2/partners/cp11.png")
+        .has_value();
+  }));
 }
 
 // --- opening --------------------------------------------------------------------------------

@@ -15,12 +15,6 @@ std::string text(const Json& row, const char* key) {
   return StringUtils::memberText(row, key).value_or("");
 }
 
-int32_t number(const Json& row, const char* key) {
-  if (!row.is_object()) return 0;
-  auto it = row.find(key);
-  return it == row.end() ? 0 : static_cast<int32_t>(StringUtils::toInteger(*it));
-}
-
 void readTime(Message& m, const std::string& raw, const char* format) {
   auto date = DateUtils::string2Date(raw, format);
   if (!date) return;
@@ -29,9 +23,9 @@ void readTime(Message& m, const std::string& raw, const char* format) {
 }
 
 void readHomework(Message& m, const Json& row) {
-  m.homeWorkType = number(row, "homeWorkType");
+  m.homeWorkType = StringUtils::memberInteger(row, "homeWorkType");
   m.homeWorkVoiceUrl = text(row, "homeWorkVoiceUrl");
-  m.homeWorkVoiceLength = number(row, "homeWorkVoiceLength");
+  m.homeWorkVoiceLength = StringUtils::memberInteger(row, "homeWorkVoiceLength");
   m.picUrl = text(row, "picUrl");
   m.picTip = text(row, "picTip");
 }
@@ -54,7 +48,7 @@ Message messageFromOutbox(const Json& row, bool homeworkOutbox) {
   readTime(m, text(row, "creationDateTime"), kTimeFormat);
   m.readReport = text(row, "readReport");
   if (homeworkOutbox) {
-    m.type = number(row, "messageType");
+    m.type = StringUtils::memberInteger(row, "messageType");
     readHomework(m, row);
     m.creationDateTime = text(row, "creationDateTime");
   }
@@ -74,7 +68,7 @@ Message messageFromParentHub(const Json& row) {
   m.content = text(row, "content");
   m.fromUserName = text(row, "senderName");
   m.creationTime = text(row, "time");
-  m.type = number(row, "messageType");
+  m.type = StringUtils::memberInteger(row, "messageType");
   m.readed = text(row, "read") == "1";
   readHomework(m, row);
   return m;
@@ -86,8 +80,8 @@ Message messageFromTeacherHub(const Json& row) {
   m.fromUserName = text(row, "senderNameDesc");
   m.receiverName = text(row, "receiverNameDesc");
   m.creationTime = text(row, "sendTime");
-  m.type = number(row, "type");
-  m.unReadMsgCount = number(row, "unReadMsgCount");
+  m.type = StringUtils::memberInteger(row, "type");
+  m.unReadMsgCount = StringUtils::memberInteger(row, "unReadMsgCount");
   readHomework(m, row);
   return m;
 }
@@ -100,7 +94,7 @@ Message messageFromHomeworkCard(const Json& homework, const std::string& message
   m.fromUserName = text(homework, "sender");
   m.creationTime = text(homework, "sendTime");
   m.homeWorkVoiceUrl = text(homework, "voiceUrl");
-  m.homeWorkVoiceLength = number(homework, "voiceLenght");  // spelt so on the wire
+  m.homeWorkVoiceLength = StringUtils::memberInteger(homework, "voiceLenght");  // spelt so on the wire
   m.picUrl = text(homework, "picUrl");
   m.picTip = text(homework, "picTip");
   return m;
