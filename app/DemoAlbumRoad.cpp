@@ -244,10 +244,13 @@ int demoAlbumRoad(peer::Peer& service, std::ostream& out) {
   out << "after the peer answered: status " << statusOf(first) << ", upload parts " << parts
       << ", uploads " << http.requestCount(ClassAlbumTask::kUploadPath) - uploads << "\n";
 
-  // 3. A camera photo the peer refuses; the next post has job 0 send it again. The refusal is
-  // set once nothing is on its way, so that it meets the camera photo's upload and no other.
+  // 3. A camera photo the peer refuses; the next post has job 0 send it again. Every upload is
+  // refused until the camera photo has failed: a background resend meanwhile must not take the
+  // one refusal meant for it.
   if (!wait(idle)) return fail(out, "requests of the library post are still running");
-  http.replyOnce("POST", ClassAlbumTask::kUploadPath, peer::Reply::json({{"success", "0"}}));
+  peer::Fault refusal;
+  refusal.success = peer::Fault::Success::Text0;
+  http.setFault("POST", ClassAlbumTask::kUploadPath, refusal);
   root->snapImage();
   if (!wait([&] {
         ui::ViewController::Ptr outer = root;
@@ -273,6 +276,7 @@ int demoAlbumRoad(peer::Peer& service, std::ostream& out) {
         return refused != first && statusOf(refused) == ClassAlbumItem::kFailed;
       }))
     return fail(out, "the refused camera photo did not end failed");
+  http.clearFault("POST", ClassAlbumTask::kUploadPath);
   out << "\n(takes a photo; the peer refuses its upload)\ncamera photo: status "
       << statusOf(refused) << "\n";
   root->sendPhotoAndVideo(ClassAlbumRootController::EntryType::Photo, {picture(800, 600, 150)});
