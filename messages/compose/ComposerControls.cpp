@@ -4,10 +4,18 @@
 #include "foundation/ButtonStyleUtil.h"
 #include "foundation/ServerReply.h"
 #include "foundation/StringUtils.h"
-#include "messages/compose/VoiceButton.h"
+#include "foundation/StyleUtil.h"
+#include "media/AmrPlayer.h"
+#include "media/AmrRecorder.h"
+#include "messages/compose/GetReceiversTask.h"
+#include "messages/compose/Message.h"
+#include "messages/compose/TavuMsgCell.h"
 #include "platform/Json.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Window.h"
+#include "store/CacheKeys.h"
+#include "store/CacheUtils.h"
+#include "store/LoginedUser.h"
 
 namespace ql {
 namespace {
@@ -44,6 +52,41 @@ std::vector<Json> SubjectClasses::classesOf(const std::optional<std::string>& id
   if (!id) return {};
   auto it = classes.find(*id);
   return it == classes.end() ? std::vector<Json>{} : it->second;
+}
+
+std::string SubjectClasses::pickerTitle(int tag, int row,
+                                        const std::optional<std::string>& courseId) const {
+  if (tag == 0) {
+    return row >= 0 && row < static_cast<int>(courses.size()) ? courses[row].courseName.value_or("")
+                                                              : std::string{};
+  }
+  const auto list = classesOf(courseId);
+  return row >= 0 && row < static_cast<int>(list.size())
+             ? StringUtils::memberText(list[row], "className").value_or("")
+             : std::string{};
+}
+
+void requestSubjects(std::function<void(bool, std::optional<Json>)> onReply) {
+  GetReceiversTask().getReceivers4Jtzy(std::move(onReply));
+}
+
+std::string homeworkCacheKey(const LoginedUser* user) {
+  return CacheKeys::make(CacheKeys::kJtzyMessage, user ? user->accountId.value_or("") : "");
+}
+
+std::optional<Message> cachedHomework(const std::string& key) {
+  std::any cached = CacheUtils::sharedInstance().get(key);
+  if (auto m = std::any_cast<Message>(&cached)) return *m;
+  return std::nullopt;
+}
+
+void makeComposerAudio(std::shared_ptr<AmrPlayer>& player, std::shared_ptr<AmrRecorder>& recorder,
+                       std::weak_ptr<AmrPlayerDelegate> playerDelegate,
+                       std::weak_ptr<AmrRecorderDelegate> recorderDelegate) {
+  player = AmrPlayer::make();
+  player->setAmrPlayerDelegate(std::move(playerDelegate));
+  recorder = AmrRecorder::make();
+  recorder->setAmrRecorderDelegate(std::move(recorderDelegate));
 }
 
 PickerBar makePickerBar(double W, double top) {
@@ -89,6 +132,11 @@ void ComposerPickers::build(const ui::View::Ptr& container, double W, double H,
   }
 }
 
+void ComposerPickers::cancelPicker(int pickerIndex) {
+  (pickerIndex == 1 ? coursePickerView : classPickerView)->setHidden(true);
+  pickerViewBar->setHidden(true);
+}
+
 std::shared_ptr<VoiceButton> makeComposerVoiceButton(double W) {
   auto voiceBtn =
       VoiceButton::initWithSendView({15, 7.5, W - 30, 40}, ui::Image::named("btn_yuyin_normal"),
@@ -99,6 +147,63 @@ std::shared_ptr<VoiceButton> makeComposerVoiceButton(double W) {
   play->titleEdgeInsets = {0, -50, 0, 0};
   play->imageEdgeInsets = {};
   return voiceBtn;
+}
+
+ui::View::Ptr ComposerForm::buildViews(
+    const std::shared_ptr<ui::TableViewDataSource>& tableSource,
+    const std::shared_ptr<ui::TableViewDelegate>& tableDelegate,
+    const std::shared_ptr<ui::PickerViewDataSource>& pickerSource,
+    const std::shared_ptr<ui::PickerViewDelegate>& pickerDelegate) {
+  const double W = ui::Screen::bounds().width();
+  const double H = ui::Screen::bounds().height() - 64;
+  auto container = std::make_shared<ui::View>(ui::Rect{0, 0, W, H});
+  msgTable = std::make_shared<ui::TableView>(ui::Rect{0, 0, W, H});
+  msgTable->scrollEnabled = false;
+  StyleUtil::setTableViewStyle(msgTable);
+  msgTable->setDataSource(tableSource);
+  msgTable->setTableDelegate(tableDelegate);
+  container->addSubview(msgTable);
+  build(container, W, H, pickerSource, pickerDelegate);
+  voiceBtn = makeComposerVoiceButton(W);
+  return container;
+}
+
+bool fillComposerRow(TavuMsgCell& cell, int row, const std::string& classTitle,
+                     const std::string& signer, const Message* last,
+                     std::optional<std::string>& courseId, std::optional<std::string>& classId) {
+  switch (row) {
+    case kComposerSubjectRow:
+      cell.textLabel()->setText("科目");
+      cell.textField->placeholder = "请选择科目";
+      if (last) {
+        cell.textField->setText(last->subjectName);
+        courseId = last->subjectId;
+      }
+      break;
+    case kComposerClassRow:
+      cell.textLabel()->setText(classTitle);
+      cell.textField->placeholder = "请选择" + classTitle;
+      if (last) {
+        cell.textField->setText(last->className);
+        classId = last->classId;
+      }
+      break;
+    case kComposerSignRow:
+      cell.textLabel()->setText("签名");
+      cell.textField->placeholder = signer;
+      if (last) cell.textField->setText(last->smsSign);
+      return true;
+    case kComposerSyncRow:
+      cell.textLabel()->setText("是否同步到班级群聊");
+      cell.selectionStyle = ui::SelectionStyle::None;
+      return true;
+    default:
+      return false;
+  }
+  // Subject and class are chosen on their pickers only.
+  cell.accessoryType = ui::AccessoryType::DisclosureIndicator;
+  cell.textField->setEnabled(false);
+  return true;
 }
 
 bool RecordPanel::open(std::function<void()> onClose) {

@@ -9,7 +9,6 @@
 #include "foundation/TavuAppUtils.h"
 #include "foundation/Toast.h"
 #include "media/ImageUtil.h"
-#include "messages/compose/GetReceiversTask.h"
 #include "messages/compose/HomeWorkPicView.h"
 #include "messages/compose/SendTavuMsgTask.h"
 #include "messages/compose/TavuMsgCell.h"
@@ -26,7 +25,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Window.h"
-#include "store/CacheKeys.h"
 #include "store/CacheUtils.h"
 #include "store/LoginedUser.h"
 
@@ -69,10 +67,7 @@ void SendHomeworkController::viewDidLoad() {
   view()->setBackgroundColor(AppColor::sharedAppColor().colorWithString("#efefef"));
   setTitle(kTitle);
   auto self = this->self<SendHomeworkController>();
-  amrPlayer_ = std::make_shared<AmrPlayer>();
-  amrPlayer_->setAmrPlayerDelegate(self);
-  amrRecorder_ = AmrRecorder::make();
-  amrRecorder_->setAmrRecorderDelegate(self);
+  makeComposerAudio(amrPlayer_, amrRecorder_, self, self);
   isRecorded_ = false;
   imagePicTip_.clear();
   initMsgDetailItem();
@@ -96,7 +91,7 @@ void SendHomeworkController::viewDidLoad() {
     if (auto s = weak.lock()) s->view()->endEditing(true);
   });
   view()->addGestureRecognizer(tap);
-  initCoreData();
+  initCoreData(self);
 }
 
 void SendHomeworkController::viewDidAppear(bool animated) {
@@ -162,17 +157,6 @@ void SendHomeworkController::endRecord(const platform::Notification&) {
   backClicked();
 }
 
-void SendHomeworkController::initCoreData() {
-  cacheKey_ = CacheKeys::make(CacheKeys::kJtzyMessage, user_ ? user_->accountId.value_or("") : "");
-  std::weak_ptr<SendHomeworkController> weak = self<SendHomeworkController>();
-  GetReceiversTask().getReceivers4Jtzy([weak](bool ok, std::optional<Json> reply) {
-    if (auto s = weak.lock()) s->didLoadSubjects(ok, reply);
-  });
-  std::any cached = CacheUtils::sharedInstance().get(cacheKey_);
-  if (auto m = std::any_cast<Message>(&cached)) cacheMsg_ = *m;
-  buildRows();
-}
-
 void SendHomeworkController::didLoadSubjects(bool ok, const std::optional<Json>& reply) {
   subjects_.load(ok, reply);
   if (ServerReply::accepted(ok, reply)) layout_->coursePickerView->reloadAllComponents();
@@ -182,36 +166,17 @@ void SendHomeworkController::didLoadSubjects(bool ok, const std::optional<Json>&
 void SendHomeworkController::buildRows() {
   const double W = ui::Screen::bounds().width();
   const double contentHeight = heightForRow(*layout_->msgTable, {0, kContentRow});
+  const std::string signer = user_ ? user_->name.value_or("") : "";
   rows_.clear();
   for (int r = 0; r < kRowCount; ++r) {
     auto cell = std::make_shared<TavuMsgCell>();
     cell->initTavuMsgCell(r <= kSignRow, r == kSyncRow, r == kContentRow, false, "");
+    if (fillComposerRow(*cell, r, "班级", signer, cacheMsg_ ? &*cacheMsg_ : nullptr,
+                        selectedCourseId_, selectedClassId_)) {
+      rows_.push_back(std::move(cell));
+      continue;
+    }
     switch (r) {
-      case kSubjectRow:
-        cell->textLabel()->setText("科目");
-        cell->textField->placeholder = "请选择科目";
-        if (cacheMsg_) {
-          cell->textField->setText(cacheMsg_->subjectName);
-          selectedCourseId_ = cacheMsg_->subjectId;
-        }
-        break;
-      case kClassRow:
-        cell->textLabel()->setText("班级");
-        cell->textField->placeholder = "请选择班级";
-        if (cacheMsg_) {
-          cell->textField->setText(cacheMsg_->className);
-          selectedClassId_ = cacheMsg_->classId;
-        }
-        break;
-      case kSignRow:
-        cell->textLabel()->setText("签名");
-        cell->textField->placeholder = user_ ? user_->name.value_or("") : "";
-        if (cacheMsg_) cell->textField->setText(cacheMsg_->smsSign);
-        break;
-      case kSyncRow:
-        cell->textLabel()->setText("是否同步到班级群聊");
-        cell->selectionStyle = ui::SelectionStyle::None;
-        break;
       case kVoiceRow:
         cell->contentView()->addSubview(layout_->voiceBtn);
         break;
@@ -232,18 +197,12 @@ void SendHomeworkController::buildRows() {
         }
         break;
     }
-    if (r <= kClassRow) {
-      cell->accessoryType = ui::AccessoryType::DisclosureIndicator;
-      cell->textField->setEnabled(false);
-    }
     rows_.push_back(std::move(cell));
   }
   layout_->msgTable->reloadData();
 }
 
-std::shared_ptr<TavuMsgCell> SendHomeworkController::row(int r) const {
-  return r >= 0 && r < static_cast<int>(rows_.size()) ? rows_[r] : nullptr;
-}
+std::shared_ptr<TavuMsgCell> SendHomeworkController::row(int r) const { return rowAt(rows_, r); }
 
 std::string SendHomeworkController::fieldText(int r) const {
   auto cell = row(r);
@@ -306,38 +265,9 @@ int SendHomeworkController::numberOfRows(ui::PickerView& picker, int) {
   return static_cast<int>(picker.tag() == 0 ? subjects_.courses.size() : classArray_.size());
 }
 
-std::string SendHomeworkController::titleForRow(ui::PickerView& picker, int r, int) {
-  if (picker.tag() == 0) {
-    return r >= 0 && r < static_cast<int>(subjects_.courses.size())
-               ? subjects_.courses[r].courseName.value_or("")
-               : std::string{};
-  }
-  const auto classes = subjects_.classesOf(selectedCourseId_);
-  return r >= 0 && r < static_cast<int>(classes.size())
-             ? StringUtils::memberText(classes[r], "className").value_or("")
-             : std::string{};
-}
-
-void SendHomeworkController::pickerCancelButtonClick() {
-  (pickerIndex_ == 1 ? layout_->coursePickerView : layout_->classPickerView)->setHidden(true);
-  layout_->pickerViewBar->setHidden(true);
-}
-
 void SendHomeworkController::pickerOKButtonClick() {
   if (pickerIndex_ == 1) {
-    if (subjects_.courses.empty()) {
-      Toast::makeText(kNoSubjectsText, ToastPositionMiddle);
-    } else {
-      const int at = std::clamp(layout_->coursePickerView->selectedRow(0), 0,
-                                static_cast<int>(subjects_.courses.size()) - 1);
-      const Course& course = subjects_.courses[at];
-      row(kSubjectRow)->textField->setText(course.courseName.value_or(""));
-      selectedCourseId_ = course.courseId;
-      classArray_ = subjects_.classesOf(selectedCourseId_);
-      row(kClassRow)->textField->setText("");
-      selectedClassId_.reset();
-    }
-    layout_->classPickerView->reloadAllComponents();
+    confirmSubjectPicker(*row(kSubjectRow), *row(kClassRow));
   } else if (pickerIndex_ == 2) {
     // A picker without rows (a restored subject, or one without classes) confirms nothing.
     const size_t shown = classArray_.size();
@@ -395,33 +325,10 @@ void SendHomeworkController::showRecordedView() {
   button.soundsBtn->setTitle(fmt::format("{}''", msgDetailItem_.voiceLength));
 }
 
-void SendHomeworkController::showAddView() {
-  layout_->voiceBtn->addRecordView->setHidden(false);
-  layout_->voiceBtn->recordedView->setHidden(true);
-}
-
 void SendHomeworkController::soundsButtonClick() {
   if (voicePath_.empty()) return;
   stopPlaying();
-  std::weak_ptr<SendHomeworkController> weak = self<SendHomeworkController>();
-  amrPlayer_->startPlay(voicePath_, [weak](bool playing) {
-    if (auto s = weak.lock()) {
-      s->isPlaying_ = playing;
-      if (playing) s->playAnimation_.start(s->layout_->voiceBtn->soundsBtn);
-    }
-  });
-}
-
-void SendHomeworkController::stopPlaying() {
-  if (!isPlaying_) return;
-  amrPlayer_->stopPlay();
-  isPlaying_ = false;
-  playAnimation_.stop(layout_->voiceBtn->soundsBtn);
-}
-
-void SendHomeworkController::amrPlayerPlayFinish(const std::string&) {
-  isPlaying_ = false;
-  playAnimation_.stop(layout_->voiceBtn->soundsBtn);
+  playClip(voicePath_, self<SendHomeworkController>());
 }
 
 void SendHomeworkController::deleteRecorde() {

@@ -11,9 +11,8 @@
 #include <vector>
 
 #include "foundation/BaseViewController.h"
-#include "media/AmrPlayer.h"
-#include "media/AmrRecorder.h"
 #include "messages/compose/ComposerControls.h"
+#include "messages/compose/HomeworkComposer.h"
 #include "messages/compose/Message.h"
 #include "messages/compose/SendHomeworkControllerLayout.h"
 #include "platform/JsonFwd.h"
@@ -34,25 +33,14 @@ class LoginedUser;
 class TavuMsgCell;
 
 class SendHomeworkController : public BaseViewController,
+                               public HomeworkComposer,
                                public ui::TableViewDataSource,
                                public ui::TableViewDelegate,
-                               public ui::PickerViewDataSource,
-                               public ui::PickerViewDelegate,
                                public ui::ActionSheetDelegate,
-                               public ui::ImagePickerDelegate,
-                               public AmrRecorderDelegate,
-                               public AmrPlayerDelegate {
+                               public ui::ImagePickerDelegate {
  public:
-  enum Row : int {
-    kSubjectRow,
-    kClassRow,
-    kSignRow,
-    kSyncRow,
-    kVoiceRow,
-    kPictureRow,
-    kContentRow,
-    kRowCount
-  };
+  // The form's rows after the shared ones (kSubjectRow … kSyncRow).
+  enum Row : int { kVoiceRow = kSyncRow + 1, kPictureRow, kContentRow, kRowCount };
 
   SendHomeworkController();
   ~SendHomeworkController() override;
@@ -67,22 +55,19 @@ class SendHomeworkController : public BaseViewController,
   std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath ip) override;
   double heightForRow(ui::TableView&, ui::IndexPath ip) override;
   void didSelectRow(ui::TableView&, ui::IndexPath ip) override;
-  // Pickers.
+  // The pickers' row counts.
   int numberOfRows(ui::PickerView& picker, int component) override;
-  std::string titleForRow(ui::PickerView& picker, int row, int component) override;
   // Picture menu and picker.
   void willPresentActionSheet(ui::ActionSheet& sheet) override;
   void actionSheetClickedButton(ui::ActionSheet& sheet, int index) override;
   void imagePickerDidFinish(ui::ImagePickerController& picker,
                             const ui::PickedMedia& media) override;
   void imagePickerDidCancel(ui::ImagePickerController& picker) override;
-  // Recorder and player.
+  // Recorder.
   void amrRecorderRecordFinish(const std::string& filePath, const std::string& fileName,
                                double recordTime) override;
-  void amrPlayerPlayFinish(const std::string& amrFilePath) override;
 
   // The actions.
-  void pickerCancelButtonClick();
   void pickerOKButtonClick();
   void voiceButtonClick();
   void backClicked();
@@ -106,31 +91,18 @@ class SendHomeworkController : public BaseViewController,
   bool takePicture(const ui::ImagePtr& picture);
 
   // What the screen holds (tests and the demo read it).
-  const std::vector<Course>& courseArray() const { return subjects_.courses; }
-  const std::optional<std::string>& selectedCourseId() const { return selectedCourseId_; }
-  const std::optional<std::string>& selectedClassId() const { return selectedClassId_; }
-  const MsgDetailItem& msgDetailItem() const { return msgDetailItem_; }
   const std::string& voicePath() const { return voicePath_; }
   const std::string& imagePath() const { return imagePath_; }
   std::string bigImagePath() const;
   const std::string& imagePicTip() const { return imagePicTip_; }
-  bool isRecorded() const { return isRecorded_; }
-  bool isPlaying() const { return isPlaying_; }
-  bool isSending() const { return isSending_; }
   int pickerIndex() const { return pickerIndex_; }
   const PlayAnimation& playAnimation() const { return playAnimation_; }
   std::shared_ptr<TavuMsgCell> row(int r) const;
   std::string fieldText(int r) const;
   const std::shared_ptr<SendHomeworkControllerLayout>& layout() const { return layout_; }
   const std::shared_ptr<RecordPanel>& recordPanel() const { return recordPanel_; }
-  const std::shared_ptr<AmrRecorder>& amrRecorder() const { return amrRecorder_; }
-  const std::shared_ptr<AmrPlayer>& amrPlayer() const { return amrPlayer_; }
 
   static constexpr const char* kTitle = "发家庭作业";
-  static constexpr const char* kNoSubjectsText = "尚未维护科目";
-  static constexpr const char* kSubjectFirstText = "请先选择科目";
-  static constexpr const char* kSendingText = "发送中...";
-  static constexpr const char* kSentText = "发送成功";
   static constexpr const char* kFailedText = "发送失败";
   static constexpr const char* kSyncFailedText = "同步到班级群聊失败";
   static constexpr const char* kPictureFailedText = "图片保存失败";
@@ -139,6 +111,7 @@ class SendHomeworkController : public BaseViewController,
   static constexpr double kFormKeepVisible = 361;
 
  protected:
+  ComposerForm& form() const override { return *layout_; }
   // The chat record of the next send: a new message id each time.
   void initMsgDetailItem();
   void registerNotification();
@@ -146,43 +119,26 @@ class SendHomeworkController : public BaseViewController,
   void keyboardWillShow(const platform::Notification& n);
   void keyboardWillHide(const platform::Notification& n);
   void endRecord(const platform::Notification& n);
-  void initCoreData();
-  void didLoadSubjects(bool ok, const std::optional<Json>& reply);
-  void buildRows();
+  void didLoadSubjects(bool ok, const std::optional<Json>& reply) override;
+  void buildRows() override;
   void hidePickers();
   void showRecordedView();
-  void showAddView();
-  void stopPlaying();
   void removeClip();
   void removePicture();
   void showPicture(const ui::ImagePtr& picture);
   void didSend(bool ok, const std::optional<Json>& reply, const Message& message, bool syncGroup);
 
-  std::shared_ptr<LoginedUser> user_;
-  SubjectClasses subjects_;
-  std::vector<Json> classArray_;
   // The class picker's row count as of its last reload.
   size_t classRowCount_ = 0;
-  std::optional<std::string> selectedCourseId_, selectedClassId_;
-  std::string cacheKey_;
-  std::optional<Message> cacheMsg_;
-  int pickerIndex_ = 0;
-  MsgDetailItem msgDetailItem_;
-  bool isRecorded_ = false;
-  bool isPlaying_ = false;
-  bool isSending_ = false;
   // The clip, relative to the documents folder; "" without one.
   std::string voicePath_;
   // The picture: its folder and the small file, relative to the documents folder.
   std::string imageFolder_, imagePath_, bigImgName_, smallImgName_;
   std::string imagePicTip_;
 
-  std::shared_ptr<AmrRecorder> amrRecorder_;
-  std::shared_ptr<AmrPlayer> amrPlayer_;
   std::shared_ptr<SendHomeworkControllerLayout> layout_;
   std::vector<std::shared_ptr<TavuMsgCell>> rows_;
   std::shared_ptr<RecordPanel> recordPanel_ = std::make_shared<RecordPanel>();
-  PlayAnimation playAnimation_;
   std::vector<platform::ObserverToken> observers_;
 };
 

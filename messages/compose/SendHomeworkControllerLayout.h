@@ -11,13 +11,11 @@ namespace ql {
 class SendHomeworkController;
 class HomeWorkPicView;
 
-class SendHomeworkControllerLayout : public ComposerPickers {
+class SendHomeworkControllerLayout : public ComposerForm {
  public:
   // Builds and wires every view; returns the container the screen adds to its view.
   ui::View::Ptr m_InitView(const std::shared_ptr<SendHomeworkController>& controller);
 
-  std::shared_ptr<ui::TableView> msgTable;
-  std::shared_ptr<VoiceButton> voiceBtn;
   std::shared_ptr<HomeWorkPicView> picView;
 };
 

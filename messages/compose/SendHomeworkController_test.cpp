@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "account/LoginScreenFixture.h"
 #include "foundation/FileUtil.h"
 #include "foundation/SecurityUtils.h"
 #include "foundation/TavuAppUtils.h"
@@ -14,13 +13,12 @@
 #include "media/ImageUtil.h"
 #include "messages/boxes/HomeworkViewController.h"
 #include "messages/boxes/MessageDetailLayout.h"
+#include "messages/compose/ComposerTestFixture.h"
 #include "messages/compose/HomeWorkPicView.h"
 #include "messages/compose/TavuMsgCell.h"
 #include "messages/compose/VoiceButton.h"
 #include "msgclient/MsgClientMng.h"
 #include "platform/http/HttpTransport.h"
-#include "platform/media/AudioPlayer.h"
-#include "platform/media/AudioRecorder.h"
 #include "platform/media/Pcm.h"
 #include "platform/media/PhotoAlbum.h"
 #include "platform/notify/NotificationCenter.h"
@@ -78,32 +76,19 @@ std::optional<std::string> queryValue(const peer::Request& r, const std::string&
   return std::nullopt;
 }
 
-class SendHomeworkControllerTest : public test::LoginScreenFixture {
+class SendHomeworkControllerTest : public test::ComposerFixture {
  protected:
   void SetUp() override {
-    LoginScreenFixture::SetUp();
-    platform::AudioRecorder::setInputSource(platform::PcmSource::tone(440));
-    platform::AudioPlayer::setOutputSink(speaker);
-    for (const char* name : {"btn_yuyin_play_normal", "btn_yuyin_play_start1",
-                             "btn_yuyin_play_start2", "btn_yuyin_play_start3"}) {
-      ui::Image::registerNamed(name);
-    }
+    ComposerFixture::SetUp();
     logIn();
     nav->push(MainControllerV2::sharedMainController(), false);
   }
   void TearDown() override {
     MsgClientMng::sharedMsgClientMng().disConnect();
-    LoginScreenFixture::TearDown();
+    ComposerFixture::TearDown();
   }
   void logIn(const std::string& userId = "u30001") {
-    const Json u = *peer().school().user(kWangId);
-    auto user = std::make_shared<LoginedUser>();
-    user->accountId = kWangId;
-    user->userId = userId;
-    user->name = u.value("name", "");
-    user->ownerType = u.value("ownerType", "");
-    user->autoLogin = "true";
-    LoginedUser::setLoginedUser(user);
+    logInTeacher([&](LoginedUser& user) { user.userId = userId; });
   }
   // The long connection as the teacher, for the group copy.
   void connect() {
@@ -161,11 +146,7 @@ class SendHomeworkControllerTest : public test::LoginScreenFixture {
     s->layout()->voiceBtn->sendActions(ui::ControlEvent::TouchUpInside);
     auto button = s->recordPanel()->yuyinButton;
     ASSERT_TRUE(button && s->recordPanel()->isOpen());
-    ASSERT_TRUE(ui::driver::press(button));
-    for (int i = 0; i < ticks; ++i) advance(AmrRecorder::kMeterInterval);
-    ui::driver::release(button, inside);
-    ASSERT_TRUE(runUntil([&] { return !s->amrRecorder()->recording(); }));
-    loop().poll();
+    holdToRecord(button, *s->amrRecorder(), ticks, inside);
   }
   void send(const std::shared_ptr<HomeworkScreen>& s) {
     s->sendHomework();
@@ -181,9 +162,6 @@ class SendHomeworkControllerTest : public test::LoginScreenFixture {
   static std::string messageId(const std::shared_ptr<HomeworkScreen>& s) {
     return s->msgDetailItem().uuid.value_or("");
   }
-
-  std::shared_ptr<platform::RecordingPcmSink> speaker =
-      std::make_shared<platform::RecordingPcmSink>();
 };
 
 TEST_F(SendHomeworkControllerTest, SendsPictureClipAndGroupCopyThenPrefillsTheNextComposer) {

@@ -8,7 +8,6 @@
 #include "foundation/StyleUtil.h"
 #include "foundation/TavuAppUtils.h"
 #include "foundation/Toast.h"
-#include "messages/compose/GetReceiversTask.h"
 #include "messages/compose/SendTavuMsgTask.h"
 #include "messages/compose/SendVoiceControllerLayout.h"
 #include "messages/compose/TavuVoiceCell.h"
@@ -20,7 +19,6 @@
 #include "platform/ui/Bars.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Window.h"
-#include "store/CacheKeys.h"
 #include "store/CacheUtils.h"
 #include "store/LoginedUser.h"
 #include "store/MsgDetailDao.h"
@@ -42,17 +40,14 @@ void SendVoiceController::viewDidLoad() {
   setTitle("发语音");
   user_ = LoginedUser::getLoginedUser();
   auto self = this->self<SendVoiceController>();
-  amrPlayer_ = std::make_shared<AmrPlayer>();
-  amrPlayer_->setAmrPlayerDelegate(self);
-  amrRecorder_ = AmrRecorder::make();
-  amrRecorder_->setAmrRecorderDelegate(self);
+  makeComposerAudio(amrPlayer_, amrRecorder_, self, self);
   isRecorded_ = false;
   auto send = ui::BarButtonItem::withTitle("发送");
   send->titleAttributes[ui::ControlState::Normal].font = ui::Font::system(16);
   send->setAction<SendVoiceController>(self, [](SendVoiceController& s) { s.sendVoiceMessage(); });
   navigationItem().setRightBarButtonItem(send);
   initLayout();
-  initCoreData();
+  initCoreData(self);
 }
 
 void SendVoiceController::viewDidAppear(bool animated) {
@@ -63,11 +58,7 @@ void SendVoiceController::viewDidAppear(bool animated) {
 void SendVoiceController::viewWillDisappear(bool animated) {
   BaseViewController::viewWillDisappear(animated);
   platform::Analytics::shared().endLogPageView("发语音");
-  if (isPlaying_) {
-    amrPlayer_->stopPlay();
-    isPlaying_ = false;
-    playAnimation_.stop(layout_->voiceBtn->soundsBtn);
-  }
+  stopPlaying();
 }
 
 void SendVoiceController::initLayout() {
@@ -76,18 +67,7 @@ void SendVoiceController::initLayout() {
   showAddView();
 }
 
-void SendVoiceController::initCoreData() {
-  cacheKey_ = CacheKeys::make(CacheKeys::kJtzyMessage, user_ ? user_->accountId.value_or("") : "");
-  std::weak_ptr<SendVoiceController> weak = self<SendVoiceController>();
-  GetReceiversTask().getReceivers4Jtzy([weak](bool ok, std::optional<Json> reply) {
-    if (auto s = weak.lock()) s->didLoadReceivers(ok, reply);
-  });
-  std::any cached = CacheUtils::sharedInstance().get(cacheKey_);
-  if (auto m = std::any_cast<Message>(&cached)) cacheMsg_ = *m;
-  buildRows();
-}
-
-void SendVoiceController::didLoadReceivers(bool ok, const std::optional<Json>& reply) {
+void SendVoiceController::didLoadSubjects(bool ok, const std::optional<Json>& reply) {
   subjects_.load(ok, reply);
   layout_->coursePickerView->reloadAllComponents();
 }
@@ -96,54 +76,24 @@ void SendVoiceController::didLoadReceivers(bool ok, const std::optional<Json>& r
 void SendVoiceController::buildRows() {
   rows_.clear();
   const bool prefill = cacheMsg_ && !resetTable_;
-  const bool classTeacher = user_ && user_->isClassChargeTeacherBOOL();
+  // A teacher in charge of no class sends to a grade.
+  const std::string classTitle = user_ && user_->isClassChargeTeacherBOOL() ? "班级" : "年级";
+  const std::string signer = user_ ? user_->name.value_or("") : "";
   for (int r = 0; r < kRowCount; ++r) {
     auto cell = std::make_shared<TavuVoiceCell>();
     const bool field = r <= kSignRow;
     cell->initTavuMsgCell(field, r == kSyncRow, false, "");
     cell->textLabel()->font = ui::Font::system(15);
-    switch (r) {
-      case kSubjectRow:
-        cell->textLabel()->setText("科目");
-        cell->textField->placeholder = "请选择科目";
-        if (prefill) {
-          cell->textField->setText(cacheMsg_->subjectName);
-          selectedCourseId_ = cacheMsg_->subjectId;
-        }
-        break;
-      case kClassRow:
-        cell->textLabel()->setText(classTeacher ? "班级" : "年级");
-        cell->textField->placeholder = classTeacher ? "请选择班级" : "请选择年级";
-        if (prefill) {
-          cell->textField->setText(cacheMsg_->className);
-          selectedClassId_ = cacheMsg_->classId;
-        }
-        break;
-      case kSignRow:
-        cell->textLabel()->setText("签名");
-        cell->textField->placeholder = user_ ? user_->name.value_or("") : "";
-        if (prefill) cell->textField->setText(cacheMsg_->smsSign);
-        break;
-      case kSyncRow:
-        cell->textLabel()->setText("是否同步到班级群聊");
-        cell->selectionStyle = ui::SelectionStyle::None;
-        break;
-      default:
-        cell->contentView()->addSubview(layout_->voiceBtn);
-        break;
-    }
-    if (r <= kClassRow) {
-      cell->accessoryType = ui::AccessoryType::DisclosureIndicator;
-      cell->textField->setEnabled(false);
+    if (!fillComposerRow(*cell, r, classTitle, signer, prefill ? &*cacheMsg_ : nullptr,
+                         selectedCourseId_, selectedClassId_)) {
+      cell->contentView()->addSubview(layout_->voiceBtn);
     }
     rows_.push_back(std::move(cell));
   }
   layout_->msgTable->reloadData();
 }
 
-std::shared_ptr<TavuVoiceCell> SendVoiceController::row(int r) const {
-  return r >= 0 && r < static_cast<int>(rows_.size()) ? rows_[r] : nullptr;
-}
+std::shared_ptr<TavuVoiceCell> SendVoiceController::row(int r) const { return rowAt(rows_, r); }
 
 std::string SendVoiceController::fieldText(int r) const {
   auto cell = row(r);
@@ -192,37 +142,9 @@ int SendVoiceController::numberOfRows(ui::PickerView& picker, int) {
                            : static_cast<int>(subjects_.classesOf(selectedCourseId_).size());
 }
 
-std::string SendVoiceController::titleForRow(ui::PickerView& picker, int r, int) {
-  if (picker.tag() == 0) {
-    return r < static_cast<int>(subjects_.courses.size())
-               ? subjects_.courses[r].courseName.value_or("")
-               : std::string{};
-  }
-  const auto classes = subjects_.classesOf(selectedCourseId_);
-  return r < static_cast<int>(classes.size())
-             ? StringUtils::memberText(classes[r], "className").value_or("")
-             : std::string{};
-}
-
-void SendVoiceController::pickerCancelButtonClick() {
-  (pickerIndex_ == 1 ? layout_->coursePickerView : layout_->classPickerView)->setHidden(true);
-  layout_->pickerViewBar->setHidden(true);
-}
-
 void SendVoiceController::pickerOKButtonClick() {
   if (pickerIndex_ == 1) {
-    if (subjects_.courses.empty()) {
-      Toast::makeText(kNoSubjectsText, ToastPositionMiddle);
-    } else {
-      const size_t at = static_cast<size_t>(std::max(0, layout_->coursePickerView->selectedRow(0)));
-      const Course& course = subjects_.courses[std::min(at, subjects_.courses.size() - 1)];
-      row(kSubjectRow)->textField->setText(course.courseName.value_or(""));
-      selectedCourseId_ = course.courseId;
-      classArray_ = subjects_.classesOf(selectedCourseId_);
-      row(kClassRow)->textField->setText("");
-      selectedClassId_.reset();
-    }
-    layout_->classPickerView->reloadAllComponents();
+    confirmSubjectPicker(*row(kSubjectRow), *row(kClassRow));
     layout_->coursePickerView->setHidden(true);
   } else if (pickerIndex_ == 2) {
     classArray_ = subjects_.classesOf(selectedCourseId_);
@@ -288,29 +210,13 @@ void SendVoiceController::showRecordedView() {
   layout_->voiceBtn->soundsBtn->setTitle(std::to_string(msgDetailItem_.voiceLength) + "''");
 }
 
-void SendVoiceController::showAddView() {
-  layout_->voiceBtn->addRecordView->setHidden(false);
-  layout_->voiceBtn->recordedView->setHidden(true);
-}
-
 void SendVoiceController::soundsButtonClick2() {
   if (msgDetailItem_.msgType != 3) return;
   if (isPlaying_) {
     amrPlayer_->stopPlay();
     playAnimation_.stop(layout_->voiceBtn->soundsBtn);
   }
-  std::weak_ptr<SendVoiceController> weak = self<SendVoiceController>();
-  amrPlayer_->startPlay(msgDetailItem_.content.value_or(""), [weak](bool playing) {
-    if (auto s = weak.lock()) {
-      s->isPlaying_ = playing;
-      if (playing) s->playAnimation_.start(s->layout_->voiceBtn->soundsBtn);
-    }
-  });
-}
-
-void SendVoiceController::amrPlayerPlayFinish(const std::string&) {
-  isPlaying_ = false;
-  playAnimation_.stop(layout_->voiceBtn->soundsBtn);
+  playClip(msgDetailItem_.content.value_or(""), self<SendVoiceController>());
 }
 
 void SendVoiceController::deleteRecorde() {

@@ -10,9 +10,8 @@
 #include <vector>
 
 #include "foundation/BaseViewController.h"
-#include "media/AmrPlayer.h"
-#include "media/AmrRecorder.h"
 #include "messages/compose/ComposerControls.h"
+#include "messages/compose/HomeworkComposer.h"
 #include "messages/compose/Message.h"
 #include "messages/compose/SendVoiceControllerLayout.h"
 #include "platform/JsonFwd.h"
@@ -27,14 +26,12 @@ class TavuVoiceCell;
 class VoiceButton;
 
 class SendVoiceController : public BaseViewController,
+                            public HomeworkComposer,
                             public ui::TableViewDataSource,
-                            public ui::TableViewDelegate,
-                            public ui::PickerViewDataSource,
-                            public ui::PickerViewDelegate,
-                            public AmrRecorderDelegate,
-                            public AmrPlayerDelegate {
+                            public ui::TableViewDelegate {
  public:
-  enum Row : int { kSubjectRow, kClassRow, kSignRow, kSyncRow, kVoiceRow, kRowCount };
+  // The form's rows after the shared ones (kSubjectRow … kSyncRow).
+  enum Row : int { kVoiceRow = kSyncRow + 1, kRowCount };
 
   SendVoiceController();
   ~SendVoiceController() override;
@@ -52,16 +49,13 @@ class SendVoiceController : public BaseViewController,
   std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath ip) override;
   double heightForRow(ui::TableView&, ui::IndexPath ip) override;
   void didSelectRow(ui::TableView&, ui::IndexPath ip) override;
-  // Pickers.
+  // The pickers' row counts.
   int numberOfRows(ui::PickerView& picker, int component) override;
-  std::string titleForRow(ui::PickerView& picker, int row, int component) override;
-  // Recorder and player.
+  // Recorder.
   void amrRecorderRecordFinish(const std::string& filePath, const std::string& fileName,
                                double recordTime) override;
-  void amrPlayerPlayFinish(const std::string& amrFilePath) override;
 
   // The actions.
-  void pickerCancelButtonClick();
   void pickerOKButtonClick();
   void voiceButtonClick();
   void backClicked();
@@ -70,13 +64,6 @@ class SendVoiceController : public BaseViewController,
   void sendVoiceMessage();
 
   // What the screen holds (tests and the demo read it).
-  const std::vector<Course>& courseArray() const { return subjects_.courses; }
-  const std::optional<std::string>& selectedCourseId() const { return selectedCourseId_; }
-  const std::optional<std::string>& selectedClassId() const { return selectedClassId_; }
-  const MsgDetailItem& msgDetailItem() const { return msgDetailItem_; }
-  bool isRecorded() const { return isRecorded_; }
-  bool isPlaying() const { return isPlaying_; }
-  bool isSending() const { return isSending_; }
   std::shared_ptr<TavuVoiceCell> row(int r) const;
   const std::shared_ptr<SendVoiceControllerLayout>& layout() const { return layout_; }
   const std::shared_ptr<VoiceButton>& voiceBtn() const { return layout_->voiceBtn; }
@@ -90,42 +77,21 @@ class SendVoiceController : public BaseViewController,
   }
   const std::shared_ptr<ui::Button>& yuyinButton() const { return recordPanel_.yuyinButton; }
   const std::shared_ptr<ui::View>& bgView() const { return recordPanel_.bgView; }
-  const std::shared_ptr<AmrRecorder>& amrRecorder() const { return amrRecorder_; }
-  const std::shared_ptr<AmrPlayer>& amrPlayer() const { return amrPlayer_; }
 
-  static constexpr const char* kNoSubjectsText = "尚未维护科目";
-  static constexpr const char* kSubjectFirstText = "请先选择科目";
-  static constexpr const char* kSendingText = "发送中...";
-  static constexpr const char* kSentText = "发送成功";
   static constexpr const char* kSyncFailedText = "同步到班级群聊失败！";
   static constexpr double kPlayTick = PlayAnimation::kTick;
 
  private:
+  ComposerForm& form() const override { return *layout_; }
   void initLayout();
-  void initCoreData();
-  void didLoadReceivers(bool ok, const std::optional<Json>& reply);
-  void buildRows();
+  void didLoadSubjects(bool ok, const std::optional<Json>& reply) override;
+  void buildRows() override;
   void showRecordedView();
-  void showAddView();
   void didSend(bool ok, const std::optional<Json>& reply, bool syncGroup);
   std::string fieldText(int r) const;
 
-  std::shared_ptr<LoginedUser> user_;
-  SubjectClasses subjects_;
-  std::vector<Json> classArray_;
-  std::optional<std::string> selectedCourseId_, selectedClassId_;
-  std::string cacheKey_;
-  std::optional<Message> cacheMsg_;
+  // After a send the rebuilt form starts empty.
   bool resetTable_ = false;
-  int pickerIndex_ = 0;
-  MsgDetailItem msgDetailItem_;
-  bool isRecorded_ = false;
-  bool isPlaying_ = false;
-  PlayAnimation playAnimation_;
-  bool isSending_ = false;
-
-  std::shared_ptr<AmrRecorder> amrRecorder_;
-  std::shared_ptr<AmrPlayer> amrPlayer_;
   std::shared_ptr<SendVoiceControllerLayout> layout_;
   std::vector<std::shared_ptr<TavuVoiceCell>> rows_;
   RecordPanel recordPanel_;

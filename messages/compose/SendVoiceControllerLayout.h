@@ -4,21 +4,15 @@
 #include <memory>
 
 #include "messages/compose/ComposerControls.h"
-#include "platform/ui/Control.h"
-#include "platform/ui/TableView.h"
 
 namespace ql {
 
 class SendVoiceController;
-class VoiceButton;
 
-class SendVoiceControllerLayout : public ComposerPickers {
+class SendVoiceControllerLayout : public ComposerForm {
  public:
   // Builds and wires every view; returns the container the screen adds to its view.
   ui::View::Ptr m_InitView(const std::shared_ptr<SendVoiceController>& controller);
-
-  std::shared_ptr<ui::TableView> msgTable;
-  std::shared_ptr<VoiceButton> voiceBtn;
 };
 
 }  // namespace ql

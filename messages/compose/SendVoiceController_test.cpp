@@ -5,15 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "account/LoginScreenFixture.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Toast.h"
+#include "messages/compose/ComposerTestFixture.h"
 #include "messages/compose/TavuVoiceCell.h"
 #include "messages/compose/VoiceButton.h"
 #include "msgclient/MsgClientMng.h"
 #include "platform/http/HttpTransport.h"
-#include "platform/media/AudioPlayer.h"
-#include "platform/media/AudioRecorder.h"
 #include "platform/media/Pcm.h"
 #include "platform/sandbox/Sandbox.h"
 #include "platform/ui/Image.h"
@@ -27,24 +25,13 @@ namespace {
 using peer::kWangId;
 using VoiceScreen = SendVoiceController;
 
-class SendVoiceControllerTest : public test::LoginScreenFixture {
+class SendVoiceControllerTest : public test::ComposerFixture {
  protected:
   void SetUp() override {
-    LoginScreenFixture::SetUp();
-    platform::AudioRecorder::setInputSource(platform::PcmSource::tone(440));
-    platform::AudioPlayer::setOutputSink(speaker);
-    for (const char* name : {"btn_yuyin_play_normal", "btn_yuyin_play_start1",
-                             "btn_yuyin_play_start2", "btn_yuyin_play_start3"}) {
-      ui::Image::registerNamed(name);
-    }
-    const Json u = *peer().school().user(kWangId);
-    auto user = std::make_shared<LoginedUser>();
-    user->accountId = kWangId;
-    user->name = u.value("name", "");
-    user->ownerType = u.value("ownerType", "");
-    user->isClassChargeTeacher = u.value("isClassChargeTeacher", "");
-    user->autoLogin = "true";
-    LoginedUser::setLoginedUser(user);
+    ComposerFixture::SetUp();
+    logInTeacher([&](LoginedUser& user) {
+      user.isClassChargeTeacher = peer().school().user(kWangId)->value("isClassChargeTeacher", "");
+    });
     nav->push(MainControllerV2::sharedMainController(), false);
     // The home page under the composer starts the long connection; without it the group copy
     // fails, as these cases expect.
@@ -73,20 +60,13 @@ class SendVoiceControllerTest : public test::LoginScreenFixture {
     s->voiceBtn()->sendActions(ui::ControlEvent::TouchUpInside);
     auto button = s->yuyinButton();
     ASSERT_TRUE(button);
-    ASSERT_TRUE(ui::driver::press(button));
-    for (int i = 0; i < ticks; ++i) advance(AmrRecorder::kMeterInterval);
-    ui::driver::release(button, inside);
-    ASSERT_TRUE(runUntil([&] { return !s->amrRecorder()->recording(); }));
-    loop().poll();
+    holdToRecord(button, *s->amrRecorder(), ticks, inside);
   }
   void send(const std::shared_ptr<VoiceScreen>& s) {
     s->sendVoiceMessage();
     ASSERT_TRUE(runUntil([&] { return !s->isSending(); }));
     loop().poll();
   }
-
-  std::shared_ptr<platform::RecordingPcmSink> speaker =
-      std::make_shared<platform::RecordingPcmSink>();
 };
 
 TEST_F(SendVoiceControllerTest, RecordsPlaysAndSendsAClipWithItsGroupCopy) {
