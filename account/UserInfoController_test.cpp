@@ -67,17 +67,27 @@ TEST_F(UserInfoControllerTest, RowsButtonAndRelationTexts) {
     bool buttonHidden;
   };
   const std::vector<Case> cases = {
-      {"teacher", "2", false,
-       {"头像：", "账号：13900000004", "姓名：张伟", "学校：青萝市第一实验小学", "手机：13900000004"},
-       285, false},
-      {"parent", "3", false,
+      {"teacher",
+       "2",
+       false,
+       {"头像：", "账号：13900000004", "姓名：张伟", "学校：青萝市第一实验小学",
+        "手机：13900000004"},
+       285,
+       false},
+      {"parent",
+       "3",
+       false,
        {"头像：", "账号：13900000004", "亲属关系：奶奶", "学生姓名：张小明",
         "学校：青萝市第一实验小学", "手机：13900000004"},
-       335, false},
-      {"open parent", "3", true,
+       335,
+       false},
+      {"open parent",
+       "3",
+       true,
        {"头像：", "亲属关系：奶奶", "学生姓名：张小明", "学校：青萝市第一实验小学",
         "手机：13900000004"},
-       335, true},
+       335,
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -100,8 +110,8 @@ TEST_F(UserInfoControllerTest, RowsButtonAndRelationTexts) {
   }
   EXPECT_EQ(test::pageEventsBesidesHome().at(0),
             (platform::Analytics::PageEvent{true, "个人信息"}));
-  const std::pair<int64_t, const char*> texts[] = {{51, "爸爸"}, {52, "妈妈"}, {60, "爷爷"},
-                                                   {61, "奶奶"}, {62, "姥爷"}, {63, "姥姥"},
+  const std::pair<int64_t, const char*> texts[] = {{51, "爸爸"},     {52, "妈妈"}, {60, "爷爷"},
+                                                   {61, "奶奶"},     {62, "姥爷"}, {63, "姥姥"},
                                                    {70, "兄弟姐妹"}, {97, "亲友"}, {0, "亲友"}};
   for (auto [code, text] : texts) EXPECT_EQ(UserInfoController::getRelationDesc(code), text);
 }
@@ -154,7 +164,8 @@ TEST_F(UserInfoControllerTest, AvatarPipeline) {
        {ui::ViewController::Ptr(s), ui::ViewController::Ptr(nav),
         ui::ViewController::Ptr(AppDelegate::getDeckController())}) {
     if (!picker) {
-      picker = std::dynamic_pointer_cast<ui::ImagePickerController>(host->presentedViewController());
+      picker =
+          std::dynamic_pointer_cast<ui::ImagePickerController>(host->presentedViewController());
     }
   }
   ASSERT_TRUE(picker);
@@ -168,11 +179,12 @@ TEST_F(UserInfoControllerTest, AvatarPipeline) {
   // Four files with their boxes, uploaded in order to the signed address.
   auto r = http().lastRequest("/user/uploadAvatar.htm");
   ASSERT_TRUE(r);
-  EXPECT_EQ(r->query, (peer::Params{{"accountId", peer::kZhangId},
-                                    {"securyKey", peer::signatureOf({{"accountId", peer::kZhangId}})}}));
+  EXPECT_EQ(r->query,
+            (peer::Params{{"accountId", peer::kZhangId},
+                          {"securyKey", peer::signatureOf({{"accountId", peer::kZhangId}})}}));
   const std::pair<const char*, int> files[] = {
       {"30002_160.jpg", 480}, {"30002.jpg", 240}, {"30002_60.jpg", 120}, {"30002_35.jpg", 105}};
-  std::vector<const peer::Part*> parts;
+  std::vector<const peer::FormPart*> parts;
   for (const auto& p : r->parts) {
     if (!p.filename.empty()) parts.push_back(&p);
   }

@@ -25,7 +25,7 @@ namespace {
 
 bool isClassGroup(const MsgListItem& item) { return item.toType == 2 && item.groupType == 1; }
 
-// The user's class ids, whole and trimmed; empty pieces match nothing.
+// The user's class ids, whole and trimmed; empty entries match nothing.
 std::vector<std::string> classIdsOf(const LoginedUser& user) {
   std::vector<std::string> ids;
   for (const auto& field :

@@ -318,21 +318,22 @@ void HttpRequest::sendRequest(const std::string& path, const std::string& method
   std::string url = getRequestUrl(path);
   QL_LOGD("{}", describeRequest(url, params));
 
-  platform::HttpRequestSpec spec;
-  spec.method = method;
-  spec.timeoutSeconds = timeoutOf(params);
+  platform::HttpRequestData outgoing;
+  outgoing.method = method;
+  outgoing.timeoutSeconds = timeoutOf(params);
   const std::string form = formBody(params);
   if (method == "GET") {
     if (!form.empty()) url += (url.find('?') == std::string::npos ? "?" : "&") + form;
   } else {
-    spec.body = form;
-    spec.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded; charset=utf-8");
+    outgoing.body = form;
+    outgoing.headers.emplace_back("Content-Type",
+                                  "application/x-www-form-urlencoded; charset=utf-8");
   }
-  spec.url = url;
-  const std::string cacheKey = method + " " + url + "\n" + spec.body;
+  outgoing.url = url;
+  const std::string cacheKey = method + " " + url + "\n" + outgoing.body;
 
-  transport().send(std::move(spec), [this, complete = std::move(complete), errors, useCache,
-                                     cacheKey](platform::HttpResponse response) {
+  transport().send(std::move(outgoing), [this, complete = std::move(complete), errors, useCache,
+                                         cacheKey](platform::HttpResponse response) {
     HttpError error;
     std::optional<Json> reply = acceptReply(response, error);
     if (useCache) {
@@ -379,15 +380,15 @@ platform::HttpOperationPtr HttpRequest::upload(const std::string& path,
                                                const std::optional<Json>& params,
                                                const std::vector<UploadFile>& files, int quality,
                                                Progress process, Completion complete) {
-  platform::HttpRequestSpec spec;
-  spec.method = "POST";
-  spec.url = getRequestUrl(path);
-  spec.timeoutSeconds = kUploadTimeout;
+  platform::HttpRequestData outgoing;
+  outgoing.method = "POST";
+  outgoing.url = getRequestUrl(path);
+  outgoing.timeoutSeconds = kUploadTimeout;
   std::string fieldName = "fileItem";
   if (params && params->is_object()) {
     if (params->contains("uploadName")) fieldName = StringUtils::toString((*params)["uploadName"]);
     for (const auto& [key, value] : TavuApiHttpUrlString::pairsOf(*params)) {
-      spec.parts.push_back(platform::HttpPart{key, std::nullopt, std::nullopt, value, {}});
+      outgoing.parts.push_back(platform::HttpPart{key, std::nullopt, std::nullopt, value, {}});
     }
   }
   const double jpegQuality = getImageQuality(quality);
@@ -403,17 +404,17 @@ platform::HttpOperationPtr HttpRequest::upload(const std::string& path,
     } else {
       part.data = f.data.value_or("");
     }
-    spec.parts.push_back(std::move(part));
+    outgoing.parts.push_back(std::move(part));
   }
   if (process) {
-    spec.uploadProgress = [process](int64_t sent, int64_t expected) {
+    outgoing.uploadProgress = [process](int64_t sent, int64_t expected) {
       const int64_t percent = expected == 0 ? 0 : 100 * sent / expected;
       QL_LOGD("upload process:{:02}% ({}/{})", percent, sent, expected);
       process(sent, expected);
     };
   }
   return transport().send(
-      std::move(spec), [this, complete = std::move(complete)](platform::HttpResponse response) {
+      std::move(outgoing), [this, complete = std::move(complete)](platform::HttpResponse response) {
         HttpError error;
         std::optional<Json> reply = acceptReply(response, error);
         if (!reply) {
@@ -460,14 +461,14 @@ platform::HttpOperationPtr HttpRequest::download(const std::string& path,
   std::error_code ec;
   fs::remove(temp, ec);
 
-  platform::HttpRequestSpec spec;
-  spec.url = url;
-  spec.timeoutSeconds = kDownloadTimeout;
-  spec.downloadTo = temp;
-  spec.downloadProgress = std::move(process);
-  spec.maxBodyBytes = maxBytes;
-  return transport().send(std::move(spec), [temp, filePath, complete = std::move(complete)](
-                                               platform::HttpResponse response) {
+  platform::HttpRequestData outgoing;
+  outgoing.url = url;
+  outgoing.timeoutSeconds = kDownloadTimeout;
+  outgoing.downloadTo = temp;
+  outgoing.downloadProgress = std::move(process);
+  outgoing.maxBodyBytes = maxBytes;
+  return transport().send(std::move(outgoing), [temp, filePath, complete = std::move(complete)](
+                                                   platform::HttpResponse response) {
     std::error_code ec;
     if (!response.transportOk() || response.status < 200 || response.status > 299) {
       fs::remove(temp, ec);

@@ -57,7 +57,7 @@ void HotPatchManager::updatePatchScript() {
     if (since >= 0 && since <= kThrottleSeconds) return;
   }
   settings.setDate(kTimeKey, now);
-  platform::HttpRequestSpec request;
+  platform::HttpRequestData request;
   request.url = appServer() + "/ios/HotPatch/lb/" + version() + "/patch.js";
   request.timeoutSeconds = static_cast<double>(platform::Config::shared().integer(kTimeoutKey, 10));
   platform::HttpTransport::shared().send(std::move(request), [](platform::HttpResponse response) {

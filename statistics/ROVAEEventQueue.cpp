@@ -49,19 +49,19 @@ std::string collectorText(const std::string& text) {
     const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
     const std::string character = text.substr(i, length);
     i += length;
-    std::string piece = character;
+    std::string escaped = character;
     if (lead < 0x20 || lead == 0x7F) {
-      piece = fmt::format("\\x{:02x}", lead);
+      escaped = fmt::format("\\x{:02x}", lead);
     } else if (character.size() == 2 && lead == 0xC2 &&
                static_cast<unsigned char>(character[1]) < 0xA0) {
-      piece = fmt::format("\\u{:04x}", static_cast<unsigned char>(character[1]));
+      escaped = fmt::format("\\u{:04x}", static_cast<unsigned char>(character[1]));
     } else if (character == "\u2028" || character == "\u2029") {
-      piece = character == "\u2028" ? "\\u2028" : "\\u2029";
+      escaped = character == "\u2028" ? "\\u2028" : "\\u2029";
     }
-    if (out.size() + piece.size() > kCollectorTextBytes) {
+    if (out.size() + escaped.size() > kCollectorTextBytes) {
       return out + fmt::format("...[cut, {} bytes]", text.size());
     }
-    out += piece;
+    out += escaped;
   }
   return out;
 }

@@ -43,16 +43,16 @@ ROVAEResponseRes resultOf(HttpResponse response, bool blankIsEmptyObject) {
 
 void send(std::string method, std::string url, std::string body, bool blankIsEmptyObject,
           ROVAEHttpConnectionManage::Completion completion) {
-  platform::HttpRequestSpec spec;
-  spec.method = std::move(method);
-  spec.url = std::move(url);
-  spec.body = std::move(body);
-  spec.timeoutSeconds = ROVAEHttpConnectionManage::kTimeoutSeconds;
-  HttpRequest::transport().send(
-      std::move(spec), [completion = std::move(completion), blankIsEmptyObject](HttpResponse r) {
-        ROVAEResponseRes result = resultOf(std::move(r), blankIsEmptyObject);
-        if (completion) completion(std::move(result));
-      });
+  platform::HttpRequestData outgoing;
+  outgoing.method = std::move(method);
+  outgoing.url = std::move(url);
+  outgoing.body = std::move(body);
+  outgoing.timeoutSeconds = ROVAEHttpConnectionManage::kTimeoutSeconds;
+  HttpRequest::transport().send(std::move(outgoing), [completion = std::move(completion),
+                                                      blankIsEmptyObject](HttpResponse r) {
+    ROVAEResponseRes result = resultOf(std::move(r), blankIsEmptyObject);
+    if (completion) completion(std::move(result));
+  });
 }
 
 }  // namespace

@@ -93,14 +93,14 @@ Json countsOf(const std::vector<Json>& entries, const std::string& day,
 }
 
 // The entry's files under its day's folder of the photo or video base.
-void serveEntryFiles(HttpServer& app, const Json& entry, const std::vector<Part>& parts) {
+void serveEntryFiles(HttpServer& app, const Json& entry, const std::vector<FormPart>& parts) {
   const std::string base = number(entry["type"]) == 1 ? kAlbumImagePath : kAlbumVideoPath;
   const std::string folder = base + std::string("/") + albumDay64(dayOf(entry)) + "/";
   for (const auto& p : parts) app.serveFile(folder + p.filename, p.content, p.contentType);
 }
 
-std::vector<Part> demoFiles(const Json& entry) {
-  std::vector<Part> parts;
+std::vector<FormPart> demoFiles(const Json& entry) {
+  std::vector<FormPart> parts;
   std::string content = entry.value("content", "");
   size_t start = 0;
   while (start <= content.size()) {
@@ -109,8 +109,8 @@ std::vector<Part> demoFiles(const Json& entry) {
     const std::string name = content.substr(start, comma - start);
     if (!name.empty()) {
       const bool video = name.ends_with(".mp4");
-      parts.push_back(Part{"", name, contentTypeOf(name),
-                           DemoSchool::dataFile(video ? "sample.mp4" : "sample.jpg")});
+      parts.push_back(FormPart{"", name, contentTypeOf(name),
+                               DemoSchool::dataFile(video ? "sample.mp4" : "sample.jpg")});
     }
     start = comma + 1;
   }
@@ -311,7 +311,7 @@ void installAlbumRoutes(HttpServer& app, const DemoSchool& school) {
   app.setSignature("POST", "/api/uploadClassAlbum.htm",
                    SignatureRule::over({"accountId"}, SignatureRule::Mode::IfPresent));
   app.route("POST", "/api/uploadClassAlbum.htm", [self, albums, server](const Request& r) {
-    std::vector<Part> files;
+    std::vector<FormPart> files;
     for (const auto& p : r.parts) {
       if (!p.filename.empty()) files.push_back(p);
     }

@@ -109,7 +109,7 @@ std::optional<std::string> Request::header(const std::string& name) const {
   return std::nullopt;
 }
 
-const Part* Request::part(const std::string& name) const {
+const FormPart* Request::part(const std::string& name) const {
   for (const auto& p : parts) {
     if (p.name == name) return &p;
   }
@@ -236,7 +236,7 @@ void HttpServer::Impl::handle(const httplib::Request& raw, httplib::Response& re
     if (raw.is_multipart_form_data()) {
       (*reader)(
           [&](const httplib::MultipartFormData& file) {
-            req.parts.push_back(Part{file.name, file.filename, file.content_type, {}});
+            req.parts.push_back(FormPart{file.name, file.filename, file.content_type, {}});
             return true;
           },
           [&](const char* data, size_t n) {

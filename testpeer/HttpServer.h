@@ -35,7 +35,7 @@ struct Reply {
 };
 
 // One part of a multipart body, in wire order.
-struct Part {
+struct FormPart {
   std::string name;
   std::string filename;  // empty for a plain field
   std::string contentType;
@@ -54,7 +54,7 @@ struct Request {
   Params headers;
   Params query;  // decoded query pairs in wire order
   Params form;   // decoded form-encoded body fields in wire order
-  std::vector<Part> parts;
+  std::vector<FormPart> parts;
   SignatureOutcome signature = SignatureOutcome::NotChecked;
   bool routed = false;  // a route or scripted reply answered it (not a 404)
 
@@ -63,7 +63,7 @@ struct Request {
   std::optional<std::string> param(const std::string& name) const;
   Json paramsJson() const;  // the same as an object, first value of a repeated name
   std::optional<std::string> header(const std::string& name) const;  // case-insensitive
-  const Part* part(const std::string& name) const;
+  const FormPart* part(const std::string& name) const;
 };
 
 using Handler = std::function<Reply(const Request&)>;

@@ -207,7 +207,7 @@ TEST_F(SendHomeworkControllerTest, SendsPictureClipAndGroupCopyThenPrefillsTheNe
   EXPECT_EQ(queryValue(*r, "content"), content);
   EXPECT_EQ(queryValue(*r, "voiceLength"), "2");
   EXPECT_EQ(queryValue(*r, "picTip"), "240,180");
-  std::vector<const peer::Part*> files;
+  std::vector<const peer::FormPart*> files;
   for (const auto& p : r->parts) {
     if (p.filename.empty()) continue;
     EXPECT_EQ(p.name, "fileItems");

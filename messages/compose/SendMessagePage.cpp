@@ -44,10 +44,10 @@ void SendMessagePage::runCommand(const std::string& rest) {
   size_t start = 0;
   while (start <= text.size()) {
     const size_t end = std::min(text.find('&', start), text.size());
-    const std::string piece = text.substr(start, end - start);
-    // A piece without "=" means nothing and is passed over.
-    if (const size_t eq = piece.find('='); eq != std::string::npos)
-      query[piece.substr(0, eq)] = piece.substr(eq + 1);
+    const std::string pair = text.substr(start, end - start);
+    // A pair without "=" means nothing and is passed over.
+    if (const size_t eq = pair.find('='); eq != std::string::npos)
+      query[pair.substr(0, eq)] = pair.substr(eq + 1);
     start = end + 1;
   }
   const auto tab = query.find("tab");

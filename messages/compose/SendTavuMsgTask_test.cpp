@@ -501,7 +501,7 @@ TEST_F(SendTavuMsgTaskTest, VoiceHomeworkUploadsTheConfinedClip) {
                               {"voiceLength", "6"},
                               {"securyKey", peer::signatureOf(signedSet, kWang)}}));
   Params fields;
-  const peer::Part* file = nullptr;
+  const peer::FormPart* file = nullptr;
   for (const auto& p : r->parts) {
     if (p.filename.empty()) {
       fields.emplace_back(p.name, p.content);

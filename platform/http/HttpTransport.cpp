@@ -18,15 +18,24 @@ namespace ql::platform {
 
 const char* httpErrorKindName(HttpErrorKind kind) {
   switch (kind) {
-    case HttpErrorKind::None: return "none";
-    case HttpErrorKind::NotConnected: return "not connected";
-    case HttpErrorKind::CannotFindHost: return "cannot find host";
-    case HttpErrorKind::Refused: return "refused";
-    case HttpErrorKind::TimedOut: return "timed out";
-    case HttpErrorKind::Tls: return "tls";
-    case HttpErrorKind::Cancelled: return "cancelled";
-    case HttpErrorKind::LocalFile: return "local file";
-    case HttpErrorKind::Other: break;
+    case HttpErrorKind::None:
+      return "none";
+    case HttpErrorKind::NotConnected:
+      return "not connected";
+    case HttpErrorKind::CannotFindHost:
+      return "cannot find host";
+    case HttpErrorKind::Refused:
+      return "refused";
+    case HttpErrorKind::TimedOut:
+      return "timed out";
+    case HttpErrorKind::Tls:
+      return "tls";
+    case HttpErrorKind::Cancelled:
+      return "cancelled";
+    case HttpErrorKind::LocalFile:
+      return "local file";
+    case HttpErrorKind::Other:
+      break;
   }
   return "other";
 }
@@ -62,7 +71,7 @@ struct Transfer {
   CURL* easy = nullptr;
   curl_mime* mime = nullptr;
   curl_slist* headerList = nullptr;
-  HttpRequestSpec spec;
+  HttpRequestData outgoing;
   HttpTransport::Completion completion;
   HttpOperationPtr op;
   HttpResponse response;
@@ -83,8 +92,8 @@ struct Transfer {
 size_t onBody(char* data, size_t size, size_t n, void* user) {
   auto* t = static_cast<Transfer*>(user);
   size_t len = size * n;
-  if (t->spec.maxBodyBytes &&
-      t->response.bytesReceived + static_cast<int64_t>(len) > *t->spec.maxBodyBytes) {
+  if (t->outgoing.maxBodyBytes &&
+      t->response.bytesReceived + static_cast<int64_t>(len) > *t->outgoing.maxBodyBytes) {
     t->tooLarge = true;
     return 0;  // aborts the transfer before a byte past the bound is kept
   }
@@ -120,39 +129,46 @@ int onProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTo
   auto* t = static_cast<Transfer*>(user);
   if (t->op->isCancelled()) return 1;
   auto& loop = MainLoop::main();
-  if (t->spec.uploadProgress && ulNow != t->lastUp && (ulNow > 0 || ulTotal > 0)) {
+  if (t->outgoing.uploadProgress && ulNow != t->lastUp && (ulNow > 0 || ulTotal > 0)) {
     t->lastUp = ulNow;
-    loop.post([cb = t->spec.uploadProgress, ulNow, ulTotal] { cb(ulNow, ulTotal); });
+    loop.post([cb = t->outgoing.uploadProgress, ulNow, ulTotal] { cb(ulNow, ulTotal); });
   }
-  if (t->spec.downloadProgress && dlNow != t->lastDown && (dlNow > 0 || dlTotal > 0)) {
+  if (t->outgoing.downloadProgress && dlNow != t->lastDown && (dlNow > 0 || dlTotal > 0)) {
     t->lastDown = dlNow;
-    loop.post([cb = t->spec.downloadProgress, dlNow, dlTotal] { cb(dlNow, dlTotal); });
+    loop.post([cb = t->outgoing.downloadProgress, dlNow, dlTotal] { cb(dlNow, dlTotal); });
   }
   return 0;
 }
 
 HttpErrorKind kindOf(CURLcode code, long osErrno) {
   switch (code) {
-    case CURLE_OK: return HttpErrorKind::None;
+    case CURLE_OK:
+      return HttpErrorKind::None;
     case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY: return HttpErrorKind::CannotFindHost;
-    case CURLE_OPERATION_TIMEDOUT: return HttpErrorKind::TimedOut;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return HttpErrorKind::CannotFindHost;
+    case CURLE_OPERATION_TIMEDOUT:
+      return HttpErrorKind::TimedOut;
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_CIPHER:
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_ISSUER_ERROR:
-    case CURLE_SSL_PINNEDPUBKEYNOTMATCH: return HttpErrorKind::Tls;
-    case CURLE_ABORTED_BY_CALLBACK: return HttpErrorKind::Cancelled;
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+      return HttpErrorKind::Tls;
+    case CURLE_ABORTED_BY_CALLBACK:
+      return HttpErrorKind::Cancelled;
     case CURLE_READ_ERROR:
     case CURLE_WRITE_ERROR:
-    case CURLE_FILE_COULDNT_READ_FILE: return HttpErrorKind::LocalFile;
+    case CURLE_FILE_COULDNT_READ_FILE:
+      return HttpErrorKind::LocalFile;
     case CURLE_COULDNT_CONNECT:
       if (osErrno == ENETUNREACH || osErrno == EHOSTUNREACH || osErrno == ENETDOWN)
         return HttpErrorKind::NotConnected;
       return HttpErrorKind::Refused;
-    default: return HttpErrorKind::Other;
+    default:
+      return HttpErrorKind::Other;
   }
 }
 
@@ -199,9 +215,9 @@ void HttpTransport::setCaBundle(const std::string& path) {
 
 size_t HttpTransport::inFlight() const { return impl_->inFlight; }
 
-HttpOperationPtr HttpTransport::send(HttpRequestSpec request, Completion completion) {
+HttpOperationPtr HttpTransport::send(HttpRequestData request, Completion completion) {
   auto t = std::make_unique<Transfer>();
-  t->spec = std::move(request);
+  t->outgoing = std::move(request);
   t->completion = std::move(completion);
   t->op = std::make_shared<HttpOperation>();
   HttpOperationPtr op = t->op;
@@ -218,11 +234,12 @@ bool HttpTransport::Impl::start(Transfer& t) {
   t.easy = curl_easy_init();
   if (!t.easy) return false;
   CURL* e = t.easy;
-  const auto& s = t.spec;
+  const auto& s = t.outgoing;
   curl_easy_setopt(e, CURLOPT_URL, s.url.c_str());
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
-  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(s.timeoutSeconds, 0.001) * 1000));
+  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS,
+                   static_cast<long>(std::max(s.timeoutSeconds, 0.001) * 1000));
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -241,7 +258,8 @@ bool HttpTransport::Impl::start(Transfer& t) {
   curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
   curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
 
-  for (const auto& [k, v] : s.headers) t.headerList = curl_slist_append(t.headerList, (k + ": " + v).c_str());
+  for (const auto& [k, v] : s.headers)
+    t.headerList = curl_slist_append(t.headerList, (k + ": " + v).c_str());
   t.headerList = curl_slist_append(t.headerList, "Expect:");  // no 100-continue round trip
 
   if (!s.parts.empty()) {
@@ -294,7 +312,8 @@ void HttpTransport::Impl::finish(std::unique_ptr<Transfer> t, CURLcode code) {
     curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &r.status);
     curl_easy_getinfo(t->easy, CURLINFO_OS_ERRNO, &osErrno);
     char* ct = nullptr;
-    if (curl_easy_getinfo(t->easy, CURLINFO_CONTENT_TYPE, &ct) == CURLE_OK && ct) r.contentType = ct;
+    if (curl_easy_getinfo(t->easy, CURLINFO_CONTENT_TYPE, &ct) == CURLE_OK && ct)
+      r.contentType = ct;
   }
   if (t->out) {
     if (std::fclose(t->out) != 0) t->localFileError = true;
@@ -307,24 +326,25 @@ void HttpTransport::Impl::finish(std::unique_ptr<Transfer> t, CURLcode code) {
   } else if (t->tooLarge) {
     r.error = HttpErrorKind::Other;
     std::snprintf(t->errorBuffer, sizeof t->errorBuffer, "body larger than %lld bytes",
-                  static_cast<long long>(*t->spec.maxBodyBytes));
+                  static_cast<long long>(*t->outgoing.maxBodyBytes));
   } else {
     r.error = kindOf(code, osErrno);
   }
   if (r.error != HttpErrorKind::None) {
     r.errorMessage = t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(code);
-    if (r.error == HttpErrorKind::LocalFile && r.errorMessage.empty()) r.errorMessage = "local file";
+    if (r.error == HttpErrorKind::LocalFile && r.errorMessage.empty())
+      r.errorMessage = "local file";
   }
   auto completion = std::move(t->completion);
   auto op = t->op;
   HttpResponse response = std::move(r);
   t.reset();  // closes files and frees the handle before the completion sees them
-  MainLoop::main().post([this, completion = std::move(completion), op,
-                         response = std::move(response)]() mutable {
-    op->finished_ = true;
-    --inFlight;
-    if (completion) completion(std::move(response));
-  });
+  MainLoop::main().post(
+      [this, completion = std::move(completion), op, response = std::move(response)]() mutable {
+        op->finished_ = true;
+        --inFlight;
+        if (completion) completion(std::move(response));
+      });
 }
 
 void HttpTransport::Impl::runNetworkThread() {

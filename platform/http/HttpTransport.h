@@ -20,9 +20,9 @@ enum class HttpErrorKind {
   CannotFindHost,  // the name did not resolve
   Refused,         // the peer refused the connection
   TimedOut,
-  Tls,             // handshake or certificate verification failed
+  Tls,  // handshake or certificate verification failed
   Cancelled,
-  LocalFile,       // an upload file could not be read or a download file not written
+  LocalFile,  // an upload file could not be read or a download file not written
   Other,
 };
 const char* httpErrorKindName(HttpErrorKind kind);
@@ -38,7 +38,7 @@ struct HttpPart {
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 using HttpProgress = std::function<void(int64_t done, int64_t expected)>;
 
-struct HttpRequestSpec {
+struct HttpRequestData {
   std::string method = "GET";
   std::string url;
   HttpHeaders headers;
@@ -48,8 +48,8 @@ struct HttpRequestSpec {
   std::optional<std::filesystem::path> downloadTo;  // stream the body to this file, not memory
   // A longer body ends the transfer as Other ("body larger than N bytes"); none: no bound.
   std::optional<int64_t> maxBodyBytes;
-  HttpProgress uploadProgress;                      // called on the main loop
-  HttpProgress downloadProgress;                    // called on the main loop
+  HttpProgress uploadProgress;    // called on the main loop
+  HttpProgress downloadProgress;  // called on the main loop
 };
 
 struct HttpResponse {
@@ -88,7 +88,7 @@ class HttpTransport {
 
   // Starts the request at once; `completion` runs on the main loop exactly once (also when
   // cancelled). May be called from any thread.
-  HttpOperationPtr send(HttpRequestSpec request, Completion completion);
+  HttpOperationPtr send(HttpRequestData request, Completion completion);
 
   // An extra CA bundle for https (TLS verification stays on either way).
   void setCaBundle(const std::string& path);

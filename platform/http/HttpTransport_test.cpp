@@ -53,11 +53,13 @@ class HttpTransportTest : public test::Fixture {
     thread.join();
     Fixture::TearDown();
   }
-  std::string url(const std::string& path) { return "http://127.0.0.1:" + std::to_string(port) + path; }
+  std::string url(const std::string& path) {
+    return "http://127.0.0.1:" + std::to_string(port) + path;
+  }
 
-  HttpResponse fetch(HttpRequestSpec spec) {
+  HttpResponse fetch(HttpRequestData outgoing) {
     std::optional<HttpResponse> got;
-    HttpTransport::shared().send(std::move(spec), [&](HttpResponse r) { got = std::move(r); });
+    HttpTransport::shared().send(std::move(outgoing), [&](HttpResponse r) { got = std::move(r); });
     EXPECT_TRUE(runUntil([&] { return got.has_value(); }));
     return got.value_or(HttpResponse{});
   }
@@ -90,11 +92,12 @@ TEST_F(HttpTransportTest, MultipartStreamsFilesAndReportsUploadProgress) {
   auto file = sandboxRoot() / "voice.amr";
   ASSERT_TRUE(writeFileAtomically(file, "#!AMR\n" + std::string(100000, '\x3c')));
   std::vector<int64_t> progress;
-  HttpRequestSpec spec{.method = "POST", .url = url("/upload")};
-  spec.parts = {{.name = "uploadName", .data = "fileItem"},
-                {.name = "fileItem", .fileName = "v.amr", .contentType = "audio/amr", .file = file}};
-  spec.uploadProgress = [&](int64_t done, int64_t) { progress.push_back(done); };
-  auto r = fetch(std::move(spec));
+  HttpRequestData outgoing{.method = "POST", .url = url("/upload")};
+  outgoing.parts = {
+      {.name = "uploadName", .data = "fileItem"},
+      {.name = "fileItem", .fileName = "v.amr", .contentType = "audio/amr", .file = file}};
+  outgoing.uploadProgress = [&](int64_t done, int64_t) { progress.push_back(done); };
+  auto r = fetch(std::move(outgoing));
   ASSERT_TRUE(r.transportOk()) << r.errorMessage;
   std::lock_guard lock(mutex);
   ASSERT_EQ(files.count("fileItem"), 1u);
@@ -139,9 +142,10 @@ TEST_F(HttpTransportTest, FailuresArriveAsKinds) {
   auto timedOut = fetch({.url = url("/slow"), .timeoutSeconds = 0.2});
   EXPECT_EQ(timedOut.error, HttpErrorKind::TimedOut);
 
-  auto missingFile = fetch({.method = "POST",
-                            .url = url("/upload"),
-                            .parts = {{.name = "f", .fileName = "x", .file = sandboxRoot() / "nope"}}});
+  auto missingFile =
+      fetch({.method = "POST",
+             .url = url("/upload"),
+             .parts = {{.name = "f", .fileName = "x", .file = sandboxRoot() / "nope"}}});
   EXPECT_EQ(missingFile.error, HttpErrorKind::LocalFile);
 
   auto badDest = fetch({.url = url("/big"), .downloadTo = sandboxRoot() / "no" / "such" / "dir"});

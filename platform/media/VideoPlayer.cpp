@@ -53,12 +53,12 @@ void VideoPlayer::load() {
   }
   fs::create_directories(fs::path(cache).parent_path(), ec);
   QL_LOGI("fetch film {}", withoutQuery(url_));
-  HttpRequestSpec spec;
-  spec.url = url_;
-  spec.timeoutSeconds = 120;
-  spec.downloadTo = cache + ".part";
+  HttpRequestData outgoing;
+  outgoing.url = url_;
+  outgoing.timeoutSeconds = 120;
+  outgoing.downloadTo = cache + ".part";
   std::weak_ptr<VideoPlayer> weak = weak_from_this();
-  HttpTransport::shared().send(std::move(spec), [weak, cache](HttpResponse r) {
+  HttpTransport::shared().send(std::move(outgoing), [weak, cache](HttpResponse r) {
     std::error_code ec;
     const bool ok = r.transportOk() && r.status == 200 && r.mediaType() != "application/json" &&
                     r.mediaType() != "text/html";

@@ -63,7 +63,7 @@ void ImageDownloader::finished(bool lowPriority) {
 
 void ImageDownloader::start(Job job) {
   if (job.lowPriority) ++lowRunning_;
-  HttpRequestSpec request;
+  HttpRequestData request;
   request.url = job.url;
   request.timeoutSeconds = timeoutSeconds;
   if (job.revalidate) {

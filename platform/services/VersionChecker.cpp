@@ -79,7 +79,7 @@ void VersionChecker::checkNow(std::function<void(std::optional<std::string>)> do
     if (done) done(std::nullopt);
     return;
   }
-  HttpRequestSpec request;
+  HttpRequestData request;
   request.url = settings_.versionsListUrl;
   request.timeoutSeconds = 30;
   const Settings settings = settings_;

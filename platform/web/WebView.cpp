@@ -115,7 +115,7 @@ void WebView::engineLoad(const std::string& url) {
     return;
   }
   if (!e.fetches) return;
-  platform::HttpRequestSpec request;
+  platform::HttpRequestData request;
   request.url = url;
   request.timeoutSeconds = timeout_;
   platform::HttpTransport::shared().send(
