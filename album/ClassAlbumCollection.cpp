@@ -174,15 +174,15 @@ std::vector<std::shared_ptr<ClassAlbumItem>> ClassAlbumCollection::getClassAlbum
 void ClassAlbumCollection::getPraiseAndComment(std::vector<std::shared_ptr<ClassAlbumItem>>& list) {
   const auto me = loginedUser_ ? loginedUser_->userId : std::nullopt;
   for (auto& e : list) {
-    e->praiseArray = ClassAlbumDao::findPraiseByTopId(e->uuid);
-    e->likeCount = static_cast<int32_t>(e->praiseArray.size());
+    const auto& praises = e->praiseArray = ClassAlbumDao::findPraiseByTopId(e->uuid);
+    e->likeCount = static_cast<int32_t>(praises->size());
     e->liked = false;
-    for (const auto& p : e->praiseArray)
+    for (const auto& p : *praises)
       if (me && p.replyUserId == me) e->liked = true;
-    e->commentArray = ClassAlbumDao::findCommentByTopId(e->uuid);
-    e->commentCount = static_cast<int32_t>(e->commentArray.size());
+    const auto& comments = e->commentArray = ClassAlbumDao::findCommentByTopId(e->uuid);
+    e->commentCount = static_cast<int32_t>(comments->size());
     e->commented = false;
-    for (const auto& c : e->commentArray)
+    for (const auto& c : *comments)
       if (me && c.replyUserId == me) e->commented = true;
   }
 }

@@ -301,7 +301,7 @@ double ClassAlbumCollectionCell::heightForRow(ui::TableView&, ui::IndexPath ip) 
 }
 
 double ClassAlbumCollectionCell::heightOf(const ClassAlbumItem& item) {
-  const double c = getCommentViewHeight(&item.commentArray, item.praiseArray);
+  const double c = getCommentViewHeight(item.commentArray, item.praiseArray);
   if (item.type == 2) return (screen().width() - 80) * 0.75 + 93 + c;
   const size_t n = ClassAlbumTask::splitLocations(item.pics).size();
   const size_t rows = n == 0 ? 1 : (n - 1) / 3 + 1;
@@ -313,18 +313,19 @@ double ClassAlbumCollectionCell::heightOf(const ClassAlbumItem& item) {
   return static_cast<int>((side + 8) * static_cast<double>(rows) + 90) + c;
 }
 
-// A present but empty comment list adds 4: the day page keeps that spacing. A record's list is
-// always present (a missing list is an empty one), so only callers can pass none.
-double ClassAlbumCollectionCell::getCommentViewHeight(const std::vector<CommentItem>* comments,
-                                                      const std::vector<PraiseItem>& praises) {
+// A present but empty comment list adds 4: the day page keeps that spacing. None adds nothing.
+double ClassAlbumCollectionCell::getCommentViewHeight(
+    const std::optional<std::vector<CommentItem>>& comments,
+    const std::optional<std::vector<PraiseItem>>& praises) {
   double d = 0, gap = 0;
   const bool anyComment = comments && !comments->empty();
-  if (!praises.empty()) {
-    d += PhotoCell::getPraiseSize(plainOf(PhotoCell::praiseRuns(praises))).height + 12;
+  const bool anyPraise = praises && !praises->empty();
+  if (anyPraise) {
+    d += PhotoCell::getPraiseSize(plainOf(PhotoCell::praiseRuns(*praises))).height + 12;
     if (anyComment) gap = 4;
   }
   if (comments) d += getCommentTextHeight(plainOf(PhotoCell::commentRuns(*comments))) + 4;
-  return !praises.empty() || anyComment ? d + 12 + gap : d;
+  return anyPraise || anyComment ? d + 12 + gap : d;
 }
 
 double ClassAlbumCollectionCell::getCommentTextHeight(const std::string& text) {

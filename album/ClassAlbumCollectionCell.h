@@ -61,8 +61,9 @@ class ClassAlbumCollectionCell : public ui::CollectionViewCell,
   void setIndex(size_t index, ui::Size size);
 
   // --- measures ----------------------------------------------------------------------------
-  static double getCommentViewHeight(const std::vector<CommentItem>* comments,
-                                     const std::vector<PraiseItem>& praises);
+  // An absent praise list counts as empty; a present comment list adds its spacing even empty.
+  static double getCommentViewHeight(const std::optional<std::vector<CommentItem>>& comments,
+                                     const std::optional<std::vector<PraiseItem>>& praises);
   static double getCommentTextHeight(const std::string& text);
   static double heightOf(const ClassAlbumItem& item);
 

@@ -140,10 +140,10 @@ TEST_F(DayPageTest, PullDownReplacesAndStoresPullUpAppendsWithTheCursor) {
   EXPECT_TRUE(e02.liked);  // the teacher praised it
   EXPECT_EQ(e02.likeCount, 1);
   EXPECT_TRUE(e01.pics->starts_with("http://"));
-  ASSERT_EQ(e01.commentArray.size(), 2u);
+  ASSERT_EQ(e01.commentArray->size(), 2u);
   // Oldest first, quotes turned into apostrophes, face markup into face names.
-  EXPECT_EQ(e01.commentArray[1].words, "谢谢家长们的'支持'！");
-  EXPECT_EQ(e01.commentArray[0].words->find("<img"), std::string::npos);
+  EXPECT_EQ((*e01.commentArray)[1].words, "谢谢家长们的'支持'！");
+  EXPECT_EQ((*e01.commentArray)[0].words->find("<img"), std::string::npos);
   EXPECT_TRUE(e01.commented);
   // Only e01 was new: the teacher's own entry raises all, teacher and self.
   EXPECT_EQ(page_->count("all"), "4");
@@ -321,32 +321,45 @@ TEST_F(DayPageTest, RowHeightsFollowTheEntryCellsMeasures) {
       {"no pics", entry("np", kTeacherId, 1, std::nullopt), 88 + 90},
       {"empty pics", entry("ep", kTeacherId, 1, "", "100,50"), 50 + 8 + 90},
   };
+  // Each case twice: without comment and praise lists (a post of this device, a reply that
+  // left them out), then with both present and empty, which adds 4 points of spacing.
   std::vector<Entry> list;
   for (const auto& c : cases) list.push_back(c.item);
+  for (const auto& c : cases) {
+    auto listed = std::make_shared<ClassAlbumItem>(*c.item);
+    listed->praiseArray.emplace();
+    listed->commentArray.emplace();
+    list.push_back(listed);
+  }
   openPage(list);
-  for (size_t i = 0; i < std::size(cases); ++i) {
+  const int n = static_cast<int>(std::size(cases));
+  for (int i = 0; i < n; ++i) {
     SCOPED_TRACE(cases[i].name);
-    // Each record's comment list is present (empty): 4 points of spacing.
-    EXPECT_DOUBLE_EQ(page_->heightForRow(*page_->classAlbumTable, {0, static_cast<int>(i)}),
-                     static_cast<int>(cases[i].height) + 4);
+    const int height = static_cast<int>(cases[i].height);
+    EXPECT_DOUBLE_EQ(page_->heightForRow(*page_->classAlbumTable, {0, i}), height);
+    EXPECT_DOUBLE_EQ(page_->heightForRow(*page_->classAlbumTable, {0, n + i}), height + 4);
   }
 
-  // The comment block, from the kit's measurer.
+  // The comment block, from the kit's measurer: an absent praise list counts as empty.
   using P = ClassAlbumCollectionCell;
-  const std::vector<PraiseItem> none;
-  const std::vector<CommentItem> noComments;
-  EXPECT_EQ(P::getCommentViewHeight(nullptr, none), 0);
-  EXPECT_EQ(P::getCommentViewHeight(&noComments, none), 4);
-  const std::vector<PraiseItem> praises{praise("1", "A"), praise("2", "B")};
+  using Praises = std::optional<std::vector<PraiseItem>>;
+  using Comments = std::optional<std::vector<CommentItem>>;
+  const Praises none, noPraises = std::vector<PraiseItem>{};
+  const Comments absent, noComments = std::vector<CommentItem>{};
+  EXPECT_EQ(P::getCommentViewHeight(absent, none), 0);
+  EXPECT_EQ(P::getCommentViewHeight(absent, noPraises), 0);
+  EXPECT_EQ(P::getCommentViewHeight(noComments, none), 4);
+  const Praises praises = std::vector<PraiseItem>{praise("1", "A"), praise("2", "B")};
   const double praiseLine = PhotoCell::getPraiseSize("A, B 2人赞").height;
-  EXPECT_EQ(P::getCommentViewHeight(nullptr, praises), praiseLine + 12 + 12);
-  EXPECT_EQ(P::getCommentViewHeight(&noComments, praises), praiseLine + 12 + 4 + 12);
-  const std::vector<CommentItem> comments{comment("1", "A", "好", "2026-08-31 12:00:00.000"),
-                                          comment("2", "B", "很好", "2026-08-31 11:00:00.000")};
+  EXPECT_EQ(P::getCommentViewHeight(absent, praises), praiseLine + 12 + 12);
+  EXPECT_EQ(P::getCommentViewHeight(noComments, praises), praiseLine + 12 + 4 + 12);
+  const Comments comments = std::vector<CommentItem>{
+      comment("1", "A", "好", "2026-08-31 12:00:00.000"),
+      comment("2", "B", "很好", "2026-08-31 11:00:00.000")};
   const double text = P::getCommentTextHeight("A：好\nB：很好");
   EXPECT_GT(text, 4);
-  EXPECT_EQ(P::getCommentViewHeight(&comments, none), text + 4 + 12);
-  EXPECT_EQ(P::getCommentViewHeight(&comments, praises), praiseLine + 12 + text + 4 + 12 + 4);
+  EXPECT_EQ(P::getCommentViewHeight(comments, none), text + 4 + 12);
+  EXPECT_EQ(P::getCommentViewHeight(comments, praises), praiseLine + 12 + text + 4 + 12 + 4);
   EXPECT_EQ(P::getCommentTextHeight(""), 0);
 }
 

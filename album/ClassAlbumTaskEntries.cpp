@@ -191,8 +191,11 @@ std::optional<ClassAlbumTask::Converted> ClassAlbumTask::convertEntry(const Json
   } else if (!comments.empty()) {
     ClassAlbumDao::addComments(*id, comments);
   }
-  item.praiseArray = std::move(praises);
-  item.commentArray = std::move(comments);
+  // A list the reply left out is absent in memory as well: the row lays out without it.
+  item.praiseArray.reset();
+  item.commentArray.reset();
+  if (praiseList) item.praiseArray = std::move(praises);
+  if (commentList) item.commentArray = std::move(comments);
   return out;
 }
 

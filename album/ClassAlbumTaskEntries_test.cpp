@@ -160,8 +160,8 @@ TEST_F(ClassAlbumEntriesTest, EachReaderOrdersTransformsAndStoresAsItsRulesSay) 
     EXPECT_EQ(e.item.commentCount, 3);
     EXPECT_TRUE(e.item.liked);
     EXPECT_TRUE(e.item.commented);
-    ASSERT_EQ(e.item.commentArray.size(), 3u);
-    EXPECT_EQ(e.item.commentArray[0].topUserId, "30002");
+    ASSERT_EQ(e.item.commentArray->size(), 3u);
+    EXPECT_EQ((*e.item.commentArray)[0].topUserId, "30002");
     auto r = row("777");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->classId, kDemoClass);
@@ -242,17 +242,18 @@ TEST_F(ClassAlbumEntriesTest, TheListReaderTakesKnownEntriesFromTheScreensTable)
   EXPECT_EQ(film.item.commentCount, 1);
 }
 
-TEST_F(ClassAlbumEntriesTest, APresentEmptyListClearsStoredRowsAndAnythingElseKeepsThem) {
+TEST_F(ClassAlbumEntriesTest, APresentEmptyListClearsStoredRowsAndAnAbsentOneStaysAbsent) {
   struct Case {
     const char* name;
     std::optional<Json> list;  // none: the key is absent
     bool cleared;
+    bool listed;  // the record in memory has (empty) lists, not absent ones
   };
   const Case cases[] = {
-      {"present and empty", Json::array(), true},
-      {"absent", std::nullopt, false},
-      {"not a list", Json("junk"), false},
-      {"only junk elements", Json::array({1, "x"}), false},
+      {"present and empty", Json::array(), true, true},
+      {"absent", std::nullopt, false, false},
+      {"not a list", Json("junk"), false, false},
+      {"only junk elements", Json::array({1, "x"}), false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -274,6 +275,11 @@ TEST_F(ClassAlbumEntriesTest, APresentEmptyListClearsStoredRowsAndAnythingElseKe
           entry, {"http://i", "http://v", "D", kDemoClass, kTeacherId}, reader);
       ASSERT_TRUE(converted);
       EXPECT_EQ(converted->item.likeCount, 0);
+      const auto& item = converted->item;
+      EXPECT_EQ(item.praiseArray.has_value(), c.listed);
+      EXPECT_EQ(item.commentArray.has_value(), c.listed);
+      EXPECT_TRUE(item.praiseArray.value_or(std::vector<PraiseItem>{}).empty());
+      EXPECT_TRUE(item.commentArray.value_or(std::vector<CommentItem>{}).empty());
       EXPECT_EQ(praisers("E1").empty(), c.cleared);
       EXPECT_EQ(commentIds("E1").empty(), c.cleared);
     }

@@ -373,20 +373,22 @@ double PhotoCell::layoutCommentView() {
   praiseListView->setHidden(true);
   commentListView->setHidden(true);
   double d = 0, gap = 0;
-  const size_t p = item.praiseArray.size();
+  const size_t p = item.praiseArray ? item.praiseArray->size() : 0;
   if (p > 0) {
     commentView->setHidden(false);
     praiseListView->setHidden(false);
-    auto runs = praiseRuns(item.praiseArray);
+    auto runs = praiseRuns(*item.praiseArray);
     praiseNamesView->setRuns(runs);
     d = getPraiseSize(praiseNamesView->plainText()).height + 12;
     StyleUtil::setViewHeight(praiseNamesView, d);
   }
-  const size_t n = item.commentArray.size();
+  const size_t n = item.commentArray ? item.commentArray->size() : 0;
   commentLabel->setText(fmt::format("{}", n));
-  std::stable_sort(
-      item.commentArray.begin(), item.commentArray.end(),
-      [](const CommentItem& a, const CommentItem& b) { return a.creationTime < b.creationTime; });
+  if (n > 0) {
+    std::stable_sort(
+        item.commentArray->begin(), item.commentArray->end(),
+        [](const CommentItem& a, const CommentItem& b) { return a.creationTime < b.creationTime; });
+  }
   if (n > 0) {
     if (p == 0) {
       StyleUtil::setViewTop(commentListView, 12);
@@ -397,7 +399,7 @@ double PhotoCell::layoutCommentView() {
     }
     commentView->setHidden(false);
     commentListView->setHidden(false);
-    commentListView->setRuns(commentRuns(item.commentArray));
+    commentListView->setRuns(commentRuns(*item.commentArray));
     const double f = commentListView->suggestedHeight();
     StyleUtil::setViewHeight(commentListView, f + 4);
     d += f + 4;

@@ -200,7 +200,8 @@ void PhotoCell::sendComment() {
   ClassAlbumDao::addComment(comment);
   item->commented = true;
   setCommentedLook(*commentImage);
-  item->commentArray.insert(item->commentArray.begin(), comment);
+  if (!item->commentArray) item->commentArray.emplace();
+  item->commentArray->insert(item->commentArray->begin(), comment);
   reloadTable();
 
   std::weak_ptr<ClassAlbumCollectionCell> weakPage = superCell;
@@ -210,7 +211,8 @@ void PhotoCell::sendComment() {
         if (ServerReply::accepted(ok, reply)) return;
         // The server does not hold it: the next merge would drop it silently.
         ClassAlbumDao::deleteComment(comment.uuid);
-        auto& list = item->commentArray;
+        if (!item->commentArray) item->commentArray.emplace();
+        auto& list = *item->commentArray;
         list.erase(std::remove_if(list.begin(), list.end(),
                                   [&](const CommentItem& c) { return c.uuid == comment.uuid; }),
                    list.end());

@@ -135,10 +135,10 @@ TEST_F(CommentInputTest, ReturnSendsStoresAndShowsTheCommentTakenBackWhenRefused
   cell = openInput();
   ASSERT_TRUE(ui::driver::type(cell->msgTextView, "再来"));
   ui::driver::pressReturn(cell->msgTextView);
-  EXPECT_EQ(item->commentArray.size(), 3u);
+  EXPECT_EQ(item->commentArray->size(), 3u);
   settleAfter(ClassAlbumTask::kCommentPath, 2);
   EXPECT_EQ(lastToastText(), "评论失败，请重试");
-  EXPECT_EQ(item->commentArray.size(), 2u);
+  EXPECT_EQ(item->commentArray->size(), 2u);
   EXPECT_EQ(storedComments(), 1);
   EXPECT_TRUE(item->commented);  // the earlier comment stays
   EXPECT_EQ(rowCell(0)->commentLabel->text, "2");

@@ -71,7 +71,7 @@ TEST_F(PhotoCellTest, ControlsBubbleAndLinesFollowTheEntry) {
   EXPECT_EQ(cell->praiseNamesView->runs()[0].style, ui::kMarkupLinkStyle);
   EXPECT_EQ(cell->praiseNamesView->runs()[1], (ui::MarkupRun{", ", ui::kMarkupDefaultStyle, ""}));
 
-  own->praiseArray.clear();
+  own->praiseArray.reset();
   own->commentCount = 9;
   own->commentArray = {comment("2", "B", "后写的", "2026-08-31 12:00:00.000"),
                        comment("1", "A", "先写的", "2026-08-31 11:00:00.000")};
@@ -81,7 +81,7 @@ TEST_F(PhotoCellTest, ControlsBubbleAndLinesFollowTheEntry) {
   EXPECT_EQ(cell->commentListView->frame().y(), 12);
   EXPECT_EQ(cell->commentListView->plainText(), "A：先写的\nB：后写的");
   EXPECT_EQ(cell->commentLabel->text, "2");  // the records, not commentCount
-  EXPECT_EQ(own->commentArray[0].words, "先写的");
+  EXPECT_EQ((*own->commentArray)[0].words, "先写的");
 
   own->praiseArray = {praise("1", "A"), praise("2", "B")};
   cell->initPhotoCell(own);
@@ -280,9 +280,9 @@ TEST_F(PhotoCellTest, PraiseAndWithdrawalReachStoreAndPeerAndAreTakenBackWhenRef
   EXPECT_EQ(http().requestCount(ClassAlbumTask::kPraisePath), 1u);
   EXPECT_TRUE(item->liked);
   // The pop ends on the clock: the praises come back from the store and the rows are laid out.
-  EXPECT_TRUE(item->praiseArray.empty());
+  EXPECT_FALSE(item->praiseArray);
   advance(0.5);
-  ASSERT_EQ(item->praiseArray.size(), 1u);
+  ASSERT_EQ(item->praiseArray->size(), 1u);
   cell = rowCell(0);
   EXPECT_EQ(cell->praiseNamesView->plainText(), "王芳 1人赞");
   EXPECT_EQ(cell->likeLabel->text, "3");
@@ -297,7 +297,7 @@ TEST_F(PhotoCellTest, PraiseAndWithdrawalReachStoreAndPeerAndAreTakenBackWhenRef
   advance(0.4);
   EXPECT_FALSE(item->liked);
   EXPECT_EQ(item->likeCount, 2);
-  EXPECT_TRUE(item->praiseArray.empty());
+  EXPECT_TRUE(item->praiseArray && item->praiseArray->empty());
 
   // Refused or failed: the change is taken back with a toast.
   for (bool fault : {false, true}) {

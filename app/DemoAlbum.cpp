@@ -90,7 +90,7 @@ int demoAlbum(peer::Peer&, std::ostream& out) {
       out << "  " << day.day << " " << item.userName.value_or("") << " (" << roleOf(item.ownerType)
           << ") " << (item.type == 1 ? "photos" : "video") << ", " << item.likeCount
           << " praise(s), " << item.commentCount << " comment(s)\n";
-      for (const auto& c : item.commentArray) {
+      for (const auto& c : item.commentArray.value_or(std::vector<CommentItem>{})) {
         out << "    " << c.replyUserName.value_or("") << ": " << c.words.value_or("") << "\n";
       }
     }

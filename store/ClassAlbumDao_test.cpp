@@ -163,6 +163,25 @@ TEST_F(ClassAlbumDaoTest, RestoringAPostKeepsTheFoldersItStillNames) {
   EXPECT_EQ(ClassAlbumDao::findById("p1")->status, 0);
 }
 
+// The post's row keeps no praise or comment list, so a stored post comes back with absent lists
+// whatever it went in with (an empty one included): its lists are read from their own tables.
+TEST_F(ClassAlbumDaoTest, APostComesBackWithoutListsAndItsTablesGiveThemPresent) {
+  auto listed = post("p1", dayStart());
+  listed.praiseArray.emplace();
+  listed.commentArray.emplace(1, CommentItem{.topId = "p1", .words = "好"});
+  ASSERT_TRUE(ClassAlbumDao::addClassAlbumItem(listed));
+  ASSERT_TRUE(ClassAlbumDao::addClassAlbumItem(post("p2", dayStart())));
+  for (const char* uuid : {"p1", "p2"}) {
+    SCOPED_TRACE(uuid);
+    auto back = ClassAlbumDao::findById(uuid);
+    ASSERT_TRUE(back);
+    EXPECT_FALSE(back->praiseArray);
+    EXPECT_FALSE(back->commentArray);
+  }
+  EXPECT_EQ(fileCount("SELECT count(*) FROM \"Comment\""), 0);
+  EXPECT_TRUE(ClassAlbumDao::findCommentByTopId("p1").empty());
+}
+
 TEST_F(ClassAlbumDaoTest, PraisesAndCommentsAreReplacedAsLists) {
   auto praise = [](const std::string& user, int second) {
     PraiseItem item;

@@ -57,8 +57,11 @@ struct ClassAlbumItem {
   std::optional<std::string> picsTip;  // "%d,%d" of a single photo
   int32_t hasLocalSmallImg = 0;
   int32_t hasLocalBigImg = 0;
-  std::vector<PraiseItem> praiseArray;
-  std::vector<CommentItem> commentArray;
+  // Absent until a reply or the praise and comment tables filled them: the store keeps neither
+  // with the post. An absent comment list lays out tighter than an empty one (the day page's row
+  // height), so the two are kept apart.
+  std::optional<std::vector<PraiseItem>> praiseArray;
+  std::optional<std::vector<CommentItem>> commentArray;
 };
 
 }  // namespace ql
