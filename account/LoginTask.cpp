@@ -156,7 +156,12 @@ void LoginTask::doLoginByVerifyCode(const std::string& phone, const std::string&
 
 void LoginTask::doLoginLog(ReplyCallback callback) {
   auto user = LoginedUser::getLoginedUser();
-  if (!user) return;
+  if (!user) {
+    // Nothing to report, but the caller (the background job) waits for an answer to go on.
+    QL_LOGD("login report: no logged-in user, nothing sent");
+    if (callback) callback(false, std::nullopt);
+    return;
+  }
   const std::string accountId = user->accountId.value_or("");
   // The service digests this text again; it reads the local time shifted once more, as ever.
   const std::string time = DateUtils::getTimeSimpleStr(DateUtils::getNowDate());

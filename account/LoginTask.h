@@ -29,7 +29,8 @@ class LoginTask : public BaseTask {
   void getLoginVerifyCode(const std::string& phone, ReplyCallback callback);
   void doLoginByVerifyCode(const std::string& phone, const std::string& code,
                            LoginCallback callback);
-  // The login report; an accepted reply's "logId" is stored in the current record first.
+  // The login report; an accepted reply's "logId" is stored in the current record first. The
+  // callback runs exactly once: (false, nothing) at once without a logged-in user.
   void doLoginLog(ReplyCallback callback);
   // The logout report; the reply is ignored and the callback never called.
   void doLoginOut(ReplyCallback callback);

@@ -4,6 +4,7 @@
 
 #include "foundation/KeyUtils.h"
 #include "foundation/ToastHook.h"
+#include "platform/http/HttpTransport.h"
 #include "platform/keychain/Keychain.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/sandbox/Sandbox.h"
@@ -206,9 +207,24 @@ TEST_F(LoginTaskTest, SmsCodeAndReportsAreSignedAndInOrder) {
   bool called = false;
   auto task = std::make_shared<LoginTask>();
   task->getLoginVerifyCode("", [&](bool, std::optional<Json>) { called = true; });
-  task->doLoginLog([&](bool, std::optional<Json>) { called = true; });  // nobody logged in
+  // Nobody logged in: the report sends nothing but still answers, once and at once, so that a
+  // caller waiting on it (the background job's pending flag) goes on.
+  int reports = 0;
+  bool reportOk = true;
+  std::optional<Json> reportReply = Json::object();
+  task->doLoginLog([&](bool ok, std::optional<Json> reply) {
+    ++reports;
+    reportOk = ok;
+    reportReply = std::move(reply);
+  });
+  EXPECT_EQ(reports, 1);
+  EXPECT_TRUE(runUntil([] { return platform::HttpTransport::shared().inFlight() == 0; }));
   loop().poll();
   EXPECT_FALSE(called);
+  EXPECT_EQ(reports, 1);
+  EXPECT_FALSE(reportOk);
+  EXPECT_FALSE(reportReply);
+  EXPECT_EQ(http().requestCount("/api/logLogin.htm"), 0u);
   task->getLoginVerifyCode("13800000001", [&](bool ok, std::optional<Json>) { called = ok; });
   ASSERT_TRUE(runUntil([&] { return called; }));
   auto r = *http().lastRequest("/api/sendPhoneVerifyCode.htm");

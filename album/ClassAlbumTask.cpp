@@ -6,6 +6,7 @@
 #include "foundation/KeyUtils.h"
 #include "foundation/SecurityUtils.h"
 #include "foundation/TavuApiHttpUrlString.h"
+#include "foundation/Validators.h"
 #include "platform/Json.h"
 #include "platform/log/Log.h"
 #include "store/LoginedUser.h"
@@ -31,6 +32,14 @@ std::optional<Caller> caller() {
 bool allPresent(std::initializer_list<const Text*> texts) {
   for (const Text* t : texts) {
     if (!*t) return false;
+  }
+  return true;
+}
+
+// A class id or a cursor of blanks names nothing the server could look up: missing as well.
+bool allGiven(std::initializer_list<const Text*> texts) {
+  for (const Text* t : texts) {
+    if (Validators::isEmpty(*t)) return false;
   }
   return true;
 }
@@ -63,7 +72,7 @@ std::string count(int num) { return std::to_string(num < 1 ? 10 : num); }
 void ClassAlbumTask::classAlbumList(const Text& classId, const Text& beginTime,
                                     const Text& firstLoad, int num, Callback callback) {
   auto me = caller();
-  if (!me || !allPresent({&classId, &beginTime, &firstLoad}))
+  if (!me || !allPresent({&beginTime, &firstLoad}) || !allGiven({&classId}))
     return refuse("classAlbumList", callback);
   postSigned(kListPath,
              {{"accountId", me->accountId},
@@ -77,7 +86,7 @@ void ClassAlbumTask::classAlbumList(const Text& classId, const Text& beginTime,
 void ClassAlbumTask::getClassAlbum(const Text& cursor, const Text& classId, int num, int ownerType,
                                    const Text& loadNextDay, Callback callback) {
   auto me = caller();
-  if (!me || !allPresent({&cursor, &classId, &loadNextDay}))
+  if (!me || !allPresent({&loadNextDay}) || !allGiven({&cursor, &classId}))
     return refuse("getClassAlbum", callback);
   postSigned(kRefreshPath,
              {{"accountId", me->accountId},
@@ -129,7 +138,7 @@ void ClassAlbumTask::uploadClassAlbum(std::vector<UploadFile> files,
                                       const Text& classId, int type, const Text& uuid,
                                       const Text& picTip, Callback callback) {
   auto me = caller();
-  if (!me || files.empty() || fileNames.size() < files.size() || !classId || !uuid) {
+  if (!me || files.empty() || fileNames.size() < files.size() || !allGiven({&classId}) || !uuid) {
     return refuse("uploadClassAlbum", callback);
   }
   // The server checks this request's signature over the account id alone.

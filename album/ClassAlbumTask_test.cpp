@@ -337,9 +337,16 @@ TEST_F(ClassAlbumTaskTest, EveryOperationCompletesExactlyOnceWhateverTheAnswer) 
   EXPECT_EQ(http().requestCount(), 1u);
   NetworkState::setNetworkEnabled(true);
 
-  // Missing inputs complete (false, nothing) at once and send nothing.
+  // Missing inputs complete (false, nothing) at once and send nothing; a blank class id or
+  // cursor is missing too.
   const Call missing[] = {
       [](auto& t, auto cb) { t.classAlbumList(std::nullopt, "t", "true", 10, cb); },
+      [](auto& t, auto cb) { t.classAlbumList("", "t", "true", 10, cb); },
+      [](auto& t, auto cb) { t.classAlbumList(" ", "t", "true", 10, cb); },
+      [](auto& t, auto cb) { t.getClassAlbum("", kDemoClass, 10, 0, "true", cb); },
+      [](auto& t, auto cb) { t.getClassAlbum(" \t", kDemoClass, 10, 0, "false", cb); },
+      [](auto& t, auto cb) { t.getClassAlbum("t", "", 10, 0, "true", cb); },
+      [](auto& t, auto cb) { uploadTwo(t, cb, ""); },
       [](auto& t, auto cb) { t.classAlbumList(kDemoClass, std::nullopt, "true", 10, cb); },
       [](auto& t, auto cb) { t.getClassAlbum(std::nullopt, kDemoClass, 10, 0, "true", cb); },
       [](auto& t, auto cb) { t.getClassAlbum("t", std::nullopt, 10, 0, "true", cb); },
@@ -356,6 +363,7 @@ TEST_F(ClassAlbumTaskTest, EveryOperationCompletesExactlyOnceWhateverTheAnswer) 
   };
   http().clearLog();
   for (const auto& call : missing) {
+    SCOPED_TRACE(&call - missing);
     Outcome o;
     call(*std::make_shared<ClassAlbumTask>(), into(o));
     EXPECT_EQ(o.calls, 1);

@@ -4,13 +4,15 @@
 
 #include <filesystem>
 #include <memory>
-#include <set>
+#include <map>
 #include <utility>
+#include <vector>
 
 #include "album/ClassAlbumTask.h"
 #include "foundation/FileUtil.h"
 #include "foundation/HttpRequest.h"
 #include "foundation/StringUtils.h"
+#include "foundation/Validators.h"
 #include "media/ImageUtil.h"
 #include "platform/log/Log.h"
 #include "platform/sandbox/Sandbox.h"
@@ -31,9 +33,10 @@ bool save(const ui::ImagePtr& image, const std::string& relativePath, double qua
   return image && FileUtil::saveImage(*image, FileUtil::getFullRootDir(relativePath), quality);
 }
 
-// The uuids whose upload this process has under way.
-std::set<std::string>& uploading() {
-  static std::set<std::string> uuids;
+// The uuids whose upload this process has under way, each with the completions of the calls
+// that came while it ran: they hear its result when it ends.
+std::map<std::string, std::vector<ClassAlbumUtils::Completion>>& uploading() {
+  static std::map<std::string, std::vector<ClassAlbumUtils::Completion>> uuids;
   return uuids;
 }
 
@@ -132,15 +135,18 @@ bool ClassAlbumUtils::isUploading(const std::string& uuid) { return uploading().
 
 void ClassAlbumUtils::uploadClassAlbumFiles(const ClassAlbumItem& entry, Completion completion) {
   const std::string uuid = entry.uuid.value_or("");
-  if (isUploading(uuid)) {
+  if (auto running = uploading().find(uuid); running != uploading().end()) {
     QL_LOGD("album upload of {} is already under way, not started again", uuid);
+    running->second.push_back(std::move(completion));
     return;
   }
   auto nothingToSend = [&](const char* why) {
     QL_LOGD("album upload of {}: {}, nothing sent", uuid, why);
     if (completion) completion(false, std::nullopt);
   };
-  if (uuid.empty() || !entry.classId) return nothingToSend("no uuid or class id");
+  if (uuid.empty() || Validators::isEmpty(entry.classId)) {
+    return nothingToSend("no uuid or class id");
+  }
 
   std::vector<UploadFile> files;
   std::vector<std::string> names;
@@ -182,12 +188,16 @@ void ClassAlbumUtils::uploadClassAlbumFiles(const ClassAlbumItem& entry, Complet
   }
   if (files.empty()) return nothingToSend("no readable file");
 
-  uploading().insert(uuid);
+  uploading()[uuid].push_back(std::move(completion));
   std::make_shared<ClassAlbumTask>()->uploadClassAlbum(
       std::move(files), names, entry.classId, entry.type, entry.uuid, entry.picsTip,
-      [uuid, completion = std::move(completion)](bool ok, std::optional<Json> reply) {
-        uploading().erase(uuid);
-        if (completion) completion(ok, std::move(reply));
+      [uuid](bool ok, std::optional<Json> reply) {
+        auto node = uploading().extract(uuid);
+        if (node.empty()) return;
+        // Taken out first: a completion may start the next upload of the same entry.
+        for (auto& waiting : node.mapped()) {
+          if (waiting) waiting(ok, reply);
+        }
       });
 }
 

@@ -44,7 +44,8 @@ class ClassAlbumUtils {
   // "/" allowed); others and unreadable files are left out. The completion gets the upload's
   // flag and reply unchanged, or (false, nothing) at once when nothing can be sent or the class
   // id is missing; setting the entry's status is the caller's. A second call for a uuid whose
-  // upload is under way sends nothing and does not complete: the running upload does.
+  // upload is under way sends nothing: its completion gets the running upload's result when
+  // that ends.
   static void uploadClassAlbumFiles(const ClassAlbumItem& entry, Completion completion);
   // The file a stored location of the entry names: only a regular file inside "<userId>/upload"
   // of the entry's own user, written as a plain relative path (one leading "/" allowed); none

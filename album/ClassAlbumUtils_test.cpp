@@ -271,12 +271,18 @@ TEST_F(ClassAlbumUtilsTest, OnlyFilesInTheUsersOwnUploadFolderAreRead) {
     EXPECT_FALSE(o.ok);
     EXPECT_FALSE(o.reply);
   }
-  // Nothing to send without a class either.
-  auto noClass = entry("r0000000000000000000000000000002", 1, "20001/upload/a_small.jpg");
-  noClass.classId.reset();
-  test::Outcome o;
-  ClassAlbumUtils::uploadClassAlbumFiles(noClass, into(o));
-  EXPECT_EQ(o.calls, 1);
+  // Nothing to send without a class either: an absent or a blank class id.
+  for (std::optional<std::string> classId : {std::optional<std::string>(), {""}, {"  "}}) {
+    SCOPED_TRACE(classId.value_or("(absent)"));
+    auto noClass = entry("r0000000000000000000000000000002", 1, "20001/upload/a_small.jpg");
+    noClass.classId = classId;
+    test::Outcome o;
+    ClassAlbumUtils::uploadClassAlbumFiles(noClass, into(o));
+    EXPECT_EQ(o.calls, 1);
+    EXPECT_FALSE(o.ok);
+    EXPECT_FALSE(o.reply);
+  }
+  EXPECT_TRUE(runUntil([] { return platform::HttpTransport::shared().inFlight() == 0; }));
   EXPECT_EQ(http().requestCount(), 0u);
 
   // Mixed with a good path, only the good file goes.
@@ -287,20 +293,47 @@ TEST_F(ClassAlbumUtilsTest, OnlyFilesInTheUsersOwnUploadFolderAreRead) {
   EXPECT_EQ(sent[0].first, "a_small.jpg");
 }
 
-TEST_F(ClassAlbumUtilsTest, ASecondUploadOfAnEntryInFlightSendsNothing) {
+// A second call for an entry in flight sends nothing; it hears the running upload's result
+// when that ends, as the first caller does, each exactly once.
+TEST_F(ClassAlbumUtilsTest, ASecondUploadOfAnEntryInFlightSendsNothingAndHearsTheRunningOne) {
   auto photos = ClassAlbumUtils::getClassAlbumPhotos(kTeacherId, {gradientPicture(100, 100)});
   auto item = entry("f0000000000000000000000000000001", 1, photos.pics);
   item.picsTip = photos.picsTip;
-  test::Outcome first, second;
+  test::Outcome first, second, third;
   ClassAlbumUtils::uploadClassAlbumFiles(item, into(first));
   EXPECT_TRUE(ClassAlbumUtils::isUploading(*item.uuid));
   ClassAlbumUtils::uploadClassAlbumFiles(item, into(second));
+  ClassAlbumUtils::uploadClassAlbumFiles(item, into(third));
+  EXPECT_EQ(second.calls, 0);  // not before the running upload ends
   settle(first);
-  EXPECT_TRUE(first.ok);
-  EXPECT_EQ(second.calls, 0);
+  EXPECT_TRUE(runUntil([&] { return third.calls > 0; }));
+  loop().poll();
+  for (const auto* o : {&first, &second, &third}) {
+    EXPECT_EQ(o->calls, 1);
+    EXPECT_TRUE(o->ok);
+    ASSERT_TRUE(o->reply);
+    EXPECT_EQ(*o->reply, *first.reply);
+  }
+  EXPECT_TRUE(ServerReply::accepted(second.ok, second.reply));
   EXPECT_EQ(http().requestCount(ClassAlbumTask::kUploadPath), 1u);
   EXPECT_EQ(http().lastRequest()->param("picTip"), "100,100");
   EXPECT_FALSE(ClassAlbumUtils::isUploading(*item.uuid));
+
+  // A failed exchange reaches the waiting caller as well.
+  peer::Fault broken;
+  broken.kind = peer::Fault::Kind::Status500;
+  http().setFault("POST", ClassAlbumTask::kUploadPath, broken, 1);
+  test::Outcome failing, waiting;
+  ClassAlbumUtils::uploadClassAlbumFiles(item, into(failing));
+  ClassAlbumUtils::uploadClassAlbumFiles(item, into(waiting));
+  settle(failing);
+  EXPECT_TRUE(runUntil([&] { return waiting.calls > 0; }));
+  loop().poll();
+  EXPECT_EQ(failing.calls, 1);
+  EXPECT_EQ(waiting.calls, 1);
+  EXPECT_FALSE(waiting.ok);
+  EXPECT_EQ(waiting.reply, failing.reply);
+  EXPECT_EQ(http().requestCount(ClassAlbumTask::kUploadPath), 2u);
 
   // A refused answer reaches the completion unchanged; the caller decides the status.
   peer::Fault refused;
