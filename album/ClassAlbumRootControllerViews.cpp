@@ -76,7 +76,9 @@ void ClassAlbumRootController::buildViews() {
   subTitleLabel->numberOfLines = 0;
   view()->addSubview(subTitleLabel);
 
-  cameraIcon = std::make_shared<ui::ImageView>(ui::Image::named("icon_top_camera"));
+  // The icon sits on the cover picture: drawn white whatever colour the resource has.
+  auto camera = ui::Image::named("icon_top_camera");
+  cameraIcon = std::make_shared<ui::ImageView>(camera ? camera->tinted(ui::Color::white()) : camera);
   cameraIcon->setFrame({W - 50, 12, 25, 25});
   cameraIcon->setTag(1);
   onTap(cameraIcon, me, &ClassAlbumRootController::openMenu);

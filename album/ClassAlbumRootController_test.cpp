@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <filesystem>
+
 #include "album/AlbumDayFixture.h"
 #include "album/ClassAlbumCollection.h"
 #include "album/ClassAlbumCollectionCell.h"
@@ -9,6 +12,7 @@
 #include "album/ClassChooseViewController.h"
 #include "foundation/Toast.h"
 #include "platform/media/PhotoAlbum.h"
+#include "platform/sandbox/Sandbox.h"
 #include "platform/services/ImageCache.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/NavigationController.h"
@@ -21,6 +25,7 @@
 namespace ql {
 namespace {
 
+namespace fs = std::filesystem;
 using test::kDemoClass;
 using test::kTeacherId;
 constexpr const char* kListPath = ClassAlbumTask::kListPath;
@@ -103,6 +108,32 @@ TEST_F(AlbumRootTest, AnEmptyAlbumAsksTwiceAndShowsTheServersDaysCoversAndEntrie
   EXPECT_EQ(root->coverImage->frame(), (ui::Rect{0, 0, 320, 314}));
   EXPECT_EQ(root->reflectImage->frame(), (ui::Rect{0, 314, 320, 284}));
   EXPECT_TRUE(nav->isNavigationBarHidden());
+}
+
+// The camera icon is the bundle's picture drawn white: its shape kept, its colour not.
+TEST_F(AlbumRootTest, TheCameraIconIsTheBundlesPictureTintedWhite) {
+  const fs::path oldBundle = platform::Sandbox::current().bundle();
+  const fs::path bundle = sandboxRoot() / "camera-bundle";
+  fs::create_directories(bundle);
+  // Left half opaque dark blue, right half transparent.
+  std::vector<uint8_t> px(4 * 2 * 4, 0);
+  for (size_t i = 0; i < px.size(); i += 4) {
+    if ((i / 4) % 4 < 2) px[i + 2] = 120, px[i + 3] = 255;
+  }
+  auto png = ui::Image::fromPixels(4, 2, std::move(px))->pngData();
+  ASSERT_TRUE(png);
+  ASSERT_TRUE(platform::writeFileAtomically(bundle / "icon_top_camera.png", *png));
+  platform::Sandbox::current().setBundle(bundle);
+  auto root = openRoot();
+  platform::Sandbox::current().setBundle(oldBundle);
+
+  auto icon = root->cameraIcon->image();
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->pixelWidth(), 4);
+  EXPECT_EQ(icon->pixel(0, 0), (std::array<uint8_t, 4>{255, 255, 255, 255}));
+  EXPECT_EQ(icon->pixel(1, 1), (std::array<uint8_t, 4>{255, 255, 255, 255}));
+  EXPECT_EQ(icon->pixel(3, 0)[3], 0);
+  EXPECT_EQ(root->cameraIcon->frame(), (ui::Rect{270, 12, 25, 25}));
 }
 
 TEST_F(AlbumRootTest, StoredDaysShowAtOnceAndTheMergeKeepsPendingEntries) {
