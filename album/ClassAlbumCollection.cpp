@@ -1,5 +1,6 @@
 #include "album/ClassAlbumCollection.h"
 
+#include <cmath>
 #include <limits>
 
 #include "album/ClassAlbumCollectionCell.h"
@@ -73,7 +74,7 @@ ui::Point ClassAlbumLargeLayout::targetContentOffset(const ui::CollectionView& v
 
 ClassAlbumCollection::ClassAlbumCollection(std::shared_ptr<ui::CollectionViewFlowLayout> layout,
                                            std::string id)
-    : ui::CollectionViewController(std::move(layout)), classId(std::move(id)) {}
+    : ui::CollectionViewController(layout), classId(std::move(id)), smallLayout_(layout) {}
 
 std::shared_ptr<ClassAlbumCollection> ClassAlbumCollection::make(std::string classId) {
   return std::make_shared<ClassAlbumCollection>(std::make_shared<ClassAlbumSmallLayout>(),
@@ -309,11 +310,133 @@ void ClassAlbumCollection::nextDayAnswered(bool ok, const std::optional<Json>& r
 }
 
 bool ClassAlbumCollection::gestureRecognizerShouldBegin(ui::GestureRecognizer& g) {
-  return dynamic_cast<ui::PanGestureRecognizer*>(&g) == nullptr;
+  if (!panGestureRecognizer || &g != panGestureRecognizer.get()) return true;
+  // Cards: only a pan that starts on the cards; either way only a mostly vertical one.
+  const ui::Point p = g.locationInView();
+  auto row = g.view();
+  if (toBeExpandedFlag && row && row->height() - kCardHeight > p.y) return false;
+  const ui::Point v = panGestureRecognizer->velocity;
+  return static_cast<long long>(std::abs(v.y)) > static_cast<long long>(std::abs(v.x));
 }
 
-bool ClassAlbumCollection::gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer&, ui::View&) {
-  return toBeExpandedFlag;
+void ClassAlbumCollection::gestureInit() {
+  if (!largeLayout) largeLayout = std::make_shared<ClassAlbumLargeLayout>();
+  auto cv = collectionView();
+  if (panGestureRecognizer) cv->removeGestureRecognizer(panGestureRecognizer);
+  panGestureRecognizer = std::make_shared<ui::PanGestureRecognizer>();
+  panGestureRecognizer->addTarget<ClassAlbumCollection>(
+      self<ClassAlbumCollection>(), [](ClassAlbumCollection& me, ui::GestureRecognizer& g) {
+        me.handlePan(g);
+      });
+  panGestureRecognizer->setDelegate(self<ClassAlbumCollection>());
+  cv->addGestureRecognizer(panGestureRecognizer);
+}
+
+void ClassAlbumCollection::startGesture() {
+  if (panGestureRecognizer) panGestureRecognizer->setEnabled(true);
+}
+
+void ClassAlbumCollection::stopGesture() {
+  if (panGestureRecognizer) panGestureRecognizer->setEnabled(false);
+}
+
+// Progress is how far the finger has gone from where the switch started towards where the
+// other layout puts the same point.
+void ClassAlbumCollection::handlePan(ui::GestureRecognizer& g) {
+  auto* pan = dynamic_cast<ui::PanGestureRecognizer*>(&g);
+  if (!pan || !largeLayout) return;
+  const ui::Point p = g.locationInView();
+  const ui::Point v = pan->velocity;
+  const double span = std::abs(targetY_ - initialPanPoint_.y);
+  const double progress = span > 0 ? std::abs(p.y - initialPanPoint_.y) / span : 0;
+  switch (g.state()) {
+    case ui::GestureState::Began: {
+      changedFlag_ = false;
+      if (transition_) {
+        updatePositionData(p, progress);
+        return;
+      }
+      // Cards only grow (upwards), an open day only shrinks (downwards).
+      if ((v.y > 0 && toBeExpandedFlag) || (v.y < 0 && !toBeExpandedFlag)) return;
+      initialPanPoint_ = p;
+      const double L = largeLayout->itemSize.height;
+      const double S = smallLayout_->itemSize.height;
+      const bool cards = toBeExpandedFlag;
+      const double ratio = (L - p.y) / (cards ? S : L);
+      targetY_ = L - ratio * (cards ? L : S);
+      transition_ = Transition{cards ? std::static_pointer_cast<ui::CollectionViewFlowLayout>(
+                                           largeLayout)
+                                     : smallLayout_,
+                               0};
+      transitioningFlag_ = true;
+      return;
+    }
+    case ui::GestureState::Changed:
+      if (!transitioningFlag_) return;
+      changedFlag_ = true;
+      if (progress <= 1.1) updateWithProgress(progress);
+      return;
+    case ui::GestureState::Ended:
+    case ui::GestureState::Cancelled: {
+      if (!changedFlag_) return;
+      resetPopAnimation(g.view());
+      if (transition_) endTransition(transition_->progress > 0.5);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void ClassAlbumCollection::updatePositionData(ui::Point p, double q) {
+  if (!largeLayout) return;
+  const double L = largeLayout->itemSize.height;
+  const double S = smallLayout_->itemSize.height;
+  const bool e = toBeExpandedFlag;
+  const double g = (L - p.y) / ((1 - q) * (e ? S : L) + q * (e ? L : S));
+  initialPanPoint_.y = L - g * (e ? S : L);
+  targetY_ = L - g * (e ? L : S);
+}
+
+void ClassAlbumCollection::updateWithProgress(double progress) {
+  if (transition_) transition_->progress = progress;
+}
+
+void ClassAlbumCollection::finishInteractiveTransition(double progress, double,
+                                                       bool success) {
+  if ((success && progress >= 1) || (!success && progress <= 0)) finishUpInteraction(success);
+}
+
+void ClassAlbumCollection::finishUpInteraction(bool success) {
+  if (!transitioningFlag_) return;
+  if (transition_) transition_->progress = success ? 1 : 0;
+  endTransition(success);
+}
+
+// Finishing lays the row out in the other layout and switches the mode; cancelling keeps both.
+void ClassAlbumCollection::endTransition(bool finish) {
+  auto next = transition_ ? transition_->next : nullptr;
+  transition_.reset();
+  transitioningFlag_ = false;
+  if (!finish || !next) return;
+  collectionView()->setCollectionViewLayout(next, false);
+  toBeExpandedFlag = !toBeExpandedFlag;
+}
+
+void ClassAlbumCollection::resetPopAnimation(const std::shared_ptr<ui::View>& view) {
+  if (!view) return;
+  ui::SpringAnimation spring;
+  spring.property = ui::SpringAnimation::Property::ScaleXY;
+  spring.toValue = {1, 1};
+  spring.bounciness = 0;
+  spring.speed = 1;
+  ui::Animator::shared().addSpring(*view, spring, kPopKey);
+}
+
+// Taps reach the cards only in card mode; the switch's pan also shrinks an open day back.
+bool ClassAlbumCollection::gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer& g,
+                                                               ui::View&) {
+  return toBeExpandedFlag || (panGestureRecognizer && &g == panGestureRecognizer.get());
 }
 
 }  // namespace ql

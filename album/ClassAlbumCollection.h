@@ -78,6 +78,27 @@ class ClassAlbumCollection : public ui::CollectionViewController,
   void updateNearCell(bool hidden);
   void loadNextDay();
 
+  // The interactive switch between the cards and the one-day-per-screen layout: a vertical pan
+  // on the row moves between them and the switch lands on a day by the large layout's snap.
+  // Nothing installs it on its own; `gestureInit` does.
+  struct Transition {
+    std::shared_ptr<ui::CollectionViewFlowLayout> next;  // the layout the switch goes to
+    double progress = 0;                                 // 0 (where it started) to 1
+  };
+  std::shared_ptr<ClassAlbumLargeLayout> largeLayout;  // made by `gestureInit` when none is set
+  std::shared_ptr<ui::PanGestureRecognizer> panGestureRecognizer;
+  void gestureInit();
+  void startGesture();
+  void stopGesture();
+  void handlePan(ui::GestureRecognizer& g);
+  void updatePositionData(ui::Point p, double progress);
+  void updateWithProgress(double progress);
+  void finishInteractiveTransition(double progress, double duration, bool success);
+  void finishUpInteraction(bool success);
+  // The switch under way, if any.
+  const std::optional<Transition>& getTransitionLayout() const { return transition_; }
+  static constexpr const char* kPopKey = "scale";
+
   // Collection.
   int numberOfItems(ui::CollectionView&, int section) override;
   std::shared_ptr<ui::CollectionViewCell> cellForItem(ui::CollectionView&, ui::ItemPath) override;
@@ -100,7 +121,16 @@ class ClassAlbumCollection : public ui::CollectionViewController,
   void nextDayAnswered(bool ok, const std::optional<Json>& reply);
   std::shared_ptr<ClassAlbumCollectionCell> openPage();
 
+  void resetPopAnimation(const std::shared_ptr<ui::View>& view);
+  void endTransition(bool finish);
+
   std::shared_ptr<LoginedUser> loginedUser_;
+  std::shared_ptr<ui::CollectionViewFlowLayout> smallLayout_;  // the cards, given at creation
+  std::optional<Transition> transition_;
+  bool transitioningFlag_ = false;
+  bool changedFlag_ = false;
+  ui::Point initialPanPoint_;
+  double targetY_ = 0;
 };
 
 }  // namespace ql

@@ -239,3 +239,82 @@ TEST(AlbumLargeLayout, SnapsToTheNearestCentre) {
 
 }  // namespace
 }  // namespace ql
+
+namespace ql {
+namespace {
+
+// The interactive switch: a vertical pan on the cards grows them into the day layout, a pan
+// down on an open day shrinks it back, and a short pan goes back where it started.
+TEST_F(PagerTest, AVerticalPanSwitchesBetweenCardsAndDaysAndAShortOneCancels) {
+  openPager({"2026-09-03", "2026-09-02", "2026-09-01"});
+  pager_->gestureInit();
+  auto pan = pager_->panGestureRecognizer;
+  ASSERT_TRUE(pan);
+  ASSERT_TRUE(pager_->largeLayout);
+  EXPECT_EQ(pan->view(), row());
+  const auto small = row()->collectionViewLayout();
+  auto drag = [&](ui::Point velocity, std::initializer_list<double> ys) {
+    pan->velocity = velocity;
+    auto y = ys.begin();
+    if (!pan->fire(ui::GestureState::Began, {100, *y})) return false;
+    for (++y; y != ys.end(); ++y) pan->fire(ui::GestureState::Changed, {100, *y});
+    pan->fire(ui::GestureState::Ended, {100, *(ys.end() - 1)});
+    return true;
+  };
+
+  // Refused: above the cards, mostly sideways, or downwards on the cards.
+  EXPECT_FALSE(drag({0, -300}, {200, 100}));
+  EXPECT_FALSE(drag({-300, -200}, {441, 300}));
+  EXPECT_TRUE(drag({0, 300}, {441, 500}));
+  EXPECT_FALSE(pager_->getTransitionLayout());
+  EXPECT_EQ(row()->collectionViewLayout(), small);
+  EXPECT_TRUE(pager_->toBeExpandedFlag);
+  // Stopped, it starts nothing.
+  pager_->stopGesture();
+  EXPECT_FALSE(drag({0, -300}, {441, 300}));
+  pager_->startGesture();
+
+  // Up from 441 on the cards: the large layout puts that point at 284, so 400 is 41/157 of the way.
+  pan->velocity = {0, -300};
+  ASSERT_TRUE(pan->fire(ui::GestureState::Began, {100, 441}));
+  ASSERT_TRUE(pan->fire(ui::GestureState::Changed, {100, 400}));
+  ASSERT_TRUE(pager_->getTransitionLayout());
+  EXPECT_EQ(pager_->getTransitionLayout()->next, pager_->largeLayout);
+  EXPECT_NEAR(pager_->getTransitionLayout()->progress, 41.0 / 157, 1e-9);
+  pan->fire(ui::GestureState::Changed, {100, 300});
+  pan->fire(ui::GestureState::Ended, {100, 300});
+  EXPECT_FALSE(pager_->getTransitionLayout());
+  EXPECT_EQ(row()->collectionViewLayout(), pager_->largeLayout);
+  EXPECT_FALSE(pager_->toBeExpandedFlag);
+  auto pop = ui::Animator::shared().last("spring");
+  ASSERT_TRUE(pop);
+  EXPECT_EQ(pop->key, ClassAlbumCollection::kPopKey);
+  EXPECT_EQ(pop->view.lock(), row());
+
+  // Down on the open day, not far enough (50 of about 259): it stays open.
+  EXPECT_TRUE(drag({0, -300}, {100, 50}));  // upwards with a day open starts nothing
+  EXPECT_EQ(row()->collectionViewLayout(), pager_->largeLayout);
+  EXPECT_TRUE(drag({0, 300}, {100, 150}));
+  EXPECT_FALSE(pager_->getTransitionLayout());
+  EXPECT_EQ(row()->collectionViewLayout(), pager_->largeLayout);
+  EXPECT_FALSE(pager_->toBeExpandedFlag);
+  // Far enough: back to the cards.
+  EXPECT_TRUE(drag({0, 300}, {100, 250, 330}));
+  EXPECT_EQ(row()->collectionViewLayout(), small);
+  EXPECT_TRUE(pager_->toBeExpandedFlag);
+
+  // A switch left hanging is finished or undone by the interaction's end.
+  pan->velocity = {0, -300};
+  ASSERT_TRUE(pan->fire(ui::GestureState::Began, {100, 441}));
+  pan->fire(ui::GestureState::Changed, {100, 420});
+  pager_->finishInteractiveTransition(0.5, 0.2, true);  // not there yet: nothing
+  ASSERT_TRUE(pager_->getTransitionLayout());
+  pager_->finishInteractiveTransition(0, 0.2, false);
+  EXPECT_FALSE(pager_->getTransitionLayout());
+  EXPECT_EQ(row()->collectionViewLayout(), small);
+  EXPECT_TRUE(pager_->toBeExpandedFlag);
+  pan->fire(ui::GestureState::Cancelled, {100, 420});
+}
+
+}  // namespace
+}  // namespace ql

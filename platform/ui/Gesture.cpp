@@ -10,7 +10,13 @@ bool GestureRecognizer::fire(GestureState state, Point location) {
   auto d = delegate_.lock();
   bool first = state == GestureState::Began || state == GestureState::Ended;
   if (first && state_ != GestureState::Began && state_ != GestureState::Changed) {
-    if (d && !d->gestureRecognizerShouldReceiveTouch(*this, *v)) return false;
+    // The delegate may ask where the touch is, as it can on the phone.
+    const Point before = location_;
+    location_ = location;
+    if (d && !d->gestureRecognizerShouldReceiveTouch(*this, *v)) {
+      location_ = before;
+      return false;
+    }
     if (d && !d->gestureRecognizerShouldBegin(*this)) {
       state_ = GestureState::Failed;
       return false;
