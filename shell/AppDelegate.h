@@ -36,6 +36,8 @@ class AppDelegate : public platform::ApplicationDelegate {
   static void installHooks();
   // The stack with its hooks, without the rest of the launch (screens' tests start here).
   static std::shared_ptr<ui::Window> launch();
+  // As at process start: no delegate, no window stack, the class not yet initialised (tests).
+  static void reset();
 
   void initWindow(const ui::ViewController::Ptr& root);
   void generateControllerStack(const std::shared_ptr<ui::NavigationController>& nav);

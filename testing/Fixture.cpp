@@ -2,10 +2,38 @@
 
 #include <stdlib.h>
 
+#include "messages/boxes/HubDetails.h"
 #include "platform/config/Config.h"
 #include "platform/device/Device.h"
 #include "platform/log/Log.h"
+#include "platform/media/PhotoAlbum.h"
 #include "platform/sandbox/Sandbox.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/Application.h"
+#include "platform/services/CallJournal.h"
+#include "platform/services/ImageCache.h"
+#include "platform/services/MessageComposer.h"
+#include "platform/services/PushService.h"
+#include "platform/services/ScriptEngine.h"
+#include "platform/services/ShareKit.h"
+#include "platform/services/TutoringKit.h"
+#include "platform/services/VersionChecker.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Hud.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Window.h"
+#include "portal/AsyncUtil.h"
+#include "shell/AppDelegate.h"
+#include "shell/MainControllerV2.h"
+#include "store/AppHooks.h"
+#include "store/CacheUtils.h"
+#include "store/LoginedUser.h"
+#include "store/ObjectStore.h"
+#include "web/DudOzUtils.h"
+#include "web/StudyViewControllerV2.h"
 
 namespace ql::test {
 
@@ -21,7 +49,50 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
+namespace {
+
+// Everything a test can leave behind in the process, back as a fresh process has it: ctest runs
+// each test alone, but a folder's test program runs them all in one process, and no test may see
+// what an earlier one left. Each holder of process-wide state owns its reset.
+void resetProcessState() {
+  // The app's screens first: they hold observers, services and the user.
+  AppDelegate::reset();
+  MainControllerV2::resetShared();
+  StudyViewControllerV2::resetShared();
+  ui::Window::resetAll();
+  ui::AlertView::resetAll();
+  ui::ActionSheet::resetAll();
+  ui::CustomAlertDialog::resetAll();
+  ui::Hud::resetRecords();
+  ui::Keyboard::reset();
+  ui::Animator::reset();
+  ui::ImageLoader::setShared(nullptr);
+  // The user, the store and the app's registries.
+  LoginedUser::forgetCurrent();
+  ObjectStore::shared().close();
+  CacheUtils::sharedInstance().evictAll();
+  AppHooks::reset();
+  AsyncUtil::reset();
+  HubDetails::reset();
+  DudOzUtils::reset();
+  // The platform's services, back to their defaults.
+  platform::Application::reset();
+  platform::Analytics::reset();
+  platform::CallJournal::reset();
+  platform::ShareKit::reset();
+  platform::PhotoAlbum::reset();
+  platform::PushService::setShared(nullptr);
+  platform::VersionChecker::setShared(nullptr);
+  platform::ScriptEngine::setShared(nullptr);
+  platform::TutoringKit::setShared(nullptr);
+  platform::MessageComposer::setShared(nullptr);
+  platform::ImageCache::setShared(nullptr);
+}
+
+}  // namespace
+
 void Fixture::SetUp() {
+  resetProcessState();
   platform::Sandbox::current().setRoot(temp_.path() / "app");
   platform::Device::reset();
   loop().useManualClock();
