@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include "foundation/ToastHook.h"
 #include "messages/boxes/HubDetails.h"
 #include "platform/config/Config.h"
 #include "platform/device/Device.h"
@@ -24,6 +25,7 @@
 #include "platform/ui/Hud.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/SystemScreens.h"
 #include "platform/ui/Window.h"
 #include "portal/AsyncUtil.h"
 #include "shell/AppDelegate.h"
@@ -67,6 +69,8 @@ void resetProcessState() {
   ui::Keyboard::reset();
   ui::Animator::reset();
   ui::ImageLoader::setShared(nullptr);
+  ui::ImagePickerController::reset();
+  ToastHook::install(nullptr);
   // The user, the store and the app's registries.
   LoginedUser::forgetCurrent();
   ObjectStore::shared().close();
