@@ -7,6 +7,8 @@
 #include "platform/config/Config.h"
 #include "platform/device/Device.h"
 #include "platform/log/Log.h"
+#include "platform/media/AudioPlayer.h"
+#include "platform/media/AudioRecorder.h"
 #include "platform/media/PhotoAlbum.h"
 #include "platform/sandbox/Sandbox.h"
 #include "platform/services/Analytics.h"
@@ -85,6 +87,8 @@ void resetProcessState() {
   platform::CallJournal::reset();
   platform::ShareKit::reset();
   platform::PhotoAlbum::reset();
+  platform::AudioPlayer::reset();
+  platform::AudioRecorder::reset();
   platform::PushService::setShared(nullptr);
   platform::VersionChecker::setShared(nullptr);
   platform::ScriptEngine::setShared(nullptr);
