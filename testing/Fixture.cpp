@@ -4,6 +4,7 @@
 
 #include "foundation/ToastHook.h"
 #include "messages/boxes/HubDetails.h"
+#include "msgclient/MsgClientMng.h"
 #include "platform/config/Config.h"
 #include "platform/device/Device.h"
 #include "platform/log/Log.h"
@@ -73,6 +74,7 @@ void resetProcessState() {
   ui::ImageLoader::setShared(nullptr);
   ui::ImagePickerController::reset();
   ToastHook::install(nullptr);
+  MsgClientMng::resetShared();
   // The user, the store and the app's registries.
   LoginedUser::forgetCurrent();
   ObjectStore::shared().close();
@@ -107,6 +109,9 @@ void Fixture::SetUp() {
   platform::Config::shared().load();
 }
 
-void Fixture::TearDown() { loop().poll(); }
+void Fixture::TearDown() {
+  loop().poll();
+  loop().cancelTimers();
+}
 
 }  // namespace ql::test
