@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include "foundation/BrowserScreen.h"
+#include "foundation/NetworkState.h"
 #include "foundation/ToastHook.h"
 #include "messages/boxes/HubDetails.h"
 #include "msgclient/MsgClientMng.h"
@@ -30,6 +32,8 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/SystemScreens.h"
 #include "platform/ui/Window.h"
+#include "platform/web/ScriptPageEngine.h"
+#include "platform/web/WebView.h"
 #include "portal/AsyncUtil.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainControllerV2.h"
@@ -60,6 +64,8 @@ namespace {
 // each test alone, but a folder's test program runs them all in one process, and no test may see
 // what an earlier one left. Each holder of process-wide state owns its reset.
 void resetProcessState() {
+  // Nothing an earlier test scheduled fires in this one's time.
+  platform::MainLoop::main().cancelTimers();
   // The app's screens first: they hold observers, services and the user.
   AppDelegate::reset();
   MainControllerV2::resetShared();
@@ -73,6 +79,9 @@ void resetProcessState() {
   ui::Animator::reset();
   ui::ImageLoader::setShared(nullptr);
   ui::ImagePickerController::reset();
+  ui::WebView::resetScripts();
+  ui::ScriptPageEngine::resetModules();
+  BrowserScreen::setMaker(nullptr);
   ToastHook::install(nullptr);
   MsgClientMng::resetShared();
   // The user, the store and the app's registries.
@@ -83,6 +92,7 @@ void resetProcessState() {
   AsyncUtil::reset();
   HubDetails::reset();
   DudOzUtils::reset();
+  NetworkState::setNetworkEnabled(true);  // as at start
   // The platform's services, back to their defaults.
   platform::Application::reset();
   platform::Analytics::reset();
@@ -109,9 +119,6 @@ void Fixture::SetUp() {
   platform::Config::shared().load();
 }
 
-void Fixture::TearDown() {
-  loop().poll();
-  loop().cancelTimers();
-}
+void Fixture::TearDown() { loop().poll(); }
 
 }  // namespace ql::test
