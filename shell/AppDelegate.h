@@ -24,7 +24,7 @@ class AppDelegate : public platform::ApplicationDelegate {
   // The delegate (made on first use, after the class initialisation), registered with the
   // platform's application object.
   static std::shared_ptr<AppDelegate> shared();
-  // Once per process, before anything else of the class: the version checker configured.
+  // Once (until reset()), before anything else of the class: the version checker configured.
   static void initialize();
 
   // The window stack: the navigation controller whose root is the welcome screen, and the deck
