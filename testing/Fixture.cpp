@@ -71,6 +71,7 @@ void resetProcessState() {
   MainControllerV2::resetShared();
   StudyViewControllerV2::resetShared();
   ui::Window::resetAll();
+  ui::StatusBar::reset();
   ui::AlertView::resetAll();
   ui::ActionSheet::resetAll();
   ui::CustomAlertDialog::resetAll();
