@@ -43,10 +43,6 @@ class LoginTaskTest : public test::PeerFixture {
   }
   void TearDown() override {
     logCapture.reset();
-    LoginedUser::forgetCurrent();
-    AppHooks::reset();
-    platform::PushService::setShared(nullptr);
-    ToastHook::install(nullptr);
     ObjectStore::shared().close();
     PeerFixture::TearDown();
   }

@@ -27,10 +27,6 @@ class UserInfoControllerTest : public test::PeerScreenFixture {
     cache = std::make_shared<platform::RecordingImageCache>();
     platform::ImageCache::setShared(cache);
   }
-  void TearDown() override {
-    platform::ImageCache::setShared(nullptr);
-    PeerScreenFixture::TearDown();
-  }
   void logIn(const std::string& ownerType, const std::function<void(LoginedUser&)>& fill = {}) {
     auto u = std::make_shared<LoginedUser>();
     u->accountId = peer::kZhangId;

@@ -42,12 +42,6 @@ class ClassAlbumTaskTest : public test::AlbumFixture {
   void SetUp() override {
     AlbumFixture::SetUp();
     ToastHook::install([](const std::string&, int) {});
-    NetworkState::setNetworkEnabled(true);
-  }
-  void TearDown() override {
-    NetworkState::setNetworkEnabled(true);
-    ToastHook::install(nullptr);
-    AlbumFixture::TearDown();
   }
   Outcome run(const Call& call) {
     Outcome o;

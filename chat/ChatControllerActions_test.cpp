@@ -71,11 +71,6 @@ class ChatActions : public ChatFixture {
     // Nothing presented outlives the test.
     if (auto p = presented()) p->dismiss(false);
     nav->popToRoot(false);
-    ui::ImagePickerController::setCameraAuthorization(
-        ui::ImagePickerController::CameraAuthorization::Authorized);
-    ui::ImagePickerController::setAvailableSources({ui::ImageSource::PhotoLibrary,
-                                                    ui::ImageSource::Camera,
-                                                    ui::ImageSource::SavedPhotosAlbum});
     ChatFixture::TearDown();
   }
   // The logged-in user becomes a parent, or the class-charge teacher of `chargeClassId`.

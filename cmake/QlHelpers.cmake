@@ -15,7 +15,8 @@ function(ql_subsystem)
 endfunction()
 
 # A test program from the given sources, linked with the whole system and the shared fixture.
-# Every test case runs in its own process, so process-wide singletons start fresh per case.
+# ctest runs every test case in its own process; the shared fixture puts process-wide state back
+# as a fresh process has it before each case, so the program also passes run whole.
 function(ql_test_program name)
   set(_tests ${ARGN})
   if(NOT QL_BUILD_TESTS OR NOT _tests)

@@ -32,10 +32,6 @@ class AddressListTest : public test::PeerScreenFixture {
     platform::ImageDownloader::install();
     login(peer::kWangId, "2", "true", "true");
   }
-  void TearDown() override {
-    ui::ImageLoader::setShared(nullptr);
-    PeerScreenFixture::TearDown();
-  }
   static void login(const std::string& accountId, const std::string& ownerType,
                     std::optional<std::string> classCharge = std::nullopt,
                     std::optional<std::string> courseCharge = std::nullopt) {
@@ -323,7 +319,6 @@ TEST_F(AddressListTest, DiallingIgnoresTapsInFlightAndSmsOpensOnlyPlainNumbers) 
       EXPECT_EQ(lastToastText(), "没有发现对方的手机号");
     }
   }
-  platform::Application::setShared(nullptr);
 }
 
 }  // namespace

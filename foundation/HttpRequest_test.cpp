@@ -33,8 +33,6 @@ class HttpRequestTest : public test::PeerFixture {
   }
   void TearDown() override {
     logCapture.reset();
-    ToastHook::install(nullptr);
-    NetworkState::setNetworkEnabled(true);
     PeerFixture::TearDown();
   }
   HttpRequest& client() { return HttpRequest::sharedHttpRequest(); }

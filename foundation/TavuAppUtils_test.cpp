@@ -21,8 +21,8 @@ namespace {
 class TavuAppUtilsTest : public test::Fixture {
  protected:
   void TearDown() override {
+    // A test's toast recorder holds its locals: it goes before the fixture runs the loop again.
     ToastHook::install(nullptr);
-    NetworkState::setNetworkEnabled(true);
     test::Fixture::TearDown();
   }
 };

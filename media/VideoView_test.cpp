@@ -30,10 +30,6 @@ class VideoViewTest : public test::PeerFixture {
     test::writeBytes(FileUtil::documents() / "u1" / "a.jpg", *jpeg);
     test::writeBytes(sandboxRoot() / "outside.jpg", *jpeg);
   }
-  void TearDown() override {
-    ui::ImageLoader::setShared(nullptr);
-    PeerFixture::TearDown();
-  }
   std::shared_ptr<VideoView> shown(const std::optional<std::string>& video,
                                    const std::optional<std::string>& thumb) {
     auto v = VideoView::make({10, 80, 200, 150}, video, thumb);

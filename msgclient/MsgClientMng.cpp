@@ -1,7 +1,6 @@
 #include "msgclient/MsgClientMng.h"
 
 #include <exception>
-#include <mutex>
 
 #include "foundation/NetworkState.h"
 #include "foundation/TavuAppUtils.h"
@@ -37,10 +36,14 @@ std::shared_ptr<MsgClientMng>& sharedInstance() {
 }  // namespace
 
 MsgClientMng& MsgClientMng::sharedMsgClientMng() {
-  static std::once_flag once;
-  std::call_once(once, [] { sharedInstance() = create(standardDispatchTable()); });
-  return *sharedInstance();
+  // Made on first use (main loop only), so that it reads the configuration of that moment.
+  auto& m = sharedInstance();
+  if (!m) m = create(standardDispatchTable());
+  return *m;
 }
+
+// The old manager's client stops its timer and leaves its connection as it goes.
+void MsgClientMng::resetShared() { sharedInstance().reset(); }
 
 std::shared_ptr<MsgClientMng> MsgClientMng::create(DispatchTable table) {
   std::shared_ptr<MsgClientMng> m(new MsgClientMng(std::move(table)));

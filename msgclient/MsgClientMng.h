@@ -40,6 +40,9 @@ class MsgClientMng : public RNCFPClientDelegate, public std::enable_shared_from_
   static constexpr double kDefaultRequestExpiry = 120;
 
   static MsgClientMng& sharedMsgClientMng();
+  // Forgets the shared manager, its connection, timer and awaited answers (a process restart in
+  // tests); the next use makes a new one.
+  static void resetShared();
   // A separate manager with its own table (tests).
   static std::shared_ptr<MsgClientMng> create(DispatchTable table);
   ~MsgClientMng() override;

@@ -43,6 +43,11 @@ AsyncUtil& AsyncUtil::sharedInstance() {
 
 void AsyncUtil::setRunner(Runner r) { runner() = std::move(r); }
 
+void AsyncUtil::reset() {
+  runner() = nullptr;
+  loginRecordPending() = false;
+}
+
 void AsyncUtil::perform(int code) { perform(code, std::any()); }
 
 void AsyncUtil::perform(int code, std::any object) {

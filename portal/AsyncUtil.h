@@ -52,6 +52,8 @@ class AsyncUtil {
   // Tests: what a job does when it runs (empty: the job's own work).
   using Runner = std::function<void(int code, const std::any& object)>;
   static void setRunner(Runner runner);
+  // No runner and no login record awaiting its reply, as at process start (tests).
+  static void reset();
 
   static constexpr int kAlbumUpload = 0;
   static constexpr int kBanners = 2;

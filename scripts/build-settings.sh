@@ -1,4 +1,5 @@
-# The configure settings that scripts/test (and so CI) and scripts/buildtime share. Optimised as
+# The configure settings that scripts/test (and so CI), scripts/demo and scripts/buildtime share:
+# one build/ serves the demo and the tests without compiling the client twice. Optimised as
 # shipped, but with line tables only (-g1): backtraces in gdb or from a core still name every
 # function, file and line, and the test build takes far less compile and link time than with full
 # debug information.

@@ -43,38 +43,54 @@ Stack& stack() {
   return *s;
 }
 
+std::shared_ptr<AppDelegate>& installed() {
+  static auto* instance = new std::shared_ptr<AppDelegate>();
+  return *instance;
+}
+
+bool& initialized() {
+  static bool done = false;
+  return done;
+}
+
 }  // namespace
 
 void AppDelegate::initialize() {
-  static std::once_flag once;
-  platform::dispatchOnce(once, [] {
-    const auto& config = platform::Config::shared();
-    auto& checker = platform::VersionChecker::shared();
-    platform::VersionChecker::Settings settings;
-    settings.appStoreLookup = false;
-    settings.updateUrl = "itms-services://?action=download-manifest&url=" +
-                         platform::percentEncode(config.string("installHost") + "/IOS/qmr.plist");
-    settings.versionsListUrl =
-        config.string(platform::Config::kResourceHost) + "/res/qmr/IOS/versions.plist";
-    settings.appVersion = config.string(platform::Config::kAppVersion);
-    checker.configure(settings);
-    checker.observeForeground();
-    // Each return from the background asks for the jobs that keep the user and the portal fresh;
-    // they run after the hook returns, in this order.
-    checker.foregroundHook = [] {
-      for (int job : {3, 7, 4, 2, 6}) AsyncUtil::sharedInstance().perform(job);
-    };
-  });
+  // Main loop only, like the rest of the class: a flag is enough, and reset() can lower it.
+  if (initialized()) return;
+  initialized() = true;
+  const auto& config = platform::Config::shared();
+  auto& checker = platform::VersionChecker::shared();
+  platform::VersionChecker::Settings settings;
+  settings.appStoreLookup = false;
+  settings.updateUrl = "itms-services://?action=download-manifest&url=" +
+                       platform::percentEncode(config.string("installHost") + "/IOS/qmr.plist");
+  settings.versionsListUrl =
+      config.string(platform::Config::kResourceHost) + "/res/qmr/IOS/versions.plist";
+  settings.appVersion = config.string(platform::Config::kAppVersion);
+  checker.configure(settings);
+  checker.observeForeground();
+  // Each return from the background asks for the jobs that keep the user and the portal fresh;
+  // they run after the hook returns, in this order.
+  checker.foregroundHook = [] {
+    for (int job : {3, 7, 4, 2, 6}) AsyncUtil::sharedInstance().perform(job);
+  };
 }
 
 std::shared_ptr<AppDelegate> AppDelegate::shared() {
-  static auto* instance = new std::shared_ptr<AppDelegate>([] {
+  auto& instance = installed();
+  if (!instance) {
     initialize();
-    auto delegate = std::make_shared<AppDelegate>();
-    platform::Application::shared().setDelegate(delegate);
-    return delegate;
-  }());
-  return *instance;
+    instance = std::make_shared<AppDelegate>();
+    platform::Application::shared().setDelegate(instance);
+  }
+  return instance;
+}
+
+void AppDelegate::reset() {
+  stack() = Stack();
+  installed().reset();
+  initialized() = false;
 }
 
 std::shared_ptr<ui::NavigationController> AppDelegate::getNavController() {

@@ -24,7 +24,7 @@ class AppDelegate : public platform::ApplicationDelegate {
   // The delegate (made on first use, after the class initialisation), registered with the
   // platform's application object.
   static std::shared_ptr<AppDelegate> shared();
-  // Once per process, before anything else of the class: the version checker configured.
+  // Once (until reset()), before anything else of the class: the version checker configured.
   static void initialize();
 
   // The window stack: the navigation controller whose root is the welcome screen, and the deck
@@ -36,6 +36,8 @@ class AppDelegate : public platform::ApplicationDelegate {
   static void installHooks();
   // The stack with its hooks, without the rest of the launch (screens' tests start here).
   static std::shared_ptr<ui::Window> launch();
+  // As at process start: no delegate, no window stack, the class not yet initialised (tests).
+  static void reset();
 
   void initWindow(const ui::ViewController::Ptr& root);
   void generateControllerStack(const std::shared_ptr<ui::NavigationController>& nav);

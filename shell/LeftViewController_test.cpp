@@ -161,7 +161,6 @@ TEST_F(LeftViewControllerTest, SmsSharingTellsEachOutcome) {
     composer->finish(c.result);
     EXPECT_EQ(lastToast(), c.toast);
   }
-  platform::MessageComposer::setShared(nullptr);
 }
 
 TEST_F(LeftViewControllerTest, LogoutSendsNoReportAndLeavesNoMainFrame) {

@@ -44,12 +44,20 @@ void dress(ui::TabBarItem& item, bool selected, size_t index) {
                               : ui::EdgeInsets{};
 }
 
+std::shared_ptr<MainControllerV2>& sharedFrame() {
+  static auto* instance = new std::shared_ptr<MainControllerV2>();
+  return *instance;
+}
+
 }  // namespace
 
 std::shared_ptr<MainControllerV2> MainControllerV2::sharedMainController() {
-  static auto* instance = new std::shared_ptr<MainControllerV2>(make());
-  return *instance;
+  auto& frame = sharedFrame();
+  if (!frame) frame = make();
+  return frame;
 }
+
+void MainControllerV2::resetShared() { sharedFrame().reset(); }
 
 std::shared_ptr<MainControllerV2> MainControllerV2::make() {
   // The tabs are built when the view loads (`setupMainController`).

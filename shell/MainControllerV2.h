@@ -29,6 +29,8 @@ class MainControllerV2 : public ui::TabBarController,
   static constexpr double kSelectedInset = 6;
 
   static std::shared_ptr<MainControllerV2> sharedMainController();
+  // Forgets the shared frame (a process restart in tests).
+  static void resetShared();
   // A frame with its four tabs (the app uses the shared one).
   static std::shared_ptr<MainControllerV2> make();
   // The one way to show the login screen: back to the welcome screen, the frame, then a new login

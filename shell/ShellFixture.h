@@ -48,7 +48,6 @@ class ShellFixture : public PeerFixture {
   }
   void TearDown() override {
     tokens_.clear();
-    AsyncUtil::setRunner({});
     ObjectStore::shared().close();
     PeerFixture::TearDown();
   }

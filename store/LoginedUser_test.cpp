@@ -34,9 +34,7 @@ class LoginedUserTest : public test::Fixture {
                                   "益阳", "郴州", "湘西"}));
   }
   void TearDown() override {
-    LoginedUser::forgetCurrent();
-    platform::PushService::setShared(nullptr);
-    AppHooks::reset();
+    // A test's toast recorder holds its locals: it goes before the fixture runs the loop again.
     ToastHook::install(nullptr);
     Fixture::TearDown();
   }

@@ -87,5 +87,6 @@ void DudOzUtils::clickZxdy(const ui::ViewController::Ptr& host, CallBack callBac
 }
 
 const std::vector<DudOzUtils::Call>& DudOzUtils::calls() { return recorded(); }
+void DudOzUtils::reset() { recorded().clear(); }
 
 }  // namespace ql

@@ -33,6 +33,8 @@ class DudOzUtils {
     std::weak_ptr<ui::ViewController> host;
   };
   static const std::vector<Call>& calls();
+  // Forgets the launches (tests).
+  static void reset();
 
   static constexpr const char* kTicketFailedText = "获取token失败！";
   static constexpr const char* kSignFailedText = "获取签名失败";

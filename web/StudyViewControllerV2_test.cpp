@@ -25,10 +25,6 @@ constexpr const char* kTicketPath = "/qmr/api/createTicket.htm";
 
 class StudyPageTest : public test::StudyFixture {
  protected:
-  void TearDown() override {
-    StudyViewControllerV2::resetShared();
-    test::StudyFixture::TearDown();
-  }
   std::shared_ptr<StudyViewControllerV2> openStudy() {
     page = StudyViewControllerV2::sharedController();
     openOnStack(page);

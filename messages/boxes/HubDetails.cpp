@@ -32,13 +32,17 @@ std::shared_ptr<ui::ViewController> remarkDetail(const HubDetailRequest& r) {
   return screen;
 }
 
-std::map<int, HubDetails::Maker>& makers() {
-  static std::map<int, HubDetails::Maker> m = {
+std::map<int, HubDetails::Maker> knownFromTheStart() {
+  return {
       {Message::kNotice, outboxOrHub<NoticeViewController>()},
       {Message::kHomework, outboxOrHub<HomeworkViewController>()},
       {Message::kExamScore, outboxOrHub<AchievementViewController>()},
       {kRemark, remarkDetail},
   };
+}
+
+std::map<int, HubDetails::Maker>& makers() {
+  static std::map<int, HubDetails::Maker> m = knownFromTheStart();
   return m;
 }
 
@@ -58,5 +62,7 @@ std::shared_ptr<ui::ViewController> HubDetails::make(int kind, const HubDetailRe
 }
 
 bool HubDetails::has(int kind) { return makers().contains(kind); }
+
+void HubDetails::reset() { makers() = knownFromTheStart(); }
 
 }  // namespace ql

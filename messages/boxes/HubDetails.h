@@ -27,6 +27,8 @@ class HubDetails {
   // The screen for the message's kind, or none.
   static std::shared_ptr<ui::ViewController> make(int kind, const HubDetailRequest& request);
   static bool has(int kind);
+  // Back to the entries known from the start (tests).
+  static void reset();
 };
 
 }  // namespace ql

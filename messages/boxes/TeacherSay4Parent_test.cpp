@@ -65,12 +65,6 @@ class TeacherSay4ParentTest : public test::ParentFixture {
       });
     }
   }
-  void TearDown() override {
-    HubDetails::registerDetail(5, nullptr);
-    HubDetails::registerDetail(12, nullptr);
-    ui::ImageLoader::setShared(nullptr);
-    ParentFixture::TearDown();
-  }
   Hub open(bool wait = true) { return openParentScreen<TeacherSay4Parent>(wait); }
   // The hub answering one scripted week.
   Hub openWith(const Json& days) {

@@ -64,6 +64,13 @@ TimerPtr MainLoop::schedule(double seconds, bool repeats, std::function<void(Tim
   return timer;
 }
 
+void MainLoop::cancelTimers() {
+  // Taken out first: a block's captures, released by invalidate(), may touch the loop.
+  auto timers = std::move(impl_->timers);
+  impl_->timers.clear();
+  for (auto& [key, timer] : timers) timer->invalidate();
+}
+
 size_t MainLoop::pendingTimers() const {
   size_t n = 0;
   for (auto& [key, t] : impl_->timers) n += t->valid_ ? 1 : 0;

@@ -75,6 +75,9 @@ class MainLoop {
   void stop();
 
   size_t pendingTimers() const;
+  // Invalidates and forgets every timer, releasing what their blocks hold (tests: nothing one
+  // test scheduled fires in the next one's time).
+  void cancelTimers();
 
  private:
   MainLoop();

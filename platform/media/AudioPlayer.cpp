@@ -22,6 +22,7 @@ void AudioPlayer::setOutputSink(std::shared_ptr<PcmSink> sink) { fake().sink = s
 void AudioPlayer::failNextPlay() { fake().failPlay = true; }
 AudioPlayer::Ptr AudioPlayer::last() { return fake().last.lock(); }
 size_t AudioPlayer::createdCount() { return fake().created; }
+void AudioPlayer::reset() { fake() = FakeState(); }
 
 AudioPlayer::Ptr AudioPlayer::create(const std::filesystem::path& path) {
   auto wav = readWavFile(path);

@@ -46,6 +46,8 @@ class AudioPlayer : public std::enable_shared_from_this<AudioPlayer> {
   static void failNextPlay();
   static Ptr last();
   static size_t createdCount();
+  // No sink or source, no failure planned, nothing made, as at process start.
+  static void reset();
   void beginInterruption();
   void endInterruption();
 

@@ -28,6 +28,7 @@ void AudioRecorder::setInputSource(std::shared_ptr<PcmSource> source) {
 void AudioRecorder::failNext(Failure f) { fake().failure = f; }
 AudioRecorder::Ptr AudioRecorder::last() { return fake().last.lock(); }
 size_t AudioRecorder::createdCount() { return fake().created; }
+void AudioRecorder::reset() { fake() = FakeState(); }
 
 AudioRecorder::Ptr AudioRecorder::create(const std::filesystem::path& wavPath,
                                          const AudioRecorderSettings& settings) {

@@ -64,6 +64,8 @@ class AudioRecorder : public std::enable_shared_from_this<AudioRecorder> {
   static void failNext(Failure f);
   static Ptr last();
   static size_t createdCount();
+  // No sink or source, no failure planned, nothing made, as at process start.
+  static void reset();
   void beginInterruption();
   void endInterruption();
   int finishCount() const { return finishes_; }

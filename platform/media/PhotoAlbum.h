@@ -15,6 +15,8 @@ class PhotoAlbum {
  public:
   using Completion = std::function<void(bool success, const std::string& error)>;
   static PhotoAlbum& shared();
+  // Nothing saved or tried, writes succeeding, as at process start (tests).
+  static void reset() { shared() = PhotoAlbum(); }
 
   // Writes the picture; the completion runs on the main loop after the write.
   void writeImage(const ui::Image& image, Completion completion);

@@ -38,6 +38,8 @@ class Analytics {
   void event(const std::string& name);
   const std::vector<std::string>& namedEvents() const { return named_; }
   void clear() { events_.clear(); }
+  // Not started and nothing recorded, as at process start (tests).
+  static void reset() { shared() = Analytics(); }
 
  private:
   std::optional<Start> start_;

@@ -27,6 +27,8 @@ std::string linkOrigin(const std::string& url) {
 
 Application& Application::shared() { return *installed(); }
 
+void Application::reset() { installed() = std::make_shared<Application>(); }
+
 void Application::setShared(std::shared_ptr<Application> app) {
   auto next = app ? std::move(app) : std::make_shared<Application>();
   auto& current = installed();

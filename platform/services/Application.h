@@ -59,6 +59,8 @@ class Application {
   static Application& shared();
   // Replaces the one in use (an empty pointer restores the default); state and delegate move over.
   static void setShared(std::shared_ptr<Application> app);
+  // A fresh default application, as at process start: no delegate, active, no badge (tests).
+  static void reset();
 
   // Posted after the delegate heard of the return to the foreground, while the state still is
   // the background.

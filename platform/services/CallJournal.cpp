@@ -16,6 +16,7 @@ Journal& journal() {
 }  // namespace
 
 void CallJournal::setEnabled(bool enabled) { journal().enabled = enabled; }
+void CallJournal::reset() { journal() = Journal(); }
 bool CallJournal::enabled() { return journal().enabled; }
 void CallJournal::record(const std::string& entry) {
   if (journal().enabled) journal().entries.push_back(entry);

@@ -15,6 +15,8 @@ class CallJournal {
   static void record(const std::string& entry);
   static std::vector<std::string> entries();
   static void clear();
+  // Off and empty, as at process start (tests).
+  static void reset();
 };
 
 }  // namespace ql::platform

@@ -99,6 +99,8 @@ class ShareKit {
   };
 
   static ShareKit& shared();
+  // Nothing registered, connected or asked, as at process start (tests).
+  static void reset() { shared() = ShareKit(); }
 
   void registerApp(const std::string& appKey);
   void connect(const ShareConnection& connection);

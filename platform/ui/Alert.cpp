@@ -61,6 +61,7 @@ bool AlertView::press(int index) {
 
 std::vector<AlertView::Ptr> AlertView::visibleAlerts() { return shownAlerts(); }
 AlertView::Ptr AlertView::top() { return shownAlerts().empty() ? nullptr : shownAlerts().back(); }
+void AlertView::resetAll() { shownAlerts().clear(); }
 
 ActionSheet::Ptr ActionSheet::make(std::string title,
                                    const std::shared_ptr<ActionSheetDelegate>& delegate,
@@ -121,6 +122,7 @@ std::string ActionSheet::describe() const {
 }
 
 std::vector<ActionSheet::Ptr> ActionSheet::visibleSheets() { return shownSheets(); }
+void ActionSheet::resetAll() { shownSheets().clear(); }
 ActionSheet::Ptr ActionSheet::top() {
   return shownSheets().empty() ? nullptr : shownSheets().back();
 }

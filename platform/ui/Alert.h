@@ -53,6 +53,8 @@ class AlertView : public std::enable_shared_from_this<AlertView> {
 
   static std::vector<Ptr> visibleAlerts();
   static Ptr top();
+  // Forgets every shown alert (tests).
+  static void resetAll();
 
  private:
   std::vector<std::string> buttons_;
@@ -100,6 +102,8 @@ class ActionSheet : public std::enable_shared_from_this<ActionSheet> {
 
   static std::vector<Ptr> visibleSheets();
   static Ptr top();
+  // Forgets every shown sheet (tests).
+  static void resetAll();
 
  private:
   std::vector<std::string> buttons_;

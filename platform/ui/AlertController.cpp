@@ -165,6 +165,8 @@ std::vector<std::shared_ptr<CustomAlertDialog>> CustomAlertDialog::shownDialogs(
   return shown();
 }
 
+void CustomAlertDialog::resetAll() { shown().clear(); }
+
 void CustomAlertDialog::describeProperties(std::vector<std::string>& out) const {
   std::string b = "buttons=[";
   for (size_t i = 0; i < buttonTitles.size(); ++i) b += (i ? "|" : "") + buttonTitles[i];

@@ -86,6 +86,8 @@ class CustomAlertDialog : public View {
   // A user's press of a button; the dialog stays until closed.
   bool press(int index);
   static std::vector<std::shared_ptr<CustomAlertDialog>> shownDialogs();
+  // Forgets every shown dialog (tests).
+  static void resetAll();
 
   std::string className() const override { return "CustomAlertDialog"; }
   void describeProperties(std::vector<std::string>& out) const override;

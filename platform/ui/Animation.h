@@ -70,6 +70,8 @@ enum class GenieEdge { Top, Left, Bottom, Right };
 class Animator {
  public:
   static Animator& shared();
+  // Nothing recorded or running, as at process start (tests).
+  static void reset() { shared() = Animator(); }
 
   const std::vector<AnimationRecord>& records() const { return records_; }
   const AnimationRecord* last(const std::string& kind = {}) const;

@@ -70,6 +70,8 @@ std::vector<HudRecord> Hud::records() {
   return recordList();
 }
 
+void Hud::resetRecords() { recordList().clear(); }
+
 void Hud::show(bool) {
   if (showing_) return;
   showing_ = true;

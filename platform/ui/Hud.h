@@ -40,6 +40,8 @@ class Hud : public View {
   static std::vector<Ptr> allFor(const View::Ptr& view);
   // Every HUD shown so far, texts as they are now (or were when hidden).
   static std::vector<HudRecord> records();
+  // Forgets every record (tests).
+  static void resetRecords();
 
   HudMode mode = HudMode::Indeterminate;
   std::string labelText, detailsLabelText;

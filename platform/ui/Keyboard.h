@@ -31,6 +31,8 @@ inline constexpr const char* kTextViewTextDidChangeNotification =
 class Keyboard {
  public:
   static Keyboard& shared();
+  // Hidden, with the default height, duration and language, as at process start (tests).
+  static void reset() { shared() = Keyboard(); }
 
   bool isVisible() const { return visible_; }
   // Where the keyboard is (visible) or would rest (hidden: just below the screen).

@@ -5,9 +5,11 @@
 namespace ql::ui {
 
 namespace {
+std::vector<ImageSource> everySource() {
+  return {ImageSource::PhotoLibrary, ImageSource::Camera, ImageSource::SavedPhotosAlbum};
+}
 std::vector<ImageSource>& sources() {
-  static std::vector<ImageSource> s{ImageSource::PhotoLibrary, ImageSource::Camera,
-                                    ImageSource::SavedPhotosAlbum};
+  static std::vector<ImageSource> s = everySource();
   return s;
 }
 }  // namespace
@@ -33,6 +35,11 @@ ImagePickerController::CameraAuthorization ImagePickerController::cameraAuthoriz
 
 void ImagePickerController::setCameraAuthorization(CameraAuthorization status) {
   cameraStatus() = status;
+}
+
+void ImagePickerController::reset() {
+  sources() = everySource();
+  cameraStatus() = CameraAuthorization::Authorized;
 }
 
 void ImagePickerController::deliver(PickedMedia media) {

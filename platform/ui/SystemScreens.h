@@ -43,6 +43,8 @@ class ImagePickerController : public ViewController {
   enum class CameraAuthorization { NotDetermined, Restricted, Denied, Authorized };
   static CameraAuthorization cameraAuthorization();
   static void setCameraAuthorization(CameraAuthorization status);
+  // Every source offered and the camera allowed, as at process start (tests).
+  static void reset();
 
   ImageSource sourceType = ImageSource::PhotoLibrary;
   bool allowsEditing = false;

@@ -67,6 +67,8 @@ enum class StatusBarStyle { Default, LightContent };
 class StatusBar {
  public:
   static StatusBar& shared();
+  // Shown, default style, as at process start (tests).
+  static void reset() { shared() = StatusBar(); }
   bool isHidden() const { return hidden_; }
   void setHidden(bool hidden, bool animated = false);
   StatusBarStyle style() const { return style_; }
