@@ -128,12 +128,6 @@ class AlbumDayFixture : public PeerScreenFixture {
     return std::dynamic_pointer_cast<PhotoCell>(page_->classAlbumTable->cellForRow({0, row}));
   }
 
-  // Waits for the requests, lets every reply land.
-  void settleAfter(const std::string& path, size_t count) {
-    EXPECT_TRUE(waitForRequests(path, count));
-    EXPECT_TRUE(settle());
-  }
-
   SQLite::Database& peek() {
     if (!peek_) {
       peek_ = std::make_unique<SQLite::Database>(ObjectStore::shared().path().string(),

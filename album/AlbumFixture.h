@@ -59,11 +59,10 @@ class AlbumFixture : public PeerFixture {
   }
 
   static auto into(Outcome& o) { return o.into(); }
-  // Waits for the first call, lets everything else drain and expects exactly one call.
+  // Waits for the first call, lets the app settle and expects exactly one call.
   void settle(const Outcome& o) {
     EXPECT_TRUE(runUntil([&] { return o.calls > 0; }));
-    EXPECT_TRUE(runUntil([] { return platform::HttpTransport::shared().inFlight() == 0; }));
-    loop().poll();
+    test::settle();
     EXPECT_EQ(o.calls, 1);
   }
 

@@ -229,8 +229,7 @@ TEST_F(DayPageTest, EveryFailureEndsTheRefreshKeepsTheListAndAllowsTheNext) {
       ui::driver::pullHeader(page_->classAlbumTable);
     }
     ASSERT_TRUE(runUntil([&] { return !page_->isLoading(); }));
-    ASSERT_TRUE(runUntil([] { return platform::HttpTransport::shared().inFlight() == 0; }));
-    loop().poll();
+    ASSERT_TRUE(settle());
     NetworkState::setNetworkEnabled(true);
     EXPECT_EQ(http().requestCount(kRefresh) - sentBefore, c.sends ? 1u : 0u);
     EXPECT_FALSE(page_->refreshHeaderView()->isRefreshing());

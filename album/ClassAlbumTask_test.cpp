@@ -372,7 +372,7 @@ TEST_F(ClassAlbumTaskTest, EveryOperationCompletesExactlyOnceWhateverTheAnswer) 
     EXPECT_EQ(o.calls, 1);
     EXPECT_FALSE(o.ok);
   }
-  EXPECT_TRUE(runUntil([] { return platform::HttpTransport::shared().inFlight() == 0; }));
+  EXPECT_TRUE(settle());
   EXPECT_EQ(http().requestCount(), 0u);
 }
 

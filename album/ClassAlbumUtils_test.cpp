@@ -110,12 +110,13 @@ TEST_F(ClassAlbumUtilsTest, PhotoFilesFollowTheSizeRules) {
     std::optional<std::string> tip;
   };
   const Case cases[] = {
-      {"large portrait", {{3000, 4000}}, {{852, 1136}}, {{480, 640}}, "480,640"},
+      // Just over the big picture's 852 wide, so both sizes shrink it.
+      {"large portrait", {{900, 1200}}, {{852, 1136}}, {{480, 640}}, "480,640"},
       {"very tall", {{300, 1200}}, {{300, 1200}}, {{160, 480}}, "160,480"},
       {"very wide", {{1200, 300}}, {{852, 213}}, {{480, 160}}, "480,160"},
       {"inside the box", {{400, 300}}, {{400, 300}}, {{400, 300}}, "400,300"},
       {"two",
-       {{3000, 4000}, {400, 300}},
+       {{900, 1200}, {400, 300}},
        {{852, 1136}, {400, 300}},
        {{160, 160}, {160, 160}},
        std::nullopt},

@@ -17,6 +17,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/MainControllerV2.h"
 #include "store/LoginedUser.h"
+#include "testing/Settle.h"
 #include "testpeer/Peer.h"
 
 namespace ql::app {
@@ -71,7 +72,7 @@ bool run(peer::Peer& service, std::ostream& out) {
   // The "我" tab: the personal page of the logged-in teacher.
   auto personal = IndividualViewController::sharedController();
   nav->push(personal, false);
-  if (!peer::Peer::settle()) return fail(out, "the personal page's requests never ended");
+  if (!test::settleApp()) return fail(out, "the personal page's requests never ended");
   printScreen(out, "我 (personal page)");
   nav->pop(false);
   return true;

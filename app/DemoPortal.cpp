@@ -19,6 +19,7 @@
 #include "portal/ColumnTask.h"
 #include "store/ColumnDao.h"
 #include "store/LoginedUser.h"
+#include "testing/Settle.h"
 #include "testpeer/Peer.h"
 
 namespace ql::app {
@@ -41,13 +42,11 @@ class PortalRun {
 
   // Lets the jobs asked for finish: every request answered, every column save announced.
   bool settle() {
-    for (int round = 0; round < 3; ++round) {
-      if (!service_.settle(kLimit)) return false;
-    }
+    if (!test::settleApp(kLimit)) return false;
     const size_t lists = service_.http().requestCount(ColumnTask::kColumnsPath);
     return waitFor([&] { return notices_[AsyncUtil::kRefreshColumnList] >= lists - listsBefore_; },
                    kLimit) &&
-           service_.settle(kLimit);
+           test::settleApp(kLimit);
   }
 
   void begin(const std::string& title) {
@@ -123,7 +122,7 @@ int demoPortalData(peer::Peer& service, std::ostream& out) {
   if (!LoginedUser::isLogined()) return fail("nobody logged in");
   PortalRun run(service, out);
   // What the launch (a visitor) and the login's own save asked for (job 4) finish first.
-  if (!service.settle(kLimit)) return fail("requests never drained");
+  if (!test::settleApp(kLimit)) return fail("requests never drained");
   out << "\n== background jobs so far: the launch and the login ==\n";
   for (const auto& r : service.http().requestsTo(ColumnTask::kColumnsPath)) {
     const std::string account = r.param("accountId").value_or("");

@@ -33,6 +33,7 @@
 #include "subscription/Step1ViewControllerLayout.h"
 #include "subscription/Step2ViewController.h"
 #include "subscription/Step2ViewControllerLayout.h"
+#include "testing/Settle.h"
 #include "testpeer/Peer.h"
 #include "testpeer/SubscriptionRoutes.h"
 
@@ -62,7 +63,7 @@ std::shared_ptr<T> topOf(const std::shared_ptr<ui::NavigationController>& flow) 
 }
 
 bool noOverlay() {
-  return wait([] { return LoadingView::current() == nullptr && peer::Peer::settle(); });
+  return wait([] { return LoadingView::current() == nullptr && test::settleApp().quiet; });
 }
 
 // Phone verification: types the phone, asks for the code, types the one the peer issued.

@@ -39,8 +39,8 @@ TEST_F(RNMovieConverterTest, CopiesWhatMp4CarriesAndTranscodesTheRest) {
   };
   for (const auto& c : cases) {
     auto mov = path(c.name + ".mov");
-    ASSERT_TRUE(test::makeFilm(mov, 2.0, 320, 240, c.codecs + " -f mov"));
-    test::setTrackMatrix(mov, 0, 1, -1, 0, 240, 0);
+    ASSERT_TRUE(test::makeFilm(mov, 1.0, 160, 120, c.codecs + " -f mov", true, 10));
+    test::setTrackMatrix(mov, 0, 1, -1, 0, 120, 0);
     auto in = test::ffprobe(mov);
     auto mp4 = path(c.name + ".mp4");
     auto [status, onMain] = convert(mov, mp4);
@@ -56,7 +56,7 @@ TEST_F(RNMovieConverterTest, CopiesWhatMp4CarriesAndTranscodesTheRest) {
     EXPECT_NEAR(test::number(out["format"], "duration"), test::number(in["format"], "duration"),
                 0.15)
         << c.name;
-    EXPECT_EQ(test::number(test::streamOf(out, "video"), "width"), 320);
+    EXPECT_EQ(test::number(test::streamOf(out, "video"), "width"), 160);
     EXPECT_EQ(VideoUtils::degressFromVideoFileWithURL(mp4), 90) << c.name;
     if (c.name == "h264") {
       // Copied, not re-encoded: the same packets.

@@ -22,14 +22,15 @@ inline bool ffmpegMake(const std::string& arguments, const std::filesystem::path
   return status == 0 && std::filesystem::exists(out);
 }
 
-// A film of `seconds` in the test pattern with a sine tone: H.264 and AAC unless other codecs
-// are named.
+// A film of `seconds` in the test pattern at `fps` frames a second with a sine tone: H.264 and
+// AAC unless other codecs are named. A long film is cheaper to make and to convert at a few
+// frames a second.
 inline bool makeFilm(const std::filesystem::path& out, double seconds, int width = 160,
                      int height = 120, const std::string& codecs = "-c:v libx264 -c:a aac",
-                     bool sound = true) {
+                     bool sound = true, int fps = 30) {
   std::string size = std::to_string(width) + "x" + std::to_string(height);
   std::string d = std::to_string(seconds);
-  std::string in = "-f lavfi -i testsrc=s=" + size + ":r=30:d=" + d;
+  std::string in = "-f lavfi -i testsrc=s=" + size + ":r=" + std::to_string(fps) + ":d=" + d;
   if (sound) in += " -f lavfi -i sine=f=440:r=8000:d=" + d;
   return ffmpegMake(in + " -pix_fmt yuv420p " + codecs, out);
 }

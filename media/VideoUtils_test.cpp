@@ -46,9 +46,11 @@ TEST_F(VideoUtilsTest, RotationComesFromTheExactMatrixNotFromItsAngle) {
       {"moved", 0, 1, -1, 0, 120, 0, 90}, {"mirrored", -1, 0, 0, 1, 0, 0, 0},
       {"scaled", 2, 0, 0, 2, 0, 0, 0},
   };
+  // One film, copied for each matrix: only the track header differs.
+  ASSERT_TRUE(test::makeFilm(film("plain.mp4"), 0.3, 160, 120, "-c:v libx264", false));
   for (const auto& c : cases) {
     auto path = film(c.name + ".mp4");
-    ASSERT_TRUE(test::makeFilm(path, 0.3));
+    std::filesystem::copy_file(film("plain.mp4"), path);
     test::setTrackMatrix(path, c.a, c.b, c.c, c.d, c.tx, c.ty);
     EXPECT_EQ(VideoUtils::degressFromVideoFileWithURL(path), c.degrees) << c.name;
   }
@@ -68,7 +70,7 @@ TEST_F(VideoUtilsTest, RotationComesFromTheExactMatrixNotFromItsAngle) {
 
 TEST_F(VideoUtilsTest, StillPictureFitsTheDeviceOrientationWithTheRotationApplied) {
   ASSERT_TRUE(test::makeFilm(film("wide.mp4"), 1.5, 640, 480));
-  ASSERT_TRUE(test::makeFilm(film("upright.mp4"), 1.5, 640, 480));
+  std::filesystem::copy_file(film("wide.mp4"), film("upright.mp4"));
   test::setTrackMatrix(film("upright.mp4"), 0, 1, -1, 0, 480, 0);
   ASSERT_TRUE(test::makeFilm(film("small.mp4"), 1.5, 160, 120));
   using O = platform::DeviceOrientation;

@@ -31,12 +31,12 @@ class Activity1422Test : public test::HomePagesTest {
  protected:
   std::shared_ptr<Activity1422ViewController> open(std::optional<peer::Reply> columns = {}) {
     openHome();
-    EXPECT_TRUE(pageDrain());
+    EXPECT_TRUE(settle());
     http().clearLog();
     if (columns) http().replyOnce("POST", ColumnTask::kColumnsPath, *columns);
     page = std::make_shared<Activity1422ViewController>();
     nav->push(page, false);
-    EXPECT_TRUE(pageDrain());
+    EXPECT_TRUE(settle());
     return page;
   }
   std::vector<std::string> shownIds() {
@@ -86,14 +86,14 @@ TEST_F(Activity1422Test, NothingStoredAsksOnceShowsReplyOrderAndNextTimeTheStore
       runUntil([&] { return ColumnDao::findColumnType2Columns({"1422"})["1422"].size() == 3; }));
   reappear();
   EXPECT_EQ(shownIds(), (std::vector<std::string>{"header", "a", "b"}));
-  ASSERT_TRUE(pageDrain());
+  ASSERT_TRUE(settle());
   EXPECT_EQ(http().requestCount(ColumnTask::kColumnsPath), 1u);
 }
 
 TEST_F(Activity1422Test, AFailingServerLeavesTheHeaderAlone) {
   logInAs("13800000000");
   open();
-  ASSERT_TRUE(pageDrain());
+  ASSERT_TRUE(settle());
   EXPECT_EQ(http().requestCount(ColumnTask::kColumnsPath), 1u);
   EXPECT_EQ(shownIds(), (std::vector<std::string>{"header"}));
   auto cell =

@@ -73,7 +73,7 @@ class ActivityTabTest : public test::ColumnPagesTest {
 
   std::shared_ptr<Screen> openTab() {
     auto screen = openOnStack(std::make_shared<Screen>());
-    drain();
+    settle();
     return screen;
   }
   std::string host() { return http().baseUrl().substr(std::string("http://").size()); }
@@ -167,7 +167,7 @@ TEST_F(ActivityTabTest, TheMainFrameMakesANewActivityTabAtEachTabBuild) {
   // Shown through its tab, it loads its first page.
   ASSERT_TRUE(ui::driver::tapTab(frame, 2));
   ASSERT_TRUE(runUntil([&] { return !second->dataList().empty(); }));
-  drain();
+  settle();
 }
 
 TEST_F(ActivityTabTest, PagingSkipsListedIdsRetriesAFailedPageAndRestartsAfterAnAppearance) {
@@ -240,7 +240,7 @@ TEST_F(ActivityTabTest, PagingSkipsListedIdsRetriesAFailedPageAndRestartsAfterAn
     SCOPED_TRACE(step.name);
     http().clearLog();
     step.act();
-    drain();
+    settle();
     EXPECT_EQ(ids(*screen), step.rows);
     EXPECT_EQ(askedPages(), std::vector<std::string>{step.asked});
     EXPECT_FALSE(refreshing(*screen));
@@ -259,7 +259,7 @@ TEST_F(ActivityTabTest, APullUpAnsweringAfterANewCityIsConfirmedIsDropped) {
   ASSERT_TRUE(ui::driver::tap(l.pickerViewBarOKBtn));
   ASSERT_TRUE(runUntil([&] { return http().waiting(peer::kRmhdColumnsRoute) == 2; }));
   http().release("POST", peer::kRmhdColumnsRoute);
-  drain();
+  settle();
   auto asked = askedPages();
   std::sort(asked.begin(), asked.end());
   EXPECT_EQ(asked, (std::vector<std::string>{"1/", "1/4301", "2/"}));
@@ -321,7 +321,7 @@ TEST_F(ActivityTabTest, FilterBarAndPickerNarrowTheListToACity) {
          ASSERT_TRUE(ui::driver::tap(l.diqu));
          ASSERT_TRUE(ui::driver::turnPicker(l.cityPickerView, 1));
          ASSERT_TRUE(ui::driver::tap(l.pickerViewBarOKBtn));
-         drain();
+         settle();
          http().clearLog();
          ASSERT_TRUE(ui::driver::tap(l.zuixin));
        },
@@ -331,7 +331,7 @@ TEST_F(ActivityTabTest, FilterBarAndPickerNarrowTheListToACity) {
     SCOPED_TRACE(step.name);
     http().clearLog();
     step.act();
-    drain();
+    settle();
     EXPECT_EQ(test::shows(l.cityPickerView), step.pickerShown);
     EXPECT_EQ(test::shows(l.pickerViewBar), step.pickerShown);
     EXPECT_EQ(l.diqu->text, step.diquText);
@@ -627,9 +627,9 @@ TEST_F(ActivityTabTest, TapChecksTheDatesTheAudienceAndOpensTheTarget) {
     ASSERT_TRUE(ui::driver::selectRow(screen->layout().activityTableView, {0, 0}));
     // Busy until the page is pushed or the ticket's reply is read; free at once otherwise.
     EXPECT_EQ(screen->isLoading(), c.opens == Opens::Browser || c.ticket != Ticket::None);
-    drain();
+    settle();
     advance(1);  // the pop animation ends
-    drain();
+    settle();
     const std::string clickPath = ColumnTask::kAddClickPath;
     if (c.clicked) {
       EXPECT_TRUE(runUntil([&] { return http().requestCount(clickPath) > 0; }));
@@ -697,9 +697,9 @@ TEST_F(ActivityTabTest, ASecondTapWhileTheTicketIsOutDoesNothingAndNoTicketIsLog
   ASSERT_TRUE(ui::driver::selectRow(table, {0, 0}));
   ASSERT_TRUE(ui::driver::selectRow(table, {0, 1}));
   http().release("POST", kTicketRoute);
-  drain();
+  settle();
   advance(1);
-  drain();
+  settle();
   EXPECT_EQ(http().requestCount(kTicketRoute), 1u);
   auto browser = std::dynamic_pointer_cast<BrowserScreen>(nav->topViewController());
   ASSERT_TRUE(browser);

@@ -28,13 +28,8 @@ class ActivityListTest : public test::PeerScreenFixture {
     loop().useManualClock(*DateUtils::string2Date("2026-12-18 10:00", "yyyy-MM-dd HH:mm"));
   }
   void TearDown() override {
-    listDrain();
+    settle();
     test::PeerScreenFixture::TearDown();
-  }
-  bool listDrain() {
-    bool drained = runUntil([] { return platform::HttpTransport::shared().inFlight() == 0; });
-    loop().poll();
-    return drained;
   }
   static std::shared_ptr<LoginedUser> user(std::optional<std::string> region,
                                            std::optional<std::string> phone = "13800000000") {
@@ -51,7 +46,7 @@ class ActivityListTest : public test::PeerScreenFixture {
   }
   std::shared_ptr<ActivitysViewController> openList() {
     auto page = openOnStack(std::make_shared<ActivitysViewController>());
-    listDrain();
+    settle();
     return page;
   }
   static std::shared_ptr<ui::TableViewCell> cell(const ActivitysViewController& page, int row) {
@@ -188,7 +183,7 @@ TEST_F(ActivityListTest, TapTable) {
     if (c.reply) http().replyOnce("*", ticket, peer::Reply::json(*c.reply));
     page->didSelectRow(*page->tableView, {0, 0});
     page->didSelectRow(*page->tableView, {0, 0});  // a second tap while the first is under way
-    listDrain();
+    settle();
     if (!c.toast.empty()) {
       EXPECT_EQ(lastToastText(), c.toast);
     }

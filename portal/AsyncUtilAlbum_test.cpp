@@ -87,7 +87,7 @@ TEST_F(AsyncUtilAlbumTest, FailedEntriesGoAtOnceAndEachTakesItsOwnReply) {
   EXPECT_EQ(status("video"), ClassAlbumItem::kUploading);
   http().release("POST", kUpload);
   ASSERT_TRUE(runUntil([&] { return http().requestCount(kUpload) == 2; }));
-  drain();
+  settle();
   EXPECT_EQ(status("photo"), ClassAlbumItem::kOnServer);
   EXPECT_EQ(status("video"), ClassAlbumItem::kFailed);
 
@@ -137,7 +137,7 @@ TEST_F(AsyncUtilAlbumTest, StuckEntriesAreRetriedButNeverTwiceAtOnce) {
   ASSERT_TRUE(runUntil([&] { return http().waiting(kUpload) == 2; }));
   http().release("POST", kUpload);
   ASSERT_TRUE(runUntil([&] { return http().requestCount(kUpload) == 2; }));
-  drain();
+  settle();
   EXPECT_EQ(filesOf("stuck").size(), 2u);
   EXPECT_EQ(filesOf("fresh").size(), 2u);
   EXPECT_EQ(status("stuck"), ClassAlbumItem::kOnServer);

@@ -28,7 +28,7 @@ class AsyncUtilColumnsTest : public test::PortalFixture {
   // Job 4 run to its notification.
   bool refreshColumns(size_t notifications) {
     AsyncUtil::sharedInstance().perform(AsyncUtil::kColumnList);
-    return runUntil([&] { return posted.size() >= notifications; }) && drain();
+    return runUntil([&] { return posted.size() >= notifications; }) && settle();
   }
   std::set<std::string> idsOf(int type, int status = -1) {
     std::set<std::string> ids;
@@ -199,7 +199,7 @@ TEST_F(AsyncUtilColumnsTest, OnlyStaleTypesAreRefetchedAndAnnouncedOnceSaved) {
   EXPECT_EQ(count("\"status\" = 1"), 3);
   http().release("POST", ColumnTask::kColumnsPath);
   ASSERT_TRUE(runUntil([&] { return posted.size() == 2; }));
-  drain();
+  settle();
   EXPECT_EQ(http().lastRequest(ColumnTask::kColumnsPath)->param("columnTypesStr"), "1414");
   EXPECT_EQ(idsOf(1414, 0), (std::set<std::string>{"9201", "9202", "9204"}));
   EXPECT_EQ(count("\"status\" = 1"), 0);
@@ -261,7 +261,7 @@ TEST_F(AsyncUtilColumnsTest, AReplyHeldAcrossALoginIsDropped) {
   ASSERT_TRUE(runUntil([&] { return http().waiting(ColumnTask::kColumnsPath) == 2; }));
   http().release("POST", ColumnTask::kColumnsPath);
   ASSERT_TRUE(runUntil([&] { return posted.size() == 1; }));
-  drain();
+  settle();
   EXPECT_EQ(http().requestCount(ColumnTask::kColumnsPath), 2u);
   EXPECT_EQ(count("\"account_id\" = '" + std::string(ColumnDao::kNobody) + "'"), 0);
   EXPECT_EQ(count("\"account_id\" = '" + peer::kWangId + "' AND \"status\" = 0"), 9);

@@ -71,7 +71,7 @@ TEST_F(AsyncUtilTest, ForegroundJobsIssueTheirRequestsInTheOrderAsked) {
   test::LogCapture capture;
   for (int code : {3, 7, 4, 2, 6}) AsyncUtil::sharedInstance().perform(code);
   ASSERT_TRUE(runUntil([&] { return http().requestCount() >= 5; }));
-  drain();
+  settle();
   capture.stop();
   // The client's own request log, not the peer's arrival order.
   const std::string log = capture.text();
@@ -90,7 +90,7 @@ TEST_F(AsyncUtilTest, CodesWithoutActionDoNothingAndASavedLoginAsksForTheColumns
   logInWang();
   for (int code : {1, 9}) AsyncUtil::sharedInstance().perform(code);
   loop().poll();
-  drain();
+  settle();
   EXPECT_EQ(http().requestCount(), 0u);
 
   // The hook the shell wires: saving the record asks for job 4 for real.
@@ -124,7 +124,7 @@ TEST_F(AsyncUtilTest, BannerClicksLeaveOnlyWithAnAcceptedUpload) {
   AsyncUtil::addBannerClick("20001", "late");
   http().release("POST", kMining);
   ASSERT_TRUE(waitForRequests(kMining, 3));
-  drain();
+  settle();
   EXPECT_EQ(AsyncUtil::bannerClicks("20001"), (std::vector<std::string>{"late"}));
   EXPECT_EQ(CacheUtils::sharedInstance().get(CacheKeys::bannerClick("20001")).has_value(), true);
 }
@@ -191,7 +191,7 @@ TEST_F(AsyncUtilTest, TheDailyLoginRecordGoesOncePerDayAndAccount) {
   AsyncUtil::sharedInstance().perform(AsyncUtil::kLoginRecord);
   AsyncUtil::sharedInstance().perform(AsyncUtil::kLoginRecord);
   loop().poll();
-  drain();
+  settle();
   EXPECT_EQ(http().requestCount(kLoginLog), 5u);
 }
 

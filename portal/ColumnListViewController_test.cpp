@@ -134,7 +134,7 @@ TEST_F(ColumnPagesTest, FailedBrokenEmptyAndSingleReplies) {
   ASSERT_EQ(page->resultList().size(), 3u);
   http().replyOnce("POST", peer::kColumnListRoute, peer::Reply::failure("忙"));
   page->loadColumns();
-  drain();
+  settle();
   EXPECT_EQ(lastToastText(), "获取失败！");
   EXPECT_EQ(shownIds(*page), (std::vector<std::string>{"6501001", "6501002", "6501003"}));
 }
@@ -242,7 +242,7 @@ TEST_F(ColumnPagesTest, BubbleAndArrowOpenTheDetailWithItsTitles) {
     EXPECT_EQ(detail->date, "12月10日");
     EXPECT_EQ(detail->titleLabel->text, "冬季亲子运动会报名开始啦");
     nav->pop(false);
-    drain();
+    settle();
   }
 }
 

@@ -26,14 +26,9 @@ class ColumnPagesTest : public PeerScreenFixture {
     platform::ImageDownloader::install();
   }
   void TearDown() override {
-    drain();
+    settle();
     ui::ImageLoader::setShared(nullptr);
     PeerScreenFixture::TearDown();
-  }
-  bool drain() {
-    const bool drained = runUntil([] { return platform::HttpTransport::shared().inFlight() == 0; });
-    loop().poll();
-    return drained;
   }
   static void logIn() {
     auto u = std::make_shared<LoginedUser>();
@@ -46,7 +41,7 @@ class ColumnPagesTest : public PeerScreenFixture {
   }
   std::shared_ptr<ColumnListViewController> openList() {
     auto page = openOnStack(std::make_shared<ColumnListViewController>());
-    drain();
+    settle();
     return page;
   }
 };

@@ -25,7 +25,7 @@ class ColumnTaskTest : public test::PortalFixture {
     const size_t before = http().requestCount();
     run(*std::make_shared<ColumnTask>(), o.into());
     EXPECT_TRUE(runUntil([&] { return http().requestCount() > before; }));
-    EXPECT_TRUE(drain());
+    EXPECT_TRUE(settle());
     EXPECT_EQ(http().requestCount(), before + 1);
     return *http().lastRequest();
   }
@@ -141,7 +141,7 @@ TEST_F(ColumnTaskTest, ClickAndUsageRecords) {
   const std::string id = "9\"1\\0";
   std::make_shared<ColumnTask>()->addClickedCount(id);
   ASSERT_TRUE(waitForRequests(ColumnTask::kAddClickPath, 1));
-  drain();
+  settle();
   EXPECT_EQ(http().requestCount(), 1u);
   auto click = *http().lastRequest();
   ASSERT_EQ(click.form.size(), 1u);
@@ -161,7 +161,7 @@ TEST_F(ColumnTaskTest, ClickAndUsageRecords) {
   EXPECT_EQ(blank.calls, 1);
   EXPECT_FALSE(blank.ok);
   std::make_shared<ColumnTask>()->modifyExCpUsageId(std::string(""));
-  drain();
+  settle();
   EXPECT_EQ(http().requestCount(), 1u);
 
   Outcome started;
@@ -191,7 +191,7 @@ TEST_F(ColumnTaskTest, ClickAndUsageRecords) {
   Outcome failed;
   std::make_shared<ColumnTask>()->addCPClickCount("cp01", "index", failed.into());
   ASSERT_TRUE(waitForRequests(ColumnTask::kAddUsagePath, 2));
-  drain();
+  settle();
   EXPECT_EQ(failed.calls, 0);
 }
 

@@ -51,7 +51,7 @@ class ColumnDetailTest : public test::ColumnPagesTest {
   }
   // Until the page's load ended and the finish was handled.
   bool loaded(const ColumnViewController& page) {
-    return runUntil([&] { return page.progressBar->progress() == 1.0; }) && drain();
+    return runUntil([&] { return page.progressBar->progress() == 1.0; }) && settle();
   }
 };
 
@@ -95,7 +95,7 @@ TEST_F(ColumnDetailTest, ThreeLineTitleLayoutLoadAndViewportScript) {
     return count;
   };
   ASSERT_TRUE(runUntil([&] { return detailViews() > 0; }));
-  EXPECT_TRUE(drain());
+  EXPECT_TRUE(settle());
   EXPECT_EQ(detailViews(), 1);
 }
 

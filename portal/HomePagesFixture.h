@@ -56,7 +56,7 @@ class HomePagesTest : public test::PeerScreenFixture {
     AsyncUtil::setRunner([this](int code, const std::any&) { performed.push_back(code); });
   }
   void TearDown() override {
-    pageDrain();
+    settle();
     AsyncUtil::setRunner({});
     test::PeerScreenFixture::TearDown();
   }
@@ -82,11 +82,6 @@ class HomePagesTest : public test::PeerScreenFixture {
     if (again) frame->initTabBarItems();
     loop().poll();
     return std::dynamic_pointer_cast<SchoolViewControllerV2>(frame->viewControllers().at(0));
-  }
-  bool pageDrain() {
-    bool drained = runUntil([] { return platform::HttpTransport::shared().inFlight() == 0; });
-    loop().poll();
-    return drained;
   }
   std::shared_ptr<ui::ViewController> top() { return nav->viewControllers().back(); }
   std::shared_ptr<BrowserScreen> browser() {

@@ -18,7 +18,7 @@ class HotPostTest : public test::HomePagesTest {
   std::shared_ptr<HotPostViewController> openPage() {
     logInAs("13800000000");
     openHome();
-    EXPECT_TRUE(pageDrain());
+    EXPECT_TRUE(settle());
     http().clearLog();
     hot = std::make_shared<HotPostViewController>();
     nav->push(hot, false);
@@ -26,7 +26,7 @@ class HotPostTest : public test::HomePagesTest {
     return hot;
   }
   bool settled() {
-    return runUntil([&] { return !hot->loading(); }) && pageDrain();
+    return runUntil([&] { return !hot->loading(); }) && settle();
   }
   std::vector<std::string> pagesAsked() {
     std::vector<std::string> pages;
@@ -105,7 +105,7 @@ TEST_F(HotPostTest, RowHeightsFromTheMeasurerAndTheTapOpensTheArticle) {
   EXPECT_EQ(cell->accessoryType, ui::AccessoryType::DisclosureIndicator);
 
   ASSERT_TRUE(ui::driver::selectRow(hot->hotPostTable, {0, 0}));
-  ASSERT_TRUE(pageDrain());
+  ASSERT_TRUE(settle());
   ASSERT_TRUE(browser()) << top()->screenName();
   EXPECT_EQ(browser()->url, portal() + "/html/jrgz/9601.html");
   EXPECT_EQ(browser()->cpId, "cp9601");

@@ -64,16 +64,11 @@ class PortalFixture : public PeerFixture {
   }
 
   // Lets every request in flight finish and the loop take what it brought.
-  bool drain() {
-    bool drained = runUntil([] { return platform::HttpTransport::shared().inFlight() == 0; });
-    loop().poll();
-    return drained;
-  }
   // Runs one job and lets it finish.
   bool runJob(int code) {
     AsyncUtil::sharedInstance().perform(code);
     loop().poll();
-    return drain() && drain();
+    return settle();
   }
 
   SQLite::Database& peek() {

@@ -24,7 +24,7 @@ TEST_F(HomePagesTest, FirstLoginNoticeOncePerPhoneAndTheOkOpensThePartnerApp) {
   EXPECT_TRUE(platform::Settings::standard().contains("first_login_13800000000"));
   // "取消" sends nothing.
   alert->press(0);
-  ASSERT_TRUE(pageDrain());
+  ASSERT_TRUE(settle());
   EXPECT_TRUE(ticketRequests().empty());
 
   // The same phone again: no notice. Another phone: one.
@@ -37,12 +37,12 @@ TEST_F(HomePagesTest, FirstLoginNoticeOncePerPhoneAndTheOkOpensThePartnerApp) {
 
   // "确定" without the partner app installed: nothing; with it: the app gets the ticket.
   alert->press(1);
-  ASSERT_TRUE(pageDrain());
+  ASSERT_TRUE(settle());
   EXPECT_TRUE(ticketRequests().empty());
   platform::Application::shared().installScheme("qingluopractice");
   page = std::dynamic_pointer_cast<SchoolViewControllerV2>(frame->viewControllers().at(0));
   page->alertViewClickedButton(*alert, 1);
-  ASSERT_TRUE(pageDrain());
+  ASSERT_TRUE(settle());
   ASSERT_EQ(ticketRequests().size(), 1u);
   ASSERT_FALSE(app->calls().empty());
   EXPECT_EQ(app->calls().back().operation, "openURL");
@@ -50,7 +50,7 @@ TEST_F(HomePagesTest, FirstLoginNoticeOncePerPhoneAndTheOkOpensThePartnerApp) {
 
   http().replyOnce("*", kTicketRoute, peer::Reply::json(Json{{"result", "1"}, {"ticket", "x"}}));
   page->clickKVT();
-  ASSERT_TRUE(pageDrain());
+  ASSERT_TRUE(settle());
   EXPECT_EQ(lastToastText(), "获取token失败");
 }
 
@@ -88,11 +88,11 @@ TEST_F(HomePagesTest, BottomAdvertStripTapsAndClose) {
   auto close = std::dynamic_pointer_cast<ui::Button>(page->bottomAd->subviews()[0]);
   ASSERT_TRUE(close);
   EXPECT_EQ(close->frame(), (ui::Rect{332.75, 6.25, 40, 40}));
-  ASSERT_TRUE(pageDrain());
+  ASSERT_TRUE(settle());
   // Its picture failed: the strip is empty and still opens its link, with a ticket.
   EXPECT_FALSE(std::static_pointer_cast<ui::ImageView>(page->bottomAd)->image());
   ui::driver::tap(page->bottomAd);
-  ASSERT_TRUE(pageDrain());
+  ASSERT_TRUE(settle());
   ASSERT_TRUE(browser());
   EXPECT_EQ(browser()->url, link + "?a=1&token=T20001-1");
   EXPECT_TRUE(browser()->title().empty());
@@ -102,7 +102,7 @@ TEST_F(HomePagesTest, BottomAdvertStripTapsAndClose) {
   // A refused ticket.
   http().replyOnce("*", kTicketRoute, peer::Reply::json(Json{{"result", 0}}));
   ui::driver::tap(page->bottomAd);
-  ASSERT_TRUE(pageDrain());
+  ASSERT_TRUE(settle());
   EXPECT_EQ(lastToastText(), "获取token失败！");
 
   // Closed, then back once on the notice.

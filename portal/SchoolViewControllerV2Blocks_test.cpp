@@ -182,7 +182,7 @@ TEST_F(HomeBlocksTest, PictureRules) {
     build(lists);
     auto picture = page->stcsView->subviews().at(1);
     EXPECT_EQ(shownName(picture), c.stcs);
-    ASSERT_TRUE(pageDrain());
+    ASSERT_TRUE(settle());
     ASSERT_TRUE(runUntil([] { return platform::ImageDownloader::shared()->inFlight() == 0; }));
     EXPECT_EQ(shownName(picture), c.stcsEnd);
     EXPECT_EQ(shownName(page->zthd1), c.zthd1);
@@ -271,7 +271,7 @@ TEST_F(HomeBlocksTest, VisitorTapsOnColumnBlocksLeadToTheLogin) {
     nav->pop(false);
   }
   EXPECT_FALSE(page->isLoading);
-  ASSERT_TRUE(pageDrain());
+  ASSERT_TRUE(settle());
   EXPECT_TRUE(test::requestsBesidesHome(http()).empty());
 }
 
@@ -295,7 +295,7 @@ TEST_F(HomeBlocksTest, PreviewTapPicksTheTaggedItemAfterAResortAndCountsOneClick
   page->setType2Colums(shuffled);
   http().clearLog();
   ASSERT_TRUE(tapView(page->tbyxView->subviews().at(2)));  // tag 1
-  ASSERT_TRUE(pageDrain());
+  ASSERT_TRUE(settle());
   ASSERT_TRUE(runUntil([&] { return browser() != nullptr; }));
   EXPECT_EQ(browser()->url, portal() + "/app/plain.htm?i=t2&token=T20001-1");
   EXPECT_EQ(browser()->title(), "名师预习");
@@ -319,7 +319,7 @@ TEST_F(HomeBlocksTest, TapsOnItemsWithoutLinksOnlyPopAndPageViewsFollowTheBlock)
   ASSERT_TRUE(tapView(page->tbyxView->subviews().at(1)));  // tag 0: an item without a link
   advance(1);
   EXPECT_EQ(nav->viewControllers().size(), depth);
-  ASSERT_TRUE(pageDrain());
+  ASSERT_TRUE(settle());
   EXPECT_TRUE(test::requestsBesidesHome(http()).empty());
 
   for (auto [view, id] : {std::pair{page->stcsView->subviews().at(1), "110013"},
@@ -333,7 +333,7 @@ TEST_F(HomeBlocksTest, TapsOnItemsWithoutLinksOnlyPopAndPageViewsFollowTheBlock)
     EXPECT_EQ(browser()->title(), std::string(id) == "110013" ? "随堂测试" : "分级阅读");
     EXPECT_EQ(http().requestCount(kClickRoute), 0u);
     nav->pop(false);
-    ASSERT_TRUE(pageDrain());
+    ASSERT_TRUE(settle());
   }
 }
 
@@ -395,7 +395,7 @@ TEST_F(HomeBlocksTest, FeaturePictureLinksTicketsAndTopicIds) {
     if (c.ticketReply) http().replyOnce("*", test::kTicketRoute, peer::Reply::json(*c.ticketReply));
     http().clearLog();
     ASSERT_TRUE(tapView(page->zthd1));
-    ASSERT_TRUE(pageDrain());
+    ASSERT_TRUE(settle());
     EXPECT_FALSE(page->isLoading);
     EXPECT_EQ(ticketRequests().size(), c.tickets);
     if (c.tickets && !c.ticketReply) ++issued;
@@ -427,7 +427,7 @@ TEST_F(HomeBlocksTest, ASecondFeatureTapWhileTheTicketIsAskedIsDropped) {
   EXPECT_TRUE(page->isLoading);
   ASSERT_TRUE(runUntil([&] { return http().waiting(test::kTicketRoute) == 1; }));
   http().release("*", test::kTicketRoute);
-  ASSERT_TRUE(pageDrain());
+  ASSERT_TRUE(settle());
   EXPECT_EQ(ticketRequests().size(), 1u);
   EXPECT_FALSE(page->isLoading);
   EXPECT_EQ(nav->viewControllers().size(), 3u);
@@ -469,7 +469,7 @@ TEST_F(HomeBlocksTest, DirectLinkAsksUnsignedAndOpensOnlyWebAddresses) {
     http().clearLog();
     const size_t toastsBefore = toasts().size();
     ASSERT_TRUE(tapView(page->jyztcView->subviews().at(0)));
-    ASSERT_TRUE(pageDrain());
+    ASSERT_TRUE(settle());
     EXPECT_FALSE(page->isLoading);
     auto asked = http().requestsTo(peer::kDirectUrlPath);
     ASSERT_EQ(asked.size(), c.query.empty() ? 0u : 1u);

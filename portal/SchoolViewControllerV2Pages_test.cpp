@@ -127,7 +127,7 @@ TEST_F(HomePagesTest, ViewColumnTable) {
     column.cpId = "cp1";
     const size_t depth = nav->viewControllers().size();
     page->viewColumn(column);
-    ASSERT_TRUE(pageDrain());
+    ASSERT_TRUE(settle());
     if (c.screen == "none") {
       EXPECT_EQ(nav->viewControllers().size(), depth);
     } else if (c.screen == "login") {
@@ -164,7 +164,7 @@ TEST_F(HomePagesTest, ViewColumnRefusedTicketToastsAndDoubleTapsOpenOnePage) {
   column.needToken = 1;
   http().replyOnce("*", kTicketRoute, peer::Reply::json(Json{{"result", 0}, {"message", "x"}}));
   page->viewColumn(column);
-  ASSERT_TRUE(pageDrain());
+  ASSERT_TRUE(settle());
   EXPECT_EQ(lastToastText(), "获取token失败！");
   EXPECT_DOUBLE_EQ(lastToastSeconds(), 3.0);
   EXPECT_FALSE(browser());
@@ -176,12 +176,12 @@ TEST_F(HomePagesTest, ViewColumnRefusedTicketToastsAndDoubleTapsOpenOnePage) {
   http().clearLog();
   page->viewColumn(column);
   page->viewColumn(column);
-  ASSERT_TRUE(pageDrain());
+  ASSERT_TRUE(settle());
   ASSERT_TRUE(runUntil([&] { return http().requestCount("/qmr/app/plain.htm") == 1; }));
   EXPECT_EQ(ticketRequests().size(), 1u);
   EXPECT_EQ(nav->viewControllers().size(), 3u);  // root, main frame, one browser
   EXPECT_EQ(http().requestsTo("/qmr/app/plain.htm")[0].param("token"), "T20001-1");
-  ASSERT_TRUE(pageDrain());
+  ASSERT_TRUE(settle());
   ui::WebView::resetScripts();
   log.stop();
   EXPECT_EQ(log.text().find("T20001-1"), std::string::npos);
@@ -194,7 +194,7 @@ TEST_F(HomePagesTest, ColumnClickedEscapesOnceAndAsksTheSignedTicket) {
   const std::string link = portal() + "/app/plain.htm?t=家长&e=%E5%AE%B6";
   page->columnClicked("说明", link, tile, "cp2");
   page->columnClicked("说明", link, tile, "cp2");  // ignored while the first is under way
-  ASSERT_TRUE(pageDrain());
+  ASSERT_TRUE(settle());
   ASSERT_EQ(ticketRequests().size(), 1u);
   EXPECT_EQ(ticketRequests()[0].signature, peer::SignatureOutcome::Accepted);
   ASSERT_TRUE(browser());
@@ -208,7 +208,7 @@ TEST_F(HomePagesTest, ColumnClickedEscapesOnceAndAsksTheSignedTicket) {
   page = openHome();
   http().replyOnce("*", kTicketRoute, peer::Reply::json(Json{{"result", "1"}, {"ticket", "x"}}));
   page->columnClicked("说明", link, tile, "cp2");
-  ASSERT_TRUE(pageDrain());
+  ASSERT_TRUE(settle());
   EXPECT_FALSE(browser());
   EXPECT_TRUE(test::toastTexts().size() == 0 || lastToastText() != "获取token失败！");
 }
@@ -226,7 +226,7 @@ TEST_F(HomePagesTest, CarouselCountsDotsAndTimerSteps) {
   page->refreshBanners();
   EXPECT_EQ(page->carouselView()->numberOfItems(), 3);
   EXPECT_EQ(page->carouselPage()->numberOfPages, 3);
-  ASSERT_TRUE(pageDrain());
+  ASSERT_TRUE(settle());
   ASSERT_TRUE(runUntil([&] {
     return page->carouselView()->itemView(2) &&
            std::static_pointer_cast<ui::ImageView>(page->carouselView()->itemView(2))->image();
@@ -257,7 +257,7 @@ TEST_F(HomePagesTest, CarouselCountsDotsAndTimerSteps) {
   // The second reload takes the stored pictures from the disk cache.
   http().clearLog();
   page->carouselView()->reloadData();
-  ASSERT_TRUE(pageDrain());
+  ASSERT_TRUE(settle());
   EXPECT_EQ(http().requestCount("/res/columns/banner1.png"), 0u);
   EXPECT_EQ(http().requestCount("/res/missing.png"), 1u);  // the failed one is tried again
 
@@ -303,7 +303,7 @@ TEST_F(HomePagesTest, BannerTapTableAndClickRecord) {
     CacheUtils::sharedInstance().evictAll();
     const size_t depth = nav->viewControllers().size();
     page->carouselDidSelectItem(*page->carouselView(), 0);
-    ASSERT_TRUE(pageDrain());
+    ASSERT_TRUE(settle());
     loop().poll();
     if (c.screen == "none") {
       EXPECT_EQ(nav->viewControllers().size(), depth);
@@ -359,7 +359,7 @@ TEST_F(HomePagesTest, VisitorSeesTheAlertOncePerLocalDay) {
   EXPECT_EQ(nav->viewControllers().size(), 2u);
 
   page = openHome();
-  ASSERT_TRUE(pageDrain());
+  ASSERT_TRUE(settle());
   EXPECT_TRUE(ui::CustomAlertDialog::shownDialogs().empty());
 
   advance(86400);
@@ -392,7 +392,7 @@ TEST_F(HomePagesTest, VisitorMarkerIsWrittenEvenWhenThePictureFails) {
   broken.picUrl = "/res/missing.png";
   storeColumns({broken});
   openHome();
-  ASSERT_TRUE(pageDrain());
+  ASSERT_TRUE(settle());
   EXPECT_TRUE(ui::CustomAlertDialog::shownDialogs().empty());
   EXPECT_TRUE(platform::Settings::standard().contains(
       "alert_viewed" + DateUtils::date2StringByLocalFormat(DateUtils::now(), "yyyy-MM-dd")));

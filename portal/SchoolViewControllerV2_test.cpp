@@ -80,18 +80,13 @@ class HomePageTest : public test::PeerScreenFixture {
     return page;
   }
   void TearDown() override {
-    drain();
+    settle();
     // The shared client outlives the test: nothing of this one may reach the next.
     MsgClientMng::sharedMsgClientMng().disConnect();
     test::PeerScreenFixture::TearDown();
   }
   // The missing-types request is refused, so the built-in defaults stay.
   void quietColumns() { http().reply("POST", ColumnTask::kColumnsPath, peer::Reply::failure("x")); }
-  bool drain() {
-    bool drained = runUntil([] { return platform::HttpTransport::shared().inFlight() == 0; });
-    loop().poll();
-    return drained;
-  }
   static std::vector<std::shared_ptr<MessageTopCell>> tiles(const SchoolViewControllerV2& page) {
     std::vector<std::shared_ptr<MessageTopCell>> out;
     for (const auto& grid : page.root()->subviews()) {
@@ -145,7 +140,7 @@ TEST_F(HomePageTest, FirstLaunchShowsDefaultsRequestsMissingTypesAndBanners) {
 
   ASSERT_TRUE(waitForRequests(ColumnTask::kColumnsPath, 1));
   ASSERT_TRUE(waitForRequests(kHomeBannerPath, 1));  // job 2 at the first appearance
-  ASSERT_TRUE(drain());
+  ASSERT_TRUE(settle());
   const auto asked = http().requestsTo(ColumnTask::kColumnsPath);
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].param("columnTypesStr"), "1412,1413,1416,1414,1422,1425");
@@ -178,7 +173,7 @@ TEST_F(HomePageTest, FirstLaunchShowsDefaultsRequestsMissingTypesAndBanners) {
   ASSERT_NE(second, page);
   EXPECT_TRUE(second->type4NeedLoad().empty());
   EXPECT_FALSE(second->type2Colums().at("1414").empty());
-  ASSERT_TRUE(drain());
+  ASSERT_TRUE(settle());
   EXPECT_EQ(http().requestCount(ColumnTask::kColumnsPath), 0u);
 }
 
@@ -188,7 +183,7 @@ TEST_F(HomePageTest, AReplyHeldAcrossALoginIsDropped) {
   ASSERT_TRUE(runUntil([&] { return http().waiting(ColumnTask::kColumnsPath) == 1; }));
   logInWang();
   http().release("POST", ColumnTask::kColumnsPath);
-  ASSERT_TRUE(drain());
+  ASSERT_TRUE(settle());
   ASSERT_TRUE(settle());
   loop().poll();
   for (const auto& row : ColumnDao::findAllColumns()) {
@@ -238,7 +233,7 @@ TEST_F(HomePageTest, LoginStateAtLoadStartsTheConnectionAndTheEvent) {
     // The frame builds a new home page for the record of the moment.
     if (frame) frame->initTabBarItems();
     auto page = openHome();
-    ASSERT_TRUE(drain());
+    ASSERT_TRUE(settle());
     ASSERT_TRUE(settle());
     const bool started = c.record && c.autoLogin;
     if (started) {
@@ -415,7 +410,7 @@ TEST_F(HomePageTest, PendingAuditEndToEnd) {
   logInWang();
   auto page = openHome();
   ASSERT_TRUE(waitForRequests(kHomeAuditPath, 1));
-  ASSERT_TRUE(drain());
+  ASSERT_TRUE(settle());
   const std::string count = badge(*page, "104008");
   ASSERT_NE(count, "hidden");
   const int peerCount = std::stoi(count);
@@ -452,7 +447,7 @@ TEST_F(HomePageTest, PendingAuditOnlyForClassChargeTeachers) {
     frame = pushMainFrame();
     frame->initTabBarItems();
     auto page = openHome();
-    ASSERT_TRUE(drain());
+    ASSERT_TRUE(settle());
     EXPECT_EQ(http().requestCount(kHomeAuditPath), c.refused ? 1u : 0u);
     EXPECT_EQ(badge(*page, "104008"), "hidden");
     if (c.refused) continue;
@@ -516,7 +511,7 @@ TEST_F(HomePageTest, AVisitorsTilesNeverShowABadge) {
 TEST_F(HomePageTest, ObserversFollowTheLoginAndThePage) {
   logInWang();
   auto page = openHome();
-  ASSERT_TRUE(drain());
+  ASSERT_TRUE(settle());
   auto& center = platform::NotificationCenter::defaultCenter();
   const char* names[] = {"MsgToClientPDU_NOTICE", "refresh_index_unaudit_count",
                          "updateUnAuditCount",    "Show_Bottom_Advertisement",

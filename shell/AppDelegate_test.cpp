@@ -199,8 +199,7 @@ TEST_F(AppDelegateTest, HooksReachTheirTargets) {
 
   logIn();
   push->setIds("pu", "pc");
-  runUntil([] { return platform::HttpTransport::shared().inFlight() == 0; });
-  loop().poll();
+  settle();
   const size_t binds = http().requestCount("/push/bind.htm");
   hooks.bindPushInfo();
   ASSERT_TRUE(runUntil([&] { return http().requestCount("/push/bind.htm") == binds + 1; }));
@@ -386,14 +385,14 @@ TEST_F(AppDelegateTest, VersionCheckerConfiguredAndOfferingNewerVersionsOnceADay
   const size_t fetched = http().requestCount("/res/qmr/IOS/versions.plist");
   real->checkIfDue();
   real->checkIfDue();
-  runUntil([] { return platform::HttpTransport::shared().inFlight() == 0; });
+  settle();
   advance(23 * 3600);
   real->checkIfDue();
-  runUntil([] { return platform::HttpTransport::shared().inFlight() == 0; });
+  settle();
   EXPECT_EQ(http().requestCount("/res/qmr/IOS/versions.plist"), fetched + 1);
   advance(3600);
   real->checkIfDue();
-  runUntil([] { return platform::HttpTransport::shared().inFlight() == 0; });
+  settle();
   EXPECT_EQ(http().requestCount("/res/qmr/IOS/versions.plist"), fetched + 2);
   loop().poll();
 }

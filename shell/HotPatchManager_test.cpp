@@ -22,12 +22,6 @@ class HotPatchTest : public test::ShellFixture {
     HotPatchManager::updatePatchScript();
     settle();
   }
-  void settle() {
-    runUntil([] { return platform::HttpTransport::shared().inFlight() == 0; });
-    loop().poll();
-    runUntil([] { return platform::HttpTransport::shared().inFlight() == 0; });
-    loop().poll();
-  }
   void serve(const std::string& script) {
     http().reply("GET", kScriptPath, peer::Reply::text(script, "text/plain;charset=UTF-8"));
   }

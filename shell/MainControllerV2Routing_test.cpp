@@ -54,8 +54,7 @@ class RoutingTest : public test::ShellFixture {
   }
   // The browser opened above the frame, once the ticket reply (if any) came back.
   std::shared_ptr<BrowserScreen> browser() {
-    runUntil([&] { return platform::HttpTransport::shared().inFlight() == 0; });
-    loop().poll();
+    settle();
     auto top = std::dynamic_pointer_cast<BrowserScreen>(nav->topViewController());
     nav->popTo(frame, false);
     return top;

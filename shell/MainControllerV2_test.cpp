@@ -204,7 +204,7 @@ TEST_F(MainFrameTest, KickFromTheMessageServerEndToEnd) {
   // The connection stays down: no reconnection however long the clock runs.
   const size_t accepted = msgServer().acceptedCount();
   advance(120);
-  runUntil([] { return platform::HttpTransport::shared().inFlight() == 0; });
+  settle();
   EXPECT_EQ(msgServer().acceptedCount(), accepted);
   EXPECT_FALSE(frame->observing());
 }

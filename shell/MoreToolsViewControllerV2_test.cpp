@@ -188,8 +188,7 @@ TEST_F(MoreToolsTest, TeachersDayOpensTheActivityWithATicketOrTheWishBoard) {
   http().replyOnce("*", "/qmr/api/createTicket.htm",
                    peer::Reply::json(Json{{"result", "1"}, {"ticket", "T"}}));
   std::make_shared<ModuleView>()->enterModule(nav, "105910");
-  ASSERT_TRUE(runUntil([] { return platform::HttpTransport::shared().inFlight() == 0; }));
-  loop().poll();
+  ASSERT_TRUE(settle());
   EXPECT_EQ(lastToast(), "加载失败，请重试！");
   EXPECT_EQ(nav->topViewController(), base);
 }
@@ -217,8 +216,7 @@ TEST_F(MoreToolsTest, TheAlbumEntryOpensOneClassOrTheChooser) {
                      c.classes.is_null() ? peer::Reply::failure("忙")
                                          : peer::Reply::success({{"classList", c.classes}}));
     std::make_shared<ModuleView>()->enterModule(nav, "105008");
-    ASSERT_TRUE(runUntil([] { return platform::HttpTransport::shared().inFlight() == 0; }));
-    loop().poll();
+    ASSERT_TRUE(settle());
     advance(ui::kTransitionSeconds);
     EXPECT_EQ(nav->topViewController() == base ? "" : topName(), std::string(c.screen));
     EXPECT_EQ(user->chargeClass.size(), c.kept);

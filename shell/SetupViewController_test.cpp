@@ -188,7 +188,7 @@ TEST_F(SetupViewControllerTest, LogoutReportsUnbindsAndShowsTheLoginScreenOnce) 
     EXPECT_EQ(record.find("secret-"), std::string::npos);
     EXPECT_EQ(stored->password.value_or(""), "");
     EXPECT_EQ(stored->loginPassword.value_or(""), "");
-    ASSERT_TRUE(runUntil([] { return platform::HttpTransport::shared().inFlight() == 0; }));
+    ASSERT_TRUE(settle());
   }
 }
 

@@ -84,13 +84,6 @@ class WelcomeTest : public test::ShellFixture {
     return AppDelegate::shared()->welcomeViewController();
   }
   // Waits until downloads, their decoding and the statistics upload have all completed.
-  void drain() {
-    runUntil([] {
-      return platform::HttpTransport::shared().inFlight() == 0 &&
-             platform::ImageDownloader::shared()->inFlight() == 0 && !ROVAEEventQueue::uploading();
-    });
-    loop().poll();
-  }
 };
 
 TEST_F(WelcomeTest, HandsOverAfterTwoSecondsWithOneLaunchEvent) {
@@ -102,7 +95,7 @@ TEST_F(WelcomeTest, HandsOverAfterTwoSecondsWithOneLaunchEvent) {
   advance(0.01);
   EXPECT_EQ(stackNames(), (std::vector<std::string>{"WelcomeViewController", "MainControllerV2"}));
   ASSERT_TRUE(runUntil([&] { return collector.count() >= 1; }));
-  drain();
+  settle();
   EXPECT_EQ(collector.count(), 1u);
   EXPECT_EQ(collector.events()[0].value("actionId", ""), "113001");
   // Back at the root nothing runs again.
@@ -120,7 +113,7 @@ TEST_F(WelcomeTest, CachedSplashShowsWithoutARequestAndAMissDownloadsForNextTime
   platform::ImageCache::shared().storeImage(cached, *bytes, true);
   launchApp();
   EXPECT_EQ(welcome()->pictureSource(), cached);
-  drain();
+  settle();
   EXPECT_EQ(http().requestCount("/res/sample.png"), 0u);
 }
 
@@ -148,7 +141,7 @@ TEST_F(WelcomeTest, FailedOrNonPictureDownloadsStoreNothing) {
     auto screen = std::make_shared<WelcomeViewController>();
     screen->view();
     ASSERT_TRUE(runUntil([&] { return http().requestCount(path) == 1; }));
-    drain();
+    settle();
     EXPECT_FALSE(platform::ImageCache::shared().imageFromDiskForKey(url));
   }
 }
@@ -177,7 +170,7 @@ TEST_F(WelcomeTest, FirstStartShowsTheIntroAndTheButtonHandsOverOnce) {
   EXPECT_EQ(stackNames(), (std::vector<std::string>{"WelcomeViewController", "MainControllerV2"}));
   EXPECT_FALSE(intro->superview());
   ASSERT_TRUE(runUntil([&] { return collector.count() >= 1; }));
-  drain();
+  settle();
   EXPECT_EQ(collector.count(), 1u);
 }
 
@@ -191,7 +184,7 @@ TEST_F(WelcomeTest, AVisitorsLinkBeforeTheHandOverLeavesOneFrame) {
   EXPECT_EQ(stackNames(), expected);
   advance(2);
   EXPECT_EQ(stackNames(), expected);
-  drain();
+  settle();
   EXPECT_EQ(collector.count(), 0u);
 }
 

@@ -38,15 +38,8 @@ class FeeServiceUserViewControllerTest : public test::SubscriptionScreenFixture 
   std::shared_ptr<FeeServiceUserViewController> open() {
     http().clearLog();
     screen = push<FeeServiceUserViewController>();
-    drain(kFamily);
+    EXPECT_TRUE(settleAfter(kFamily, 1));
     return screen;
-  }
-  void drain(const char* path, size_t count = 1) {
-    EXPECT_TRUE(runUntil([&] {
-      return http().requestCount(path) >= count &&
-             platform::HttpTransport::shared().inFlight() == 0;
-    }));
-    loop().poll();
   }
   FeeServiceUserViewControllerLayout& L() { return *screen->layout(); }
   static double bottom(const ui::View::Ptr& v) { return v->frame().y() + v->frame().height(); }
@@ -278,7 +271,7 @@ TEST_F(FeeServiceUserViewControllerTest, UnsubscribesOnlyAfterTheConfirmation) {
     EXPECT_EQ(LoadingView::current()->labelText, "正在处理中...");
     screen->unRegister();  // a tap that beats the overlay
     EXPECT_EQ(ui::AlertView::visibleAlerts().size(), 0u);
-    drain(kUnsubscribe, ++sent);
+    EXPECT_TRUE(settleAfter(kUnsubscribe, ++sent));
     EXPECT_EQ(http().requestCount(kUnsubscribe), sent);
     EXPECT_EQ(LoadingView::current(), nullptr);
     EXPECT_FALSE(screen->isLoading());

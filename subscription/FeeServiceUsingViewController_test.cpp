@@ -42,11 +42,7 @@ class FeeServiceUsingViewControllerTest : public test::SubscriptionScreenFixture
   void query() {
     const size_t before = http().requestCount("/lb/getCalledMinutes.htm");
     ASSERT_TRUE(ui::driver::tap(L().searchBtn));
-    ASSERT_TRUE(runUntil([&] {
-      return http().requestCount("/lb/getCalledMinutes.htm") > before &&
-             platform::HttpTransport::shared().inFlight() == 0;
-    }));
-    loop().poll();
+    ASSERT_TRUE(settleAfter("/lb/getCalledMinutes.htm", before + 1));
   }
   std::shared_ptr<FeeServiceUsingViewController> screen;
 };

@@ -23,8 +23,7 @@ class IntegralTaskTest : public test::PeerFixture {
 TEST_F(IntegralTaskTest, SignsAccountYearAndIntegerMonthAndCompletesOnce) {
   int calls = 0;
   IntegralTask().getIntegral("2026", "11", [&](bool, std::optional<Json>) { ++calls; });
-  ASSERT_TRUE(runUntil([] { return platform::HttpTransport::shared().inFlight() == 0; }));
-  loop().poll();
+  ASSERT_TRUE(settle());
   EXPECT_EQ(calls, 0);  // no user record: nothing sent, no callback
   EXPECT_EQ(http().requestCount(), 0u);
 

@@ -31,12 +31,8 @@ class IntegralViewControllerTest : public test::SubscriptionScreenFixture {
   std::shared_ptr<IntegralViewController> open() {
     http().clearLog();
     screen = push<IntegralViewController>();
-    drain();
+    settle();
     return screen;
-  }
-  void drain() {
-    EXPECT_TRUE(runUntil([] { return platform::HttpTransport::shared().inFlight() == 0; }));
-    loop().poll();
   }
   IntegralViewControllerLayout& L() { return *screen->layout(); }
   // The rows as shown: reason | time | amount.
@@ -84,7 +80,7 @@ TEST_F(IntegralViewControllerTest, AsksForTheClocksMonthAndShowsTheServersRowsAn
   // A failed reply keeps rows and total.
   http().replyOnce("POST", kPoints, peer::Reply::failure("系统繁忙"));
   screen->getUserIntegral("2026", "10");
-  drain();
+  settle();
   EXPECT_EQ(rows().size(), 3u);
   EXPECT_EQ(L().jfValueLabel->text, "88");
   EXPECT_TRUE(toastTexts().empty());
@@ -94,7 +90,7 @@ TEST_F(IntegralViewControllerTest, AsksForTheClocksMonthAndShowsTheServersRowsAn
                             Json{{"success", "1"}, {"total", "8"}}}) {
     http().replyOnce("POST", kPoints, peer::Reply::json(reply));
     screen->getUserIntegral("2026", "10");
-    drain();
+    settle();
     EXPECT_FALSE(L().noJfView->isHidden());
     EXPECT_EQ(L().noJfLabel->text, "没有积分记录");
     EXPECT_TRUE(L().jfTableView->isHidden());
@@ -179,7 +175,7 @@ TEST_F(IntegralViewControllerTest, PickerFlagsFollowTheTaps) {
         EXPECT_EQ(screen->selectedYear(), "2026");
       }
     }
-    drain();
+    settle();
     EXPECT_EQ(!L().pickerBar.bar->isHidden(), c.bar);
     EXPECT_EQ(!L().yearPickView->isHidden(), c.yearPicker);
     EXPECT_EQ(!L().monthPickView->isHidden(), c.monthPicker);
@@ -225,7 +221,7 @@ TEST_F(IntegralViewControllerTest, ThePersonalPagesPointsEntryOpensIt) {
   advance(1);
   screen = std::dynamic_pointer_cast<IntegralViewController>(nav->topViewController());
   ASSERT_TRUE(screen);
-  drain();
+  settle();
   EXPECT_EQ(http().requestCount(kPoints), 1u);
   EXPECT_EQ(L().jfValueLabel->text, "135");
   EXPECT_EQ(rows(), (std::vector<std::string>{"每日登录|2026-11-03 08:15:30|+10",

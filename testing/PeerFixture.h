@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "testing/Fixture.h"
+#include "testing/Settle.h"
 #include "testpeer/Peer.h"
 
 namespace ql::test {
@@ -24,9 +25,16 @@ class PeerFixture : public Fixture {
   bool waitForRequests(const std::string& path, size_t count) {
     return runUntil([&] { return http().requestCount(path) >= count; });
   }
-  // The HTTP transport drained, then the loop polled: after it, a reply that was going to change
-  // something has done so (see peer::Peer::settle).
-  bool settle() { return peer::Peer::settle(); }
+  // The app quiet (see test::settle): after it, a reply that was going to change something has
+  // done so, and so has whatever it started.
+  bool settle() { return test::settle(); }
+  // Waits until the peer has logged `count` requests to `path`, then settles; either failing
+  // fails the test.
+  bool settleAfter(const std::string& path, size_t count) {
+    const bool arrived = waitForRequests(path, count);
+    EXPECT_TRUE(arrived) << "fewer than " << count << " requests to " << path;
+    return arrived && settle();
+  }
 
  private:
   std::unique_ptr<peer::Peer> peer_;

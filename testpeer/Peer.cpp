@@ -1,8 +1,6 @@
 #include "testpeer/Peer.h"
 
 #include "platform/config/Config.h"
-#include "platform/http/HttpTransport.h"
-#include "platform/loop/MainLoop.h"
 #include "testpeer/ShellRoutes.h"
 #include "testpeer/StudyRoutes.h"
 
@@ -29,14 +27,6 @@ std::string Peer::resourceUrl() const { return http_.baseUrl(); }
 std::string Peer::collectorUrl() const { return collector_.baseUrl(); }
 std::string Peer::msgHost() const { return msg_.host(); }
 uint16_t Peer::msgPort() const { return msg_.port(); }
-
-bool Peer::settle(std::chrono::milliseconds limit) {
-  auto& loop = platform::MainLoop::main();
-  const bool drained =
-      loop.runUntil([] { return platform::HttpTransport::shared().inFlight() == 0; }, limit);
-  loop.poll();
-  return drained;
-}
 
 void Peer::pointConfig() const {
   auto& config = platform::Config::shared();

@@ -3,7 +3,6 @@
 // and downloads (one HTTP server), the statistics collector (a second HTTP server) and the message
 // server, all on loopback with ephemeral ports unless told otherwise, answering from the demo
 // school. Tests start one per case (ports never clash); `qingluo peer` and the demo run one too.
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -44,11 +43,6 @@ class Peer {
 
   // Points the configuration's server addresses at this peer.
   void pointConfig() const;
-  // Lets the client's HTTP exchanges drain (every request in flight answered and its completion
-  // run on the main loop), then polls the loop once for what those completions posted. How a test
-  // or the demo shows that nothing more happens; false when the transport did not drain within
-  // `limit` of real time.
-  static bool settle(std::chrono::milliseconds limit = std::chrono::seconds(10));
   void stop();
 
  private:

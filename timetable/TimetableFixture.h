@@ -62,10 +62,6 @@ class TimetableFixture : public LoginScreenFixture {
     if (thenSettle) settle();
   }
   // Lets every request in flight complete and its completion run.
-  void settle() {
-    EXPECT_TRUE(runUntil([] { return platform::HttpTransport::shared().inFlight() == 0; }));
-    loop().poll();
-  }
   // The grid's cell at a row and column.
   static std::shared_ptr<CourseCell> cell(const std::shared_ptr<CourseTableViewController>& s,
                                           int row, int column) {

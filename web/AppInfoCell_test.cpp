@@ -55,7 +55,7 @@ class AppInfoCellTest : public test::StudyFixture {
   void open(const std::shared_ptr<AppInfoCell>& cell) {
     cell->tyBtnClick(*cell->tyBtn);
     finishAnimations();
-    drainAll();
+    settle();
     finishAnimations();
   }
   std::string longText(double over, double size) {
@@ -181,7 +181,7 @@ TEST_F(AppInfoCellTest, OlderOpeningClassifiesByAddressAndSharesTheHostsBusyFlag
   ASSERT_TRUE(ui::driver::topAlert());
   EXPECT_EQ(ui::driver::topAlert()->message, PartnerOpener::kTrustHintNew);
   ui::driver::pressAlert(0);
-  drainAll();
+  settle();
   EXPECT_EQ(opened().back().rfind("qlaudiobook://login?ticket=T20001-", 0), 0u);
   EXPECT_EQ(opened().back().substr(opened().back().size() - 2), ";1");
 

@@ -92,15 +92,15 @@ TEST_F(ModernBrowserTest, ActionStaysAcrossPagesAndBackMainStays) {
   EXPECT_EQ(b->jsMethod(), "first()");
   EXPECT_TRUE(b->navigationItem().leftItems[1]->customView->isHidden());
   b->webView()->navigate(base + "?navigation=2");
-  drain();
+  settle();
   EXPECT_EQ(b->jsMethod(), "first()");
   EXPECT_FALSE(b->navigationItem().leftItems[1]->customView->isHidden());  // page history
   b->webView()->navigate(base + "?backMain=");
-  drain();
+  settle();
   ASSERT_EQ(b->navigationItem().leftItems.size(), 1u);
   EXPECT_EQ(b->navigationItem().leftItems[0]->title, "返回");
   b->webView()->navigate(base + "?action=second()");
-  drain();
+  settle();
   EXPECT_EQ(b->jsMethod(), "second()");
   ASSERT_EQ(b->navigationItem().leftItems.size(), 1u);
   // An address without "://" clears the right item; a "local" one leaves it.
@@ -147,11 +147,11 @@ TEST_F(ModernBrowserTest, UserAgentTitleAndProgress) {
   EXPECT_EQ(ua, std::string(ui::WebView::kUserAgent) + " qlx-ios-lb edu.wkwebview/3.1.2");
   auto bar = b->progressView();
   EXPECT_EQ(bar->superview(), nav->navigationBar());
-  drain();
+  settle();
   b->webView()->navigate(url + "?p=2");
   EXPECT_FALSE(bar->isHidden());
   EXPECT_DOUBLE_EQ(bar->progress(), 0.1);
-  drain();
+  settle();
   EXPECT_EQ(b->title(), "");  // the page's empty title replaces the creator's
   EXPECT_TRUE(bar->isHidden());
   EXPECT_DOUBLE_EQ(bar->progress(), 0);
@@ -180,7 +180,7 @@ TEST_F(ModernBrowserTest, BackAndClose) {
     advance(ui::kTransitionSeconds);
     auto b = std::dynamic_pointer_cast<BrowserControllerV2>(nav->topViewController());
     ASSERT_TRUE(b);
-    drain();
+    settle();
     if (c.history) b->webView()->navigate(base + "?p=2");
     c.close ? b->close() : b->back();
     advance(ui::kTransitionSeconds);
@@ -203,16 +203,16 @@ TEST_F(ModernBrowserTest, UsageRecordsAtThePeerEachClosedOnce) {
   ui::WebView::scriptPage(url, {"", ""});
   auto b = open(url, "cp9");
   ASSERT_TRUE(waitForRequests(add, 1));
-  drain();
+  settle();
   auto cover = std::make_shared<BaseViewController>();
   nav->push(cover, false);
   ASSERT_TRUE(waitForRequests(modify, 1));
   nav->pop(false);
   ASSERT_TRUE(waitForRequests(add, 2));
-  drain();
+  settle();
   nav->popTo(main, false);
   ASSERT_TRUE(waitForRequests(modify, 2));
-  drain();
+  settle();
   const auto adds = http().requestsTo(add);
   EXPECT_EQ(adds[0].param("appPage"), "study");
   EXPECT_EQ(adds[0].param("appVersion"), "3.1.2");
@@ -224,20 +224,20 @@ TEST_F(ModernBrowserTest, UsageRecordsAtThePeerEachClosedOnce) {
   http().clearLog();
   http().replyOnce("POST", add, peer::Reply::failure("x"));
   open(url, "cp9");
-  drain();
+  settle();
   nav->popTo(main, false);
-  drain();
+  settle();
   EXPECT_EQ(http().requestCount(modify), 0u);
   open(url, "cp9");  // the add is still on its way while the browser leaves
   nav->popTo(main, false);
-  drain();
+  settle();
   ASSERT_TRUE(waitForRequests(modify, 1));
-  drain();
+  settle();
   EXPECT_EQ(http().requestCount(modify), 1u);
   http().clearLog();
   open(url);
   nav->popTo(main, false);
-  drain();
+  settle();
   EXPECT_EQ(http().requestCount(add), 0u);
 }
 
@@ -287,7 +287,7 @@ TEST_F(ModernBrowserTest, ViewLoadedHookAndNoTicketInTheLog) {
   b->onViewLoaded([&](BrowserControllerV2&) { seen.push_back("2"); });
   EXPECT_TRUE(seen.empty());
   nav->push(b, false);
-  drain();
+  settle();
   EXPECT_EQ(seen, (std::vector<std::string>{"1", "2"}));
   b->onViewLoaded([&](BrowserControllerV2&) { seen.push_back("3"); });
   EXPECT_EQ(seen.size(), 3u);
@@ -369,7 +369,7 @@ TEST_F(ModernBrowserTest, CameraPicturesGoOnlyToThePageThatAsked) {
   ASSERT_TRUE(picker);
   web->navigate(url + "?other=1");
   picker->deliver({ui::kMediaTypeImage, turnedPhoto(), nullptr, "", ui::ImageSource::PhotoLibrary});
-  drain();
+  settle();
   advance(ui::kTransitionSeconds);
   EXPECT_EQ(callbacks().size(), 2u);
   EXPECT_FALSE(LoadingView::current());
@@ -429,7 +429,7 @@ TEST_F(ModernBrowserTest, DialogsAnswerExactlyOnce) {
   nav->popTo(main, false);
   advance(ui::kTransitionSeconds);
   b.reset();
-  drain();
+  settle();
   ASSERT_EQ(inputs.size(), 2u);
   EXPECT_EQ(inputs[1], std::nullopt);
   EXPECT_EQ(alerts, 1);

@@ -121,18 +121,18 @@ TEST_F(OlderBrowserTest, BackCloseAndHistory) {
   ASSERT_EQ(left.size(), 2u);
   EXPECT_TRUE(left[1]->customView->isHidden());  // no history yet
   b->webView()->navigate(page("/app/list.htm"));
-  drain();
+  settle();
   EXPECT_FALSE(left[1]->customView->isHidden());
   // backIndex loads the page's index address.
   b->backAction();
   EXPECT_EQ(b->webView()->loads().back(), "/qmr/app/index.htm");
   // Back with history goes back in the page; without it, home.
-  drain();
+  settle();
   b->back();
   EXPECT_EQ(b->webView()->currentURL(), page("/app/list.htm"));
   b->back();
   EXPECT_EQ(b->webView()->currentURL(), page("/app/plain.htm"));
-  drain();
+  settle();
   b->back();
   advance(ui::kTransitionSeconds);
   EXPECT_NE(nav->topViewController(), b);
@@ -186,7 +186,7 @@ TEST_F(OlderBrowserTest, UsageRecordsAtThePeer) {
   const char* modify = "/extend/modifyExCpUsage.htm";
   auto b = open(page("/app/plain.htm"), "cp9", "rmhd");
   ASSERT_TRUE(waitForRequests(add, 1));
-  drain();
+  settle();
   auto adds = http().requestsTo(add);
   EXPECT_EQ(adds[0].param("cpId"), "cp9");
   EXPECT_EQ(adds[0].param("appPage"), "rmhd");
@@ -200,7 +200,7 @@ TEST_F(OlderBrowserTest, UsageRecordsAtThePeer) {
   EXPECT_EQ(http().requestsTo(modify)[1].param("exCpUsageId"), "u1");
   // Gone from the stack: its observers went with it.
   platform::NotificationCenter::defaultCenter().post("modifyExCpUsage");
-  drain();
+  settle();
   EXPECT_EQ(http().requestCount(modify), 2u);
 
   // A failed add closes nothing; no partner id, no record.
@@ -208,11 +208,11 @@ TEST_F(OlderBrowserTest, UsageRecordsAtThePeer) {
   http().replyOnce("POST", add, peer::Reply::failure("x"));
   open(page("/app/plain.htm"), "cp9");
   ASSERT_TRUE(waitForRequests(add, 1));
-  drain();
+  settle();
   nav->popTo(main, false);
   open(page("/app/plain.htm"));
   nav->popTo(main, false);
-  drain();
+  settle();
   EXPECT_EQ(http().requestCount(add), 1u);
   EXPECT_EQ(http().requestCount(modify), 0u);
 }
@@ -299,7 +299,7 @@ TEST_F(OlderBrowserTest, CameraExchangeWithTheTrustedPageThatAsked) {
   ASSERT_TRUE(pickWith(
       1, {ui::kMediaTypeMovie, nullptr, nullptr, "/tmp/a.mp4", ui::ImageSource::PhotoLibrary}));
   EXPECT_EQ(callbacks().size(), 2u);
-  drain();
+  settle();
   EXPECT_EQ(platform::PhotoAlbum::shared().savedPictures().size(), saved + 1);
   nav->popTo(main, false);
 
@@ -327,7 +327,7 @@ TEST_F(OlderBrowserTest, FailuresToastHideTheBarAndAnInstallLinkPops) {
   ui::WebView::scriptPage(page("/app/plain.htm"), {"说明", ""});
   b = open(page("/app/plain.htm"));
   b->webView()->navigate("itms-services://?action=download-manifest&url=x");
-  drain();
+  settle();
   advance(ui::kTransitionSeconds);
   EXPECT_EQ(nav->topViewController(), main);
   log.stop();

@@ -36,15 +36,9 @@ class BrowserFixture : public PeerScreenFixture {
     loop().poll();
   }
   void TearDown() override {
-    drain();
+    settle();
     ui::WebView::resetScripts();
     PeerScreenFixture::TearDown();
-  }
-  // Lets every request on its way finish; false when one never did.
-  bool drain() {
-    bool drained = runUntil([] { return platform::HttpTransport::shared().inFlight() == 0; });
-    loop().poll();
-    return drained;
   }
   std::string page(const std::string& path) { return peer().portalUrl() + path; }
   // Opens the address through the factory and lets the page load.
@@ -55,7 +49,7 @@ class BrowserFixture : public PeerScreenFixture {
     advance(ui::kTransitionSeconds);
     auto b = std::dynamic_pointer_cast<Browser>(nav->topViewController());
     EXPECT_TRUE(b);
-    drain();
+    settle();
     return b;
   }
 

@@ -24,7 +24,8 @@ class EntryEditPicturesTest : public test::EntryEditFixture {
 TEST_F(EntryEditPicturesTest, EachPictureIsWrittenInThreeSizes) {
   open();
   choose("紫阳花");
-  addPictures({picture(3000, 4000), picture(400, 300), picture(300, 1200)});
+  // The first just over the large size's 852 wide.
+  addPictures({picture(900, 1200), picture(400, 300), picture(300, 1200)});
   struct Case {
     int k;
     ui::Size large;

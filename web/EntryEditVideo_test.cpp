@@ -12,11 +12,14 @@ class EntryEditVideoTest : public test::EntryEditFixture {
  protected:
   // Container children by position.
   static constexpr size_t kDelete = 1, kSuccess = 2, kFailure = 3, kBar = 4;
+  // Ten frames a second: every length the rules name (60.9 s, 61 s) is a whole number of frames,
+  // and a minute of film converts in a fraction of the time.
+  static constexpr int kFilmFps = 10;
   std::filesystem::path film(const std::string& name, double seconds, int w = 320, int h = 240,
                              bool portrait = false) {
     const auto path = sandboxRoot() / name;
     if (!std::filesystem::exists(path)) {
-      EXPECT_TRUE(test::makeFilm(path, seconds, w, h));
+      EXPECT_TRUE(test::makeFilm(path, seconds, w, h, "-c:v libx264 -c:a aac", true, kFilmFps));
       if (portrait) test::setTrackMatrix(path, 0, 1, -1, 0);
     }
     return path;
@@ -108,7 +111,8 @@ TEST_F(EntryEditVideoTest, PortraitClipShowsTallAndConvertsAndUploads) {
 TEST_F(EntryEditVideoTest, ConversionKeepsSixtySecondsAtMostFourHundredEighty) {
   open();
   choose("三色堇");
-  pickFilm(film("long.mp4", 60.9, 640, 360));
+  // Just wider than the 480 the conversion allows, in the same 16:9.
+  pickFilm(film("long.mp4", 60.9, 512, 288));
   ASSERT_TRUE(works->hasVideo());
   http().hold("POST", peer::kEpEntryUploadPath);
   ASSERT_TRUE(ui::driver::press(cell(2)->uploadButton));

@@ -26,7 +26,7 @@ class StudyFixture : public PeerScreenFixture {
     logIn("3");
   }
   void TearDown() override {
-    drainAll();
+    settle();
     platform::Application::setShared(nullptr);
     PeerScreenFixture::TearDown();
   }
@@ -40,11 +40,6 @@ class StudyFixture : public PeerScreenFixture {
     u->autoLogin = autoLogin ? "true" : "false";
     LoginedUser::setLoginedUser(u);
     return u;
-  }
-  bool drainAll() {
-    bool drained = runUntil([] { return platform::HttpTransport::shared().inFlight() == 0; });
-    loop().poll();
-    return drained;
   }
   // Lets a pop animation and a push transition end.
   void finishAnimations() {

@@ -6,6 +6,7 @@
 
 #include "platform/config/Config.h"
 #include "platform/services/ImageCache.h"
+#include "platform/services/TutoringKit.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TestDriver.h"
@@ -28,7 +29,7 @@ class StudyPageTest : public test::StudyFixture {
   std::shared_ptr<StudyViewControllerV2> openStudy() {
     page = StudyViewControllerV2::sharedController();
     openOnStack(page);
-    drainAll();
+    settle();
     return page;
   }
   std::vector<std::string> names() const {
@@ -49,7 +50,7 @@ class StudyPageTest : public test::StudyFixture {
     ASSERT_TRUE(c);
     c->tyBtn->sendActions(ui::ControlEvent::TouchUpInside);
     finishAnimations();
-    drainAll();
+    settle();
     finishAnimations();
   }
   size_t tickets() { return http().requestCount(kTicketPath); }
@@ -101,13 +102,13 @@ TEST_F(StudyPageTest, StoredRowsShowWithoutABuildRequestAndBadRepliesKeepThem) {
   EXPECT_EQ(names(), (std::vector<std::string>{"甲", "乙"}));
   for (int i = 0; i < 2; ++i) {
     page->getAppListFromServer(true);
-    drainAll();
+    settle();
   }
   EXPECT_EQ(names(), (std::vector<std::string>{"甲", "乙"}));
   EXPECT_EQ(ColumnDao::findColumnType2Columns({"1415"})["1415"].size(), 2u);
   // A good list replaces the stored rows: exactly the new ones remain.
   page->getAppListFromServer(true);
-  drainAll();
+  settle();
   EXPECT_EQ(names().size(), 8u);
   ASSERT_TRUE(
       runUntil([] { return ColumnDao::findColumnType2Columns({"1415"})["1415"].size() == 8; }));
@@ -119,7 +120,7 @@ TEST_F(StudyPageTest, ClickCountsReachTheTableAFifthOfASecondLater) {
   http().reply("POST", ColumnTask::kClickedCountPath,
                peer::Reply::success({{"result", Json::array({{{"id", "cp11"}, {"c", 999}}, 7})}}));
   page->updateClickCount();
-  drainAll();
+  settle();
   ASSERT_TRUE(runUntil([] {
     auto row = ColumnDao::findColumnById(std::string("cp11"));
     return row && row->clickedCount == 999;
@@ -165,7 +166,7 @@ TEST_F(StudyPageTest, LogosFromTheCacheThePeerOrTheirName) {
   auto downloaded = cell("同步学堂");                 // relative, joined to the picture base
   auto missing = cell("拍照搜题");                    // 404
   auto none = cell("悦读伙伴");                       // empty: the placeholder stays
-  drainAll();
+  settle();
   ASSERT_TRUE(runUntil([&] { return downloaded->imageView->image() != nullptr; }));
   EXPECT_EQ(http().requestCount("/image/tavu2/partners/cp12.png"), 0u);
   EXPECT_GE(http().requestCount("/image/tavu2/partners/cp11.png"), 1u);
@@ -187,7 +188,7 @@ TEST_F(StudyPageTest, AfterALogoutARowPushesTheLoginScreenAndAsksNoTicket) {
   // Logged out after the page was built: the rows are now the visitor's.
   logIn("3", false);
   page->getAppListFromServer(true);
-  drainAll();
+  settle();
   advance(0.2);
   tryRow("同步学堂");
   EXPECT_EQ(top()->screenName(), "LoginViewController");
@@ -291,12 +292,21 @@ TEST_F(StudyPageTest, TrustNoticeBeforeNineAndTheSecondPartnerWithoutALogin) {
 }
 
 TEST_F(StudyPageTest, PhotoSearchReadingEvaluationAndTheBanners) {
+  auto kit = std::make_shared<platform::RecordingTutoringKit>();
+  platform::TutoringKit::setShared(kit);
+  auto kitStarts = [&kit] {
+    size_t n = 0;
+    for (const auto& call : kit->calls()) n += call.operation == "start" ? 1 : 0;
+    return n;
+  };
   openStudy();
   tryRow("拍照搜题");
   ASSERT_EQ(DudOzUtils::calls().size(), 1u);
   EXPECT_EQ(DudOzUtils::calls()[0].operation, "clickPzst");
-  // The photo search asks for its own ticket; the reading-evaluation rows below ask for none.
-  drainAll();
+  // The photo search asks for its own ticket, then its sign, then the kit shows its screen; the
+  // reading-evaluation rows below ask for none.
+  ASSERT_TRUE(runUntil([&] { return kitStarts() == 1; }));
+  EXPECT_EQ(kit->calls().back().screen, platform::TutoringKit::Screen::PhotoSearch);
   const size_t photoSearchTickets = tickets();
   EXPECT_EQ(photoSearchTickets, 1u);
 
@@ -316,12 +326,13 @@ TEST_F(StudyPageTest, PhotoSearchReadingEvaluationAndTheBanners) {
   page->pImageViewTap(page->bannerStrip->viewWithTag(0));
   finishAnimations();
   EXPECT_EQ(DudOzUtils::calls().size(), 2u);
+  ASSERT_TRUE(runUntil([&] { return kitStarts() == 2; }));
   page->pImageViewTap(page->bannerStrip->viewWithTag(1));
   finishAnimations();
-  drainAll();
+  EXPECT_TRUE(runUntil([&] {
+    return browserUrl().rfind(peer().portalUrl() + "/classroom/index.htm?token=T20001-", 0) == 0;
+  })) << browserUrl();
   finishAnimations();
-  EXPECT_EQ(browserUrl().rfind(peer().portalUrl() + "/classroom/index.htm?token=T20001-", 0), 0u)
-      << browserUrl();
 }
 
 TEST_F(StudyPageTest, BusyWhileTheTicketIsOutAndWorkingAfterAFailure) {
@@ -334,7 +345,7 @@ TEST_F(StudyPageTest, BusyWhileTheTicketIsOutAndWorkingAfterAFailure) {
 
   page->viewDetailPage("同步学堂", base() + peer::kStudyWebPage, false, std::string("cp11"));
   page->viewDetailPage("同步学堂", base() + peer::kStudyWebPage, false, std::string("cp11"));
-  drainAll();
+  settle();
   finishAnimations();
   EXPECT_EQ(tickets(), 2u);
   EXPECT_FALSE(page->isLoading);
@@ -384,7 +395,7 @@ TEST_F(StudyPageTest, ProductTapsOpenTheServersPageTheFallbackOrTheInstaller) {
   auto tapProduct = [&](int tag) {
     page->appImgClick(page->qlxApp->viewWithTag(tag));
     finishAnimations();
-    drainAll();
+    settle();
     finishAnimations();
   };
   tapProduct(0);
@@ -415,7 +426,7 @@ TEST_F(StudyPageTest, LoginTokenIsEncodedAndFailuresSaySo) {
   application->installScheme("qlaudiobook");
   page->localAppClick("qlaudiobook://login?ticket=", "有声书苑", "", std::string("cp12"));
   ui::driver::pressAlert(0);  // the alert's button reaches the login token
-  drainAll();
+  settle();
   ASSERT_FALSE(opened().empty());
   EXPECT_EQ(opened().back(), "qingluofudao://login?token=La100%2B%2F%3D%261");
   auto asked = http().lastRequest(StudyViewControllerV2::kLoginTokenPath);
@@ -426,7 +437,7 @@ TEST_F(StudyPageTest, LoginTokenIsEncodedAndFailuresSaySo) {
                    peer::Reply::json(Json{{"success", "0"}}));
   for (const char* expected : {"无权限", "加载失败，请重试！"}) {
     page->clickQilx("qingluofudao://login");
-    drainAll();
+    settle();
     EXPECT_EQ(lastToastText(), expected);
     EXPECT_EQ(lastToastSeconds(), 1.5);
   }

@@ -84,7 +84,7 @@ class StudyTabTest : public test::StudyFixture {
     auto c = card(id);
     ASSERT_TRUE(c) << id;
     ASSERT_TRUE(ui::driver::tap(c)) << id;
-    drainAll();
+    settle();
     finishAnimations();
   }
   int64_t fileCount(const std::string& sql) {
@@ -175,7 +175,7 @@ TEST_F(StudyTabTest, FirstLoadWaitsBehindTheOverlayThenDrawsAndStoresUnderTheAcc
   ASSERT_TRUE(LoadingView::current());
   EXPECT_EQ(LoadingView::current()->labelText, StudyViewController::kLoadingText);
   EXPECT_TRUE(holders().empty());
-  drainAll();
+  settle();
   EXPECT_FALSE(LoadingView::current());
   EXPECT_EQ(http().requestCount(kPartnerList), 2u);
   EXPECT_EQ(http().lastRequest(kPartnerList)->param("accountId"), peer::kWangParentId);
@@ -192,7 +192,7 @@ TEST_F(StudyTabTest, FirstLoadWaitsBehindTheOverlayThenDrawsAndStoresUnderTheAcc
 TEST_F(StudyTabTest, AVisitorsRowsLieUnderTheAllZeroAccountAndItsRequestNamesNone) {
   LoginedUser::logout();
   openTab();
-  drainAll();
+  settle();
   EXPECT_EQ(cardIds().size(), 6u);
   EXPECT_FALSE(http().lastRequest(kPartnerList)->param("accountId"));
   ASSERT_TRUE(runUntil([&] {
@@ -220,7 +220,7 @@ TEST_F(StudyTabTest, StoredRowsDrawAtOnceAndARefreshShowsAtTheNextAppearance) {
   EXPECT_EQ(cardIds(), (std::vector<std::string>{"s1"}));
   ASSERT_TRUE(runUntil([&] { return http().waiting(kPartnerList) == 1; }));
   http().release("POST", kPartnerList);
-  drainAll();
+  settle();
   EXPECT_EQ(http().requestCount(kPartnerList), 1u);
   EXPECT_EQ(cardIds(), (std::vector<std::string>{"s1"}));
   EXPECT_EQ(tab->appList().size(), 2u);
@@ -229,9 +229,9 @@ TEST_F(StudyTabTest, StoredRowsDrawAtOnceAndARefreshShowsAtTheNextAppearance) {
 
   // A reply keeping nothing empties the account's rows; the next drawing shows no cards.
   scriptList(Json::array({listedPartner("x", "", 1, 1)}));
-  drainAll();
+  settle();
   tab->getAppListFromServer(false);
-  drainAll();
+  settle();
   EXPECT_EQ(fileCount("SELECT count(*) FROM \"Column\" WHERE column_type=1415"), 0);
   tab->viewWillAppear(false);
   EXPECT_TRUE(holders().empty());
@@ -239,7 +239,7 @@ TEST_F(StudyTabTest, StoredRowsDrawAtOnceAndARefreshShowsAtTheNextAppearance) {
 
 TEST_F(StudyTabTest, FailedRepliesKeepStoredRowsAndCardsAndOnlyDismissTheOverlay) {
   openTab();
-  drainAll();
+  settle();
   ASSERT_TRUE(runUntil(
       [&] { return fileCount("SELECT count(*) FROM \"Column\" WHERE column_type=1415") == 6; }));
   struct Case {
@@ -261,7 +261,7 @@ TEST_F(StudyTabTest, FailedRepliesKeepStoredRowsAndCardsAndOnlyDismissTheOverlay
     c.script();
     LoadingView::show(StudyViewController::kLoadingText);
     tab->getAppListFromServer(true);
-    drainAll();
+    settle();
     EXPECT_FALSE(LoadingView::current());
     EXPECT_EQ(cardIds().size(), 6u);
     EXPECT_EQ(tab->appList().size(), 6u);
@@ -306,7 +306,7 @@ TEST_F(StudyTabTest, SectionShapesPlaceHoldersAndContentAtTwoWidths) {
       scriptList(c.partners);
       if (!tab) openTab();
       tab->getAppListFromServer(true);
-      drainAll();
+      settle();
       ASSERT_EQ(cardIds(), c.ids);
       const auto hs = holders();
       for (size_t i = 0; i < hs.size(); ++i) {
@@ -333,7 +333,7 @@ TEST_F(StudyTabTest, NameAndSummaryFollowTheNameLengthAndTheSummaryLines) {
                           listedPartner("c", "甲", 1, 3, "口算伙伴", twoLines),
                           listedPartner("d", "甲", 1, 4, "口算小伙伴", twoLines)}));
   openTab();
-  drainAll();
+  settle();
   const double one = StudyViewController::getTitleHeight("练习", 71);
   const double two = StudyViewController::getTitleHeight(twoLines, 71);
   ASSERT_LE(one, 20);
@@ -377,7 +377,7 @@ TEST_F(StudyTabTest, LogosFromMemoryDiskOrThePeerAndMaskedOnlyWhenTheyAreWebLogo
   scriptList(Json::array({logo("m", memory), logo("d", disk), logo("n", base() + "/logos/down.jpg"),
                           logo("x", base() + "/logos/missing.png"), logo("e", "")}));
   openTab();
-  drainAll();
+  settle();
   ASSERT_TRUE(runUntil([&] { return platform::ImageDownloader::shared()->inFlight() == 0; }));
   loop().poll();
   auto image = [&](const std::string& id) {
@@ -405,7 +405,7 @@ TEST_F(StudyTabTest, OpeningByLoginStatePartnerKindAndReply) {
   application->installScheme("qlaudiobook");
   application->installScheme("qlreading");
   openTab();
-  drainAll();
+  settle();
   const std::string learn = base() + peer::kStudyWebPage;
 
   // A page partner on a trusted origin: a ticket, then the browser with "token", title, id, tag.
@@ -420,7 +420,7 @@ TEST_F(StudyTabTest, OpeningByLoginStatePartnerKindAndReply) {
   nav->pop(false);
   // The same partner with a "?" already in its address.
   tab->viewDetailPage("同步学堂", learn + "?a=1", false, "cp11");
-  drainAll();
+  settle();
   finishAnimations();
   EXPECT_EQ(browserUrl().rfind(learn + "?a=1&token=T20001-", 0), 0u) << browserUrl();
   nav->pop(false);
@@ -432,7 +432,7 @@ TEST_F(StudyTabTest, OpeningByLoginStatePartnerKindAndReply) {
   nav->pop(false);
 
   // The audiobook partner: the trust hint once (flag written), then scheme + ticket + ";1".
-  drainAll();
+  settle();
   const size_t uses = http().requestCount(kUsageRoute);  // the browsers report their own
   tapCard("cp12");
   ASSERT_TRUE(ui::driver::topAlert());
@@ -448,13 +448,13 @@ TEST_F(StudyTabTest, OpeningByLoginStatePartnerKindAndReply) {
   EXPECT_EQ(o[0].rfind("qlaudiobook://login?ticket=T20001-", 0), 0u);
   EXPECT_EQ(o[0].substr(o[0].size() - 2), ";1");
   EXPECT_EQ(o[1].rfind("qlreading://T20001-", 0), 0u);
-  drainAll();
+  settle();
   EXPECT_EQ(http().requestCount(kUsageRoute), uses);
 
   // Another native partner: scheme + ticket and one usage report with "study".
   application->installScheme("other");
   tab->localAppClick("other://open?t=", "别的伙伴", "", "cp77");
-  drainAll();
+  settle();
   EXPECT_EQ(opened().back().rfind("other://open?t=T20001-", 0), 0u);
   ASSERT_TRUE(waitForRequests(kUsageRoute, uses + 1));
   EXPECT_EQ(http().lastRequest(kUsageRoute)->param("cpId"), "cp77");
@@ -479,7 +479,7 @@ TEST_F(StudyTabTest, OpeningByLoginStatePartnerKindAndReply) {
 
 TEST_F(StudyTabTest, ReadingEvaluationGetsTheEngineOnTheLiveWebViewOrAToastOnOldSystems) {
   openTab();
-  drainAll();
+  settle();
   tapCard("cp14");
   auto browser = std::dynamic_pointer_cast<BrowserControllerV2>(top());
   ASSERT_TRUE(browser);
@@ -503,7 +503,7 @@ TEST_F(StudyTabTest, AVisitorGetsTheLoginScreenOrThePlainScheme) {
   application->installScheme("qlreading");
   application->installScheme("tingdu");
   openTab();
-  drainAll();
+  settle();
   tapCard("cp11");
   EXPECT_EQ(top()->screenName(), "LoginViewController");
   nav->pop(false);
@@ -516,7 +516,7 @@ TEST_F(StudyTabTest, AVisitorGetsTheLoginScreenOrThePlainScheme) {
 
 TEST_F(StudyTabTest, BusyWhileATicketIsOutRefusedTicketsOpenNothingAndTapsUseTheListInMemory) {
   openTab();
-  drainAll();
+  settle();
   const std::string learn = base() + peer::kStudyWebPage;
   for (const Json& refused :
        {Json{{"result", "1"}, {"ticket", "x"}}, Json{{"result", 0}}, Json{{"result", 1}}}) {
@@ -535,7 +535,7 @@ TEST_F(StudyTabTest, BusyWhileATicketIsOutRefusedTicketsOpenNothingAndTapsUseThe
   EXPECT_TRUE(tab->isLoading());
   ASSERT_TRUE(runUntil([&] { return http().waiting(kTicketRoute) == 1; }));
   http().release("POST", kTicketRoute);
-  drainAll();
+  settle();
   finishAnimations();
   EXPECT_EQ(tickets(), 4u);
   EXPECT_NE(browserUrl().find("token=T20001-"), std::string::npos);
@@ -543,7 +543,7 @@ TEST_F(StudyTabTest, BusyWhileATicketIsOutRefusedTicketsOpenNothingAndTapsUseThe
 
   // A tap while the refreshed rows are still being saved opens the right partner.
   tab->getAppListFromServer(false);
-  drainAll();
+  settle();
   tab->viewWillAppear(false);
   ASSERT_TRUE(card("cp16"));
   ASSERT_TRUE(ui::driver::tap(card("cp16")));

@@ -27,12 +27,8 @@ class TestBrowserTest : public test::PeerScreenFixture {
     loop().poll();
   }
   void TearDown() override {
-    drain();
+    settle();
     test::PeerScreenFixture::TearDown();
-  }
-  void drain() {
-    runUntil([] { return platform::HttpTransport::shared().inFlight() == 0; });
-    loop().poll();
   }
   void logIn() {
     auto u = std::make_shared<LoginedUser>();
@@ -53,7 +49,7 @@ class TestBrowserTest : public test::PeerScreenFixture {
                                                  const std::string& text, int taps = 1) {
     page->urlField()->setText(text);
     for (int i = 0; i < taps; ++i) page->goButton()->sendActions(ui::ControlEvent::TouchUpInside);
-    drain();
+    settle();
     advance(ui::kTransitionSeconds);
     std::vector<std::shared_ptr<BrowserScreen>> out;
     const auto& stack = nav->viewControllers();

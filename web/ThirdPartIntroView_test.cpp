@@ -20,12 +20,12 @@ class IntroPageTest : public test::StudyFixture {
     page = std::make_shared<ThirdPartIntroView>();
     page->appId = appId;
     openOnStack(page);
-    drainAll();
+    settle();
     return page;
   }
   void tryIt() {
     page->tryButton->sendActions(ui::ControlEvent::TouchUpInside);
-    drainAll();
+    settle();
     finishAnimations();
   }
   std::shared_ptr<ThirdPartIntroView> page;
@@ -126,7 +126,7 @@ TEST_F(IntroPageTest, TicketPageRefusalsAndTheAudiobook) {
   page->audioBookClick();
   application->installScheme("qlaudiobook");
   page->audioBookClick();
-  drainAll();
+  settle();
   auto o = opened();
   ASSERT_EQ(o.size(), 2u);
   EXPECT_EQ(o[0].rfind("itms-services://?action=download-manifest&url=https://", 0), 0u);
@@ -199,7 +199,7 @@ TEST_F(IntroPageTest, ProductJumpFailures) {
   // A second tap while the extension is out is ignored.
   page->btnClick(nullptr);
   page->btnClick(nullptr);
-  drainAll();
+  settle();
   finishAnimations();
   EXPECT_EQ(http().requestCount(ThirdPartIntroView::kExtendPath), 6u);
 }

@@ -329,8 +329,7 @@ TEST_F(MessageEditViewControllerTest, ALateRecipientsReplyFindsTheScreenGone) {
     nav->pop(false);
   }
   EXPECT_TRUE(weak.expired());
-  ASSERT_TRUE(runUntil([] { return platform::HttpTransport::shared().inFlight() == 0; }));
-  loop().poll();
+  ASSERT_TRUE(settle());
   EXPECT_EQ(nav->topViewController(), below);
 }
 

@@ -103,8 +103,7 @@ class SendHomeworkControllerTest : public test::ComposerFixture {
     if (scripted) http().replyOnce("POST", kSubjectsPath, scriptedSubjects());
     auto screen = std::make_shared<HomeworkScreen>();
     nav->push(screen, false);
-    EXPECT_TRUE(runUntil([&] { return platform::HttpTransport::shared().inFlight() == 0; }));
-    loop().poll();
+    EXPECT_TRUE(settle());
     return screen;
   }
   // The subject at `subject`, then the class at `klass`, through the rows and the bar.

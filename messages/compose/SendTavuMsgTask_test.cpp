@@ -521,8 +521,7 @@ TEST_F(SendTavuMsgTaskTest, VoiceHomeworkUploadsTheConfinedClip) {
   EXPECT_EQ(file->contentType, "image/jpeg");
   EXPECT_EQ(file->content, clip);
   EXPECT_EQ(r->signature, SignatureOutcome::Accepted);
-  ASSERT_TRUE(runUntil([] { return platform::HttpTransport::shared().inFlight() == 0; }));
-  loop().poll();
+  ASSERT_TRUE(settle());
   EXPECT_EQ(http().requestCount(kPageViews), 0u);  // a voice homework reports no page view
 
   // A path leaving the documents folder counts as no clip: nothing is read or sent.

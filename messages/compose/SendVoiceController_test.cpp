@@ -40,8 +40,7 @@ class SendVoiceControllerTest : public test::ComposerFixture {
   std::shared_ptr<VoiceScreen> open() {
     auto screen = std::make_shared<VoiceScreen>();
     nav->push(screen, false);
-    EXPECT_TRUE(runUntil([&] { return platform::HttpTransport::shared().inFlight() == 0; }));
-    loop().poll();
+    EXPECT_TRUE(settle());
     return screen;
   }
   // Picks the first subject and its first class through the rows and the picker bar.

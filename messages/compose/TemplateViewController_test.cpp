@@ -42,14 +42,12 @@ class TemplateViewControllerTest : public test::LoginScreenFixture {
     composer->type = type;
     composer->messageType = messageType;
     nav->push(composer, false);
-    EXPECT_TRUE(runUntil([] { return platform::HttpTransport::shared().inFlight() == 0; }));
-    loop().poll();
+    EXPECT_TRUE(settle());
     EXPECT_TRUE(ui::driver::selectRow(composer->layout()->tableView, {0, Composer::kTemplateRow}));
     advance(ui::kTransitionSeconds);
     auto picker = std::dynamic_pointer_cast<TemplateViewController>(nav->topViewController());
     EXPECT_TRUE(picker);
-    EXPECT_TRUE(runUntil([] { return platform::HttpTransport::shared().inFlight() == 0; }));
-    loop().poll();
+    EXPECT_TRUE(settle());
     return picker;
   }
   static std::shared_ptr<ui::TableView> table(const std::shared_ptr<TemplateViewController>& p) {

@@ -1,10 +1,12 @@
 #include "platform/loop/MainLoop.h"
 
 #include <asio.hpp>
+#include <atomic>
 #include <map>
 #include <thread>
 
 #include "platform/log/Log.h"
+#include "platform/loop/OffLoopWork.h"
 
 namespace ql::platform {
 
@@ -175,15 +177,26 @@ TimerPtr scheduledTimer(double seconds, bool repeats, std::function<void(Timer&)
   return MainLoop::main().schedule(seconds, repeats, std::move(fn));
 }
 
+namespace {
+std::atomic<size_t> poolJobs{0};
+std::atomic<size_t> fileWrites{0};
+}  // namespace
+
 void dispatchGlobal(std::function<void()> work, std::function<void()> done) {
   auto& loop = MainLoop::main();
   static std::once_flag once;
   static asio::thread_pool* pool = nullptr;
   std::call_once(once, [] { pool = new asio::thread_pool(2); });
+  ++poolJobs;
   asio::post(*pool, [&loop, work = std::move(work), done = std::move(done)]() mutable {
     work();
     if (done) loop.post(std::move(done));
+    --poolJobs;
   });
 }
+
+OffLoopWork offLoopWork() { return {poolJobs.load(), fileWrites.load()}; }
+void fileWritesQueued(size_t count) { fileWrites += count; }
+void fileWritesDone(size_t count) { fileWrites -= count; }
 
 }  // namespace ql::platform

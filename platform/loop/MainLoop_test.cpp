@@ -1,15 +1,29 @@
 #include "platform/loop/MainLoop.h"
 
 #include <atomic>
+#include <future>
 #include <thread>
 #include <vector>
 
+#include "platform/loop/OffLoopWork.h"
 #include "testing/Fixture.h"
 
 namespace ql::platform {
 namespace {
 
 class MainLoopTest : public test::Fixture {};
+
+TEST_F(MainLoopTest, APoolJobCountsUntilItsResultWaitsOnTheLoop) {
+  std::promise<void> go;
+  std::shared_future<void> allowed = go.get_future().share();
+  bool done = false;
+  dispatchGlobal([allowed] { allowed.wait(); }, [&done] { done = true; });
+  EXPECT_EQ(offLoopWork().poolJobs, 1u);
+  go.set_value();
+  ASSERT_TRUE(runUntil([] { return offLoopWork().poolJobs == 0; }));
+  loop().poll();
+  EXPECT_TRUE(done);
+}
 
 TEST_F(MainLoopTest, TimersFireInDeadlineOrderAndTimeMovesWithThem) {
   std::vector<std::pair<int, double>> fired;

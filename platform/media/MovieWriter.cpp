@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/log/Log.h"
+#include "platform/loop/OffLoopWork.h"
 #include "platform/media/AvSupport.h"
 
 namespace ql::platform {
@@ -71,6 +72,7 @@ MovieWriter::~MovieWriter() {
   }
   impl_->changed.notify_all();
   if (impl_->worker.joinable()) impl_->worker.join();
+  fileWritesDone(impl_->queue.size());  // left unwritten
 }
 
 bool MovieWriter::isRecording() const { return impl_->started && !impl_->finishing; }
@@ -143,6 +145,10 @@ bool MovieWriter::startRecording() {
       }
       w.changed.notify_all();
       if (item.kind == Item::End) break;
+      // Counted as written once handled, whatever became of it.
+      struct Written {
+        ~Written() { fileWritesDone(1); }
+      } written;
       if (w.encodeFailed) continue;
       if (item.kind == Item::Audio) {
         const int channels = w.audio->ch_layout.nb_channels;
@@ -185,6 +191,10 @@ bool MovieWriter::startRecording() {
       w.out.abandon();
       if (error.empty()) error = "the film could not be encoded";
     }
+    // The end counts as written once its completion waits on the loop.
+    struct Ended {
+      ~Ended() { fileWritesDone(1); }
+    } ended;
     auto self = weak_from_this().lock();
     if (!self) return;  // the writer is going away: nobody waits for the film
     MainLoop::main().post([this, ok, error, self] {
@@ -229,6 +239,7 @@ void MovieWriter::newFrame(const VideoFrame& frame) {
   item.frame = frame;
   item.pts = pts;
   d.queue.push_back(std::move(item));
+  fileWritesQueued(1);
   ++d.videoWaiting;
   ++d.queued;
   d.largest = std::max(d.largest, d.videoWaiting);
@@ -250,6 +261,7 @@ void MovieWriter::processAudio(const int16_t* samples, size_t count, int sampleR
   {
     std::lock_guard lock(d.mutex);
     d.queue.push_back(std::move(item));
+    fileWritesQueued(1);
   }
   d.changed.notify_all();
 }
@@ -270,6 +282,7 @@ void MovieWriter::finishRecording(Completion completion) {
     Item end;
     end.kind = Item::End;
     d.queue.push_back(std::move(end));
+    fileWritesQueued(1);
   }
   d.changed.notify_all();
 }
@@ -279,6 +292,7 @@ void MovieWriter::cancelRecording() {
   {
     std::lock_guard lock(d.mutex);
     d.stopping = true;
+    fileWritesDone(d.queue.size());  // dropped unwritten
     d.queue.clear();
   }
   d.changed.notify_all();

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/loop/OffLoopWork.h"
 #include "platform/media/CameraSource.h"
 #include "platform/media/CropFilter.h"
 #include "platform/media/MediaAsset.h"
@@ -53,6 +54,8 @@ TEST_F(MovieWriterTest, ALiveSourceDropsFramesItCannotQueueAndCountsThem) {
   EXPECT_EQ(w->framesQueued() + w->framesDropped(), static_cast<uint64_t>(fed) + 1);
   EXPECT_GE(w->framesDropped(), 1u);
   EXPECT_EQ(finish(*w), true);
+  // Every piece handed to the encoding thread is counted written once it is done with.
+  EXPECT_TRUE(runUntil([] { return offLoopWork().fileWrites == 0; }));
   auto asset = MediaAsset::open(path("live.mp4"));
   ASSERT_TRUE(asset);
   EXPECT_EQ(asset->frameAt(0)->pixelWidth(), 640);
@@ -72,6 +75,12 @@ TEST_F(MovieWriterTest, RefusesSettingsItCannotWriteAndLeavesNothingWhenCancelle
   for (int i = 0; i < 10; ++i) w->newFrame(frame(i / 30.0, static_cast<uint64_t>(i)));
   w->cancelRecording();
   EXPECT_FALSE(fs::exists(path("cancelled.mp4")));
+  EXPECT_EQ(offLoopWork().fileWrites, 0u) << "the dropped frames are no work left";
+  auto dropped = MovieWriter::create(path("dropped.mp4"));
+  ASSERT_TRUE(dropped->startRecording());
+  for (int i = 0; i < 10; ++i) dropped->newFrame(frame(i / 30.0, static_cast<uint64_t>(i)));
+  dropped.reset();
+  EXPECT_EQ(offLoopWork().fileWrites, 0u) << "nor are those of a writer gone before its finish";
 
   auto never = MovieWriter::create(path("never.mp4"));
   EXPECT_EQ(finish(*never), false) << "finishing what never started fails";
