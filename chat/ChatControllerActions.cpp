@@ -239,7 +239,7 @@ void ChatController::selectionViewBlock(int code) {
     case ChatSelectionView::kCloseDiscussion:
     case ChatSelectionView::kOpenDiscussion: {
       const bool close = code == ChatSelectionView::kCloseDiscussion;
-      auto alert = ui::AlertView::make("", close ? kCloseQuestion : kOpenQuestion, me,
+      auto alert = ui::AlertView::make(close ? kCloseQuestion : kOpenQuestion, "", me,
                                        std::string("取消"), {"确定"});
       alert->tag = close ? kCloseAlertTag : kOpenAlertTag;
       alert->show();

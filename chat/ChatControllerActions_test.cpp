@@ -79,10 +79,11 @@ class ChatActions : public ChatFixture {
     user->ownerType = "3";
     LoginedUser::setLoginedUser(user);
   }
-  static void becomeChargeTeacher(const std::string& chargeClassId) {
+  static void becomeChargeTeacher(const std::string& chargeClassId,
+                                  const std::string& flag = "true") {
     auto user = LoginedUser::getLoginedUser();
     user->chargeClassId = chargeClassId;
-    user->isClassChargeTeacher = "1";
+    user->isClassChargeTeacher = flag;
     LoginedUser::setLoginedUser(user);
   }
   static void storeModel(int32_t model) {
@@ -228,7 +229,8 @@ TEST_F(ChatActions, ATeachersCloseIsSentAndItsAcknowledgementSwitchesTheItems) {
   chat->selectionViewBlock(ChatSelectionView::kCloseDiscussion);
   auto alert = ui::AlertView::top();
   ASSERT_TRUE(alert);
-  EXPECT_EQ(alert->message, "确定要关闭班级讨论吗？（关闭后，仅允许班主任和任课教师发言）");
+  EXPECT_EQ(alert->title, "确定要关闭班级讨论吗？（关闭后，仅允许班主任和任课教师发言）");
+  EXPECT_EQ(alert->message, "");
   EXPECT_EQ(alert->tag, ChatController::kCloseAlertTag);
   EXPECT_EQ(alert->buttons(), (std::vector<std::string>{"取消", "确定"}));
   alert->press(1);
@@ -246,7 +248,8 @@ TEST_F(ChatActions, ATeachersCloseIsSentAndItsAcknowledgementSwitchesTheItems) {
   msgServer().chat().setSendAck(std::nullopt);
   chat->selectionViewBlock(ChatSelectionView::kOpenDiscussion);
   EXPECT_EQ(ui::AlertView::top()->tag, ChatController::kOpenAlertTag);
-  EXPECT_EQ(ui::AlertView::top()->message, "确定要开启班级讨论？");
+  EXPECT_EQ(ui::AlertView::top()->title, "确定要开启班级讨论？");
+  EXPECT_EQ(ui::AlertView::top()->message, "");
   ui::AlertView::top()->press(1);
   ASSERT_EQ(chat->chatDataList().size(), 2u);
   chat->commitEditingStyle(*chat->layout()->tableView, ui::EditingStyle::Delete,
@@ -285,18 +288,21 @@ TEST_F(ChatActions, SwitchesRefusedWithoutTheMessageServerOrForExperienceUsers) 
 TEST_F(ChatActions, OnlyTheChargeTeacherOfThisGroupGetsTheTeachersColumn) {
   struct Case {
     const char* charge;
+    const char* flag;
     DiscussionRole role;
   } cases[] = {
-      {"g3010100000000000000000000000001", DiscussionRole::ChargeTeacher},
-      {" 30102 ,g3010100000000000000000000000001 ", DiscussionRole::ChargeTeacher},
-      {"g3010200000000000000000000000001", DiscussionRole::Other},
-      {"g30101000000000000000000000000012", DiscussionRole::Other},  // contains the id
-      {"", DiscussionRole::Other},
+      {"g3010100000000000000000000000001", "true", DiscussionRole::ChargeTeacher},
+      {" 30102 ,g3010100000000000000000000000001 ", "true", DiscussionRole::ChargeTeacher},
+      {"g3010200000000000000000000000001", "true", DiscussionRole::Other},
+      {"g30101000000000000000000000000012", "true", DiscussionRole::Other},  // contains the id
+      {"", "true", DiscussionRole::Other},
+      // The class matches, but the record says the teacher no longer is a class-charge teacher.
+      {"g3010100000000000000000000000001", "false", DiscussionRole::Other},
   };
   for (const auto& c : cases) {
-    becomeChargeTeacher(c.charge);
+    becomeChargeTeacher(c.charge, c.flag);
     auto chat = openChat(kGroup, 2, 1);
-    EXPECT_EQ(chat->discussionRole(), c.role) << c.charge;
+    EXPECT_EQ(chat->discussionRole(), c.role) << c.charge << " " << c.flag;
     nav->popToRoot(false);
   }
   becomeParent();

@@ -190,7 +190,18 @@ bool ChatController::postRecord(MsgDetailItem record, bool isResent) {
     reloadData(true);
     loader_->update();
   }
-  return ChatMng::sendMsg(record, record.uuid);
+  if (ChatMng::sendMsg(record, record.uuid)) return true;
+  // A message the client refused outright (one it can never send) is stored failed at once; its
+  // row says so now instead of spinning for a minute. One that only found no connection stays
+  // sending until its wait is over.
+  const auto stored = MsgDetailDao::getMsgById(record.uuid);
+  if (stored && stored->sentStatus == SentStatus::kFailed) {
+    if (auto row = rowById(record.uuid.value_or(""))) {
+      row->msgDetailItem->sentStatus = SentStatus::kFailed;
+      reloadData(true);
+    }
+  }
+  return false;
 }
 
 std::shared_ptr<ChatCellData> ChatController::rowById(const std::string& uuid) const {

@@ -227,7 +227,7 @@ TEST_F(Chat, AnUnsentTextLooksFailedAfterSixtySecondsAndIsResent) {
   EXPECT_EQ(lastToastText(), ChatController::kSendFailedText);
   ASSERT_EQ(chat->chatDataList().size(), 1u);
   const std::string uuid = *chat->chatDataList()[0]->msgDetailItem->uuid;
-  advance(60);
+  advance(MsgClientMng::requestExpiry());
   chat->reloadData(true);
   EXPECT_TRUE(cell(*chat, 0)->loadingView->isAnimating());
   advance(1);
@@ -257,6 +257,55 @@ TEST_F(Chat, AnUnsentTextLooksFailedAfterSixtySecondsAndIsResent) {
   ASSERT_TRUE(runUntil(
       [&] { return chat->chatDataList()[0]->msgDetailItem->sentStatus == SentStatus::kSent; }));
   EXPECT_EQ(MsgDetailDao::getMsgById(uuid)->sentStatus, SentStatus::kSent);
+}
+
+TEST_F(Chat, ARowShownFailedIsGivenUpSoItsResendGoesOutOnce) {
+  loginMsgServer();
+  msgServer().chat().setSendAck(std::nullopt);  // the server swallows the first send
+  auto chat = openChat(kGroup, 2, 1);
+  ui::driver::type(chat->layout()->msgTextView, "没有回音");
+  ui::driver::tap(chat->layout()->sendButton);
+  ASSERT_TRUE(runUntil([&] { return msgServer().chat().messages().size() == 1; }));
+  advance(MsgClientMng::requestExpiry() + 1);
+  chat->reloadData(true);
+  auto resend = cell(*chat, 0)->resendButton;
+  ASSERT_TRUE(test::shows(resend));
+  msgServer().chat().setSendAck(peer::ChatService::SendAck{1, ""});
+  ui::driver::tap(resend);
+  ui::AlertView::top()->press(1);
+  ASSERT_TRUE(runUntil(
+      [&] { return chat->chatDataList()[0]->msgDetailItem->sentStatus == SentStatus::kSent; }));
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(msgServer().chat().messages().size(), 2u);
+  EXPECT_EQ(msgServer().chat().messages()[1].content, "没有回音");
+  EXPECT_FALSE(test::shows(cell(*chat, 0)->resendButton));
+}
+
+TEST_F(Chat, AMessageToAnIdOfTheWrongWidthShowsFailedAtOnceAndNeverReachesTheServer) {
+  loginMsgServer();
+  // A conversation whose id is a five-character class id, not a 32-character group id.
+  auto chat = openChat("30101", 2, 1);
+  ui::driver::type(chat->layout()->msgTextView, "发不出去");
+  ui::driver::tap(chat->layout()->sendButton);
+  ASSERT_EQ(chat->chatDataList().size(), 1u);
+  EXPECT_EQ(lastToastText(), ChatController::kSendFailedText);
+  EXPECT_TRUE(test::shows(cell(*chat, 0)->resendButton));
+  EXPECT_FALSE(cell(*chat, 0)->loadingView->isAnimating());
+  const auto uuid = chat->chatDataList()[0]->msgDetailItem->uuid;
+  EXPECT_EQ(MsgDetailDao::getMsgById(uuid)->sentStatus, SentStatus::kFailed);
+  // A resend is refused the same way; the connection stays usable for the next good message.
+  ui::driver::tap(cell(*chat, 0)->resendButton);
+  ui::AlertView::top()->press(1);
+  EXPECT_EQ(lastToastText(), ChatController::kSendFailedText);
+  nav->popToRoot(false);
+  auto group = openChat(kGroup, 2, 1);
+  group->sendTextMsg("这条能到");
+  ASSERT_TRUE(runUntil(
+      [&] { return group->chatDataList()[0]->msgDetailItem->sentStatus == SentStatus::kSent; }));
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(msgServer().chat().messages().size(), 1u);
+  EXPECT_EQ(msgServer().chat().messages()[0].content, "这条能到");
+  EXPECT_TRUE(msgServer().chat().messages()[0].complete);
 }
 
 TEST_F(Chat, AcknowledgementsReplaceTextsAndFailuresToast) {

@@ -49,7 +49,9 @@ class ChatFixture : public PeerScreenFixture {
     PeerScreenFixture::TearDown();
   }
   // The home page under a chat logs the account in when it loads; that connection is dropped
-  // first, so the login waited for is the test's own.
+  // first, so the login waited for is the test's own. The wait is for the client's own current
+  // connection to be accepted: a ready count alone can be met by a ready message of the dropped
+  // connection that the server reads late.
   void loginMsgServer() {
     auto& mng = MsgClientMng::sharedMsgClientMng();
     msgServer().setLoginResult(0);
@@ -58,7 +60,8 @@ class ChatFixture : public PeerScreenFixture {
     ASSERT_TRUE(settle());
     const size_t ready = msgServer().readyCount();
     ASSERT_TRUE(mng.initByUserName(peer::kWangId, SecurityUtils::md5HexDigest(peer::kWangId)));
-    ASSERT_TRUE(runUntil([&] { return msgServer().readyCount() == ready + 1; }));
+    ASSERT_TRUE(runUntil(
+        [&] { return mng.rncfclient().isLoginAccepted() && msgServer().readyCount() > ready; }));
   }
   static platform::TimePoint now() { return platform::MainLoop::main().now(); }
 

@@ -62,6 +62,7 @@ ChatMemberController::~ChatMemberController() {
 void ChatMemberController::viewDidLoad() {
   BaseViewController::viewDidLoad();
   setTitle(kTitle);
+  view()->setBackgroundColor(ui::Color::white());
   members_.clear();
   LoadingView::show("正在加载数据...");
 

@@ -68,6 +68,7 @@ TEST_F(ChatMemberControllerTest, AnOrdinaryGroupShowsItsGridTheInviteCellAndBoth
   loginMsgServer();
   auto page = openMembers(kAdHoc);
   EXPECT_EQ(page->title(), "群组成员");
+  EXPECT_EQ(page->view()->backgroundColor(), ui::Color::white());
   EXPECT_FALSE(LoadingView::current());
   const auto& layout = *page->layout();
   ASSERT_EQ(layout.cells.size(), 6u);

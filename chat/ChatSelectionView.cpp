@@ -66,7 +66,11 @@ bool ChatSelectionView::offersDiscussionItems(int32_t toType, const std::string&
                                               const std::optional<MsgGroupItem>& group) {
   if (!LoginedUser::isLogined()) return false;
   auto user = LoginedUser::getLoginedUser();
-  if (!user || user->isParent() || !user->isChargeTeacherOf(toId) || toType == 1) return false;
+  // The class match alone is not the role: a teacher whose record keeps an old charge class but
+  // who is no longer a class-charge teacher is an ordinary member.
+  if (!user || user->isParent() || !user->isClassChargeTeacherBOOL() ||
+      !user->isChargeTeacherOf(toId) || toType == 1)
+    return false;
   // Only a class group; a group not stored does not prevent the items.
   return !group || group->type == 1;
 }

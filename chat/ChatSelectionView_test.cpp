@@ -33,11 +33,12 @@ class ChatSelectionViewTest : public test::Fixture {
   }
 
   static void logIn(const std::string& ownerType, const std::string& chargeClassId,
-                    bool loggedIn = true) {
+                    bool loggedIn = true, const std::string& chargeFlag = "true") {
     auto user = std::make_shared<LoginedUser>();
     user->accountId = "t1001";
     user->ownerType = ownerType;
     user->chargeClassId = chargeClassId;
+    user->isClassChargeTeacher = chargeFlag;
     user->autoLogin = loggedIn ? "true" : "false";
     LoginedUser::setLoginedUser(user);
   }
@@ -68,6 +69,7 @@ TEST_F(ChatSelectionViewTest, DiscussionItemsOnlyForTheChargeTeacherInTheClassGr
     const char* name;
     std::string ownerType, chargeClassId;
     bool loggedIn;
+    std::string chargeFlag;
     int32_t toType;
     std::string toId;
     bool close, open;  // shown
@@ -76,20 +78,21 @@ TEST_F(ChatSelectionViewTest, DiscussionItemsOnlyForTheChargeTeacherInTheClassGr
   storeGroup("g13", 1, 1);
   storeGroup("g14", 0, 0);
   const std::vector<Case> cases = {
-      {"charge teacher, discussion open", "2", "g12", true, 2, "g12", true, false},
-      {"charge teacher, discussion closed", "2", "g12,g13", true, 2, "g13", false, true},
-      {"a group not stored counts as open", "2", "g99", true, 2, "g99", true, false},
-      {"ids trimmed", "2", " g7 , g12 ", true, 2, "g12", true, false},
-      {"logged out", "2", "g12", false, 2, "g12", false, false},
-      {"parent", "3", "g12", true, 2, "g12", false, false},
-      {"one to one", "2", "g12", true, 1, "g12", false, false},
-      {"not a class group", "2", "g14", true, 2, "g14", false, false},
-      {"only inside a longer id", "2", "xg12,g123", true, 2, "g12", false, false},
-      {"not charge", "2", "", true, 2, "g12", false, false},
+      {"charge teacher, discussion open", "2", "g12", true, "true", 2, "g12", true, false},
+      {"charge teacher, discussion closed", "2", "g12,g13", true, "true", 2, "g13", false, true},
+      {"a group not stored counts as open", "2", "g99", true, "true", 2, "g99", true, false},
+      {"ids trimmed", "2", " g7 , g12 ", true, "true", 2, "g12", true, false},
+      {"logged out", "2", "g12", false, "true", 2, "g12", false, false},
+      {"parent", "3", "g12", true, "true", 2, "g12", false, false},
+      {"one to one", "2", "g12", true, "true", 1, "g12", false, false},
+      {"not a class group", "2", "g14", true, "true", 2, "g14", false, false},
+      {"only inside a longer id", "2", "xg12,g123", true, "true", 2, "g12", false, false},
+      {"not charge", "2", "", true, "true", 2, "g12", false, false},
+      {"the class matches, the flag says no", "2", "g12", true, "false", 2, "g12", false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    logIn(c.ownerType, c.chargeClassId, c.loggedIn);
+    logIn(c.ownerType, c.chargeClassId, c.loggedIn, c.chargeFlag);
     auto panel = open(c.toType, c.toId);
     EXPECT_TRUE(shows(panel->pickPhotoButton));
     EXPECT_TRUE(shows(panel->takePictureButton));

@@ -10,6 +10,7 @@
 #include "foundation/MUITextView.h"
 #include "foundation/StyleUtil.h"
 #include "media/MoviePlayView.h"
+#include "msgclient/MsgClientMng.h"
 #include "msgclient/proto/MsgKinds.h"
 #include "platform/sandbox/Sandbox.h"
 #include "platform/ui/EditMenu.h"
@@ -414,10 +415,10 @@ void ChatTableViewCell::showMarks(const ChatCellData& data) {
     return;
   }
   int32_t s = m.sentStatus;
-  // Drawn as failed only: the stored state stays until the chat screen changes it.
+  // Drawn as failed once the message client no longer waits for the acknowledgement.
   if (s == SentStatus::kSending && m.receiveTime &&
       platform::MainLoop::main().now() - *m.receiveTime >
-          std::chrono::duration<double>(kSendingGraceSeconds))
+          std::chrono::duration<double>(MsgClientMng::requestExpiry()))
     s = SentStatus::kFailed;
   if (s == SentStatus::kSending) {
     loadingView->startAnimating();

@@ -29,8 +29,6 @@ class ChatTableViewCell : public ui::TableViewCell {
   static constexpr int kCopyCode = 100;
   static constexpr int kForwardCode = 101;
   static constexpr double kVoiceFrameSeconds = 0.4;
-  // A message still sending longer than this is drawn as failed (its stored state stays).
-  static constexpr double kSendingGraceSeconds = 60;
 
   static std::shared_ptr<ChatTableViewCell> make();
   explicit ChatTableViewCell(const std::string& reuseIdentifier = kReuseIdentifier);

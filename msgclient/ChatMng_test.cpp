@@ -101,7 +101,7 @@ TEST_F(ChatSendTest, UnrecordedAcksChangeNothingAndAnExpiredSendFails) {
             (Json{{"success", "1"}, {"msgType", "0"}, {"reponseContent", ""}}));
   // At the time-out the message fails, and says so; the real acknowledgement, coming later,
   // changes nothing.
-  advance(121);
+  advance(MsgClientMng::requestExpiry() + 1);
   EXPECT_EQ(status(kU1), SentStatus::kFailed);
   ASSERT_EQ(notices("MsgFromClientRespPDU_NOTICE").size(), 2u);
   EXPECT_EQ(notices("MsgFromClientRespPDU_NOTICE")[1].payload.values,
@@ -130,5 +130,77 @@ TEST_F(ChatSendTest, SpringGreetingAckOpensThePortalPageWithEncodedValues) {
   EXPECT_NE(browserOpened[0].second.find("%26x%3D1%23"), std::string::npos);
 }
 
+TEST_F(ChatSendTest, AnIdThatDoesNotFillItsFieldIsRefusedAtOnceAndNothingReachesTheWire) {
+  login();
+  struct Case {
+    const char* name;
+    MsgDetailItem record;
+  };
+  auto with = [](int32_t kind, std::function<void(MsgDetailItem&)> change) {
+    auto r = record(kU1, kind);
+    change(r);
+    return r;
+  };
+  const std::vector<Case> cases = {
+      {"short class id", with(MsgType::kText, [](auto& r) { r.toId = "30101"; })},
+      {"id one byte too long",
+       with(MsgType::kText, [](auto& r) { r.toId = std::string(33, 'g'); })},
+      {"short sender", with(MsgType::kImage, [](auto& r) { r.fromAccountId = "t1001"; })},
+      {"video to a short id", with(MsgType::kVideo, [](auto& r) { r.toId = "g1"; })},
+      {"card with a short message id",
+       with(MsgType::kHomeworkCard, [](auto& r) { r.uuid = "u1"; })},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string id = *c.record.uuid;
+    const size_t before = acks();
+    EXPECT_FALSE(ChatMng::sendMsg(c.record, id));
+    // The sender hears it at once: stored failed, and the failure notice names the message.
+    EXPECT_EQ(status(id), SentStatus::kFailed);
+    ASSERT_EQ(acks(), before + 1);
+    const Json v = notices("MsgFromClientRespPDU_NOTICE").back().payload.values;
+    EXPECT_EQ(v.value("success", ""), "0");
+    EXPECT_EQ(v.value("key_retmatchid", ""), id);
+    EXPECT_EQ(mng().pendingRequestCount(), 0u);
+  }
+  // A well-formed message behind them is the first and only thing the server reads, whole.
+  ASSERT_TRUE(ChatMng::sendMsg(record(kU2, MsgType::kText, "整齐"), std::string(kU2)));
+  ASSERT_TRUE(runUntil([&] { return status(kU2) == SentStatus::kSent; }));
+  const auto sent = msgServer().chat().messages();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].content, "整齐");
+  EXPECT_TRUE(sent[0].complete);
+}
+
+TEST_F(ChatSendTest, ASecondLoginFailsWhatTheReplacedConnectionCarriedAndTheResendGoesOutOnce) {
+  login();
+  msgServer().chat().setSendAck(std::nullopt);
+  ASSERT_TRUE(ChatMng::sendMsg(record(kU1, MsgType::kText), std::string(kU1)));
+  ASSERT_TRUE(runUntil([&] { return msgServer().chat().messages().size() == 1; }));
+  const size_t logins = msgServer().loginCount();
+
+  // Another part of the app logs the account in again (the home page does when it loads): the
+  // connection that carried the message is replaced and its answer can no longer come.
+  ASSERT_TRUE(mng().initByUserName(kMe, SecurityUtils::md5HexDigest(std::string(kMe))));
+  EXPECT_EQ(status(kU1), SentStatus::kFailed);
+  ASSERT_EQ(acks(), 1u);
+  EXPECT_EQ(notices("MsgFromClientRespPDU_NOTICE")[0].payload.values.value("key_retmatchid", ""),
+            kU1);
+  // Until the new login is accepted a send fails at once; it is not kept for later.
+  EXPECT_FALSE(ChatMng::sendMsg(record(kU2, MsgType::kText, "换线时"), std::string(kU2)));
+
+  msgServer().chat().setSendAck(peer::ChatService::SendAck{1, ""});
+  ASSERT_TRUE(runUntil([&] {
+    return mng().rncfclient().isLoginAccepted() && msgServer().loginCount() == logins + 1;
+  }));
+  // The user's resend goes out on the new connection, once, and is acknowledged there.
+  ASSERT_TRUE(ChatMng::sendMsg(record(kU1, MsgType::kText), std::string(kU1)));
+  ASSERT_TRUE(runUntil([&] { return status(kU1) == SentStatus::kSent; }));
+  ASSERT_TRUE(settle());
+  const auto sent = msgServer().chat().messages();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[1].content, "hi");
+  EXPECT_NE(status(kU2), SentStatus::kSent);
+}
 }  // namespace
 }  // namespace ql

@@ -138,11 +138,19 @@ bool MsgClientMng::sendPDU(BasePDU& pdu) { return client_->sendPDU(pdu); }
 bool MsgClientMng::sendPDU(std::shared_ptr<BasePDU> pdu, std::any data,
                            std::optional<std::string> retMatchId) {
   if (!pdu) return false;
-  bool ok = client_->sendPDU(*pdu);
   auto item = std::make_shared<PDUHistoryItem>();
   item->m_PDUTime = platform::MainLoop::main().now();
   item->m_Data = std::move(data);
   item->m_RetMatchId = std::move(retMatchId);
+  if (!pdu->checkFields()) {
+    // A PDU the server could not parse is never sent, and it can never be answered: its sender
+    // hears so now, as for a request whose connection went, instead of after the wait.
+    QL_LOGE("command {:#x} refused: {}", pdu->m_Cmd, pdu->lastError());
+    item->m_PDU = std::move(pdu);
+    unanswered({item});
+    return false;
+  }
+  bool ok = client_->sendPDU(*pdu);
   item->m_Sent = ok;
   std::string key = RncfUtils::sequenceKey(pdu->m_Sequence);
   item->m_PDU = std::move(pdu);
@@ -292,7 +300,7 @@ size_t MsgClientMng::pendingRequestCount() const {
   return responseDictionary_.size();
 }
 
-double MsgClientMng::requestExpiry() const {
+double MsgClientMng::requestExpiry() {
   auto v = platform::Config::shared().value(kRequestExpiryKey);
   return v && v->is_number() ? v->get<double>() : kDefaultRequestExpiry;
 }

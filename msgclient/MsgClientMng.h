@@ -37,7 +37,11 @@ class MsgClientMng : public RNCFPClientDelegate, public std::enable_shared_from_
   static constexpr const char* kUniqueIdKey = "ConfigDeviceUniqueId";
   // Configuration keys and their defaults.
   static constexpr const char* kRequestExpiryKey = "msgRequestExpirySeconds";
-  static constexpr double kDefaultRequestExpiry = 120;
+  static constexpr double kDefaultRequestExpiry = 60;
+  // How long a sent request waits for its answer, in seconds. A chat row still sending after as
+  // long is drawn failed with its resend button: both read this one value, so a row shown failed
+  // is really given up and its resend goes out.
+  static double requestExpiry();
 
   static MsgClientMng& sharedMsgClientMng();
   // Forgets the shared manager, its connection, timer and awaited answers (a process restart in
@@ -97,7 +101,6 @@ class MsgClientMng : public RNCFPClientDelegate, public std::enable_shared_from_
  private:
   explicit MsgClientMng(DispatchTable table);
   void start();
-  double requestExpiry() const;
   using Items = std::vector<std::shared_ptr<PDUHistoryItem>>;
   Items takeExpiredLocked(platform::TimePoint now);
   void failExpired();

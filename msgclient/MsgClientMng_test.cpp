@@ -42,7 +42,7 @@ TEST_F(ManagerTest, RequestsAreRecordedByTheirSequenceEvenWhenTheSendFailsAndExp
   EXPECT_FALSE(mng().getAndDelPDUHistoryItem(key));
 
   mng().sendPDU(pdu, {}, std::nullopt);
-  advance(119);
+  advance(MsgClientMng::requestExpiry() - 1);
   EXPECT_EQ(mng().pendingRequestCount(), 1u);
   advance(1);
   EXPECT_FALSE(mng().getAndDelPDUHistoryItem(key));

@@ -100,15 +100,17 @@ void MsgToClientPDUHandle::onHandle(BasePDU& base) {
   if (!p) return;
   const std::string msgId = trimId(p->getMsgId());
   const int32_t toType = p->m_ToType;
-  auto acknowledge = [&] { ChatMng::responseMsg(toType, msgId); };
+  // The acknowledgement hands back the id field's 32 bytes as they came: the server reads exactly
+  // that many, so a trimmed id would make an acknowledgement it cannot parse.
+  const std::string rawId(p->m_MsgID.begin(), p->m_MsgID.end());
+  auto acknowledge = [&] { ChatMng::responseMsg(toType, rawId); };
 
   if (msgId.empty()) {
     // An id that is no text (or blank) can be neither stored nor recognised when it comes again:
     // the server gets its own bytes back, so it stops redelivering, and the push goes.
     QL_LOGE("push with an unusable id dropped: kind {}, {} bytes", p->m_MsgType,
             p->m_Content.size());
-    const auto& raw = p->m_MsgID;
-    ChatMng::responseMsg(toType, trimId(std::string(raw.begin(), raw.end())));
+    acknowledge();
     return;
   }
   auto account = MsgAccount::accountId();

@@ -244,7 +244,8 @@ TEST_F(IncomingTest, APushWithoutAUsableIdIsAcknowledgedAsSentAndDropped) {
   // Each comes twice, as a server redelivers what it got no answer for.
   for (const auto& msgId : {notText, notText, blank, blank}) {
     deliver(push(msgId, MsgType::kText, "secret words", 2), ++n);
-    EXPECT_EQ(msgServer().chat().acks().back().msgId, msgId == blank ? "" : msgId);
+    EXPECT_EQ(msgServer().chat().acks().back().msgId, msgId);
+    EXPECT_TRUE(msgServer().chat().acks().back().complete);
     EXPECT_EQ(msgServer().chat().acks().back().toType, 2);
   }
   platform::Logger::redirectToFile("");

@@ -50,11 +50,15 @@ void RNCFPClient::delegate(std::weak_ptr<RNCFPClientDelegate> delegate,
 }
 
 bool RNCFPClient::connect() {
+  setLoggedIn(false, false);
   if (conn_) {
     conn_->setM_theDelegate({});
     conn_.reset();
+    // The replaced connection sends no events any more, and nothing sent on it can be answered:
+    // its requests fail now, not when the new one comes up (which may never happen). Until the
+    // new login is accepted every send fails at once.
+    if (auto d = theDelegate()) d->onDisconnect();
   }
-  setLoggedIn(false, false);
   conn_ = RNCFPConnection::create(weak_from_this());
   return conn_->connect(domain_, port_);
 }

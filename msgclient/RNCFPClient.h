@@ -49,7 +49,8 @@ class RNCFPClient : public RNCFPConnectionDelegate,
   void delegate(std::weak_ptr<RNCFPClientDelegate> delegate, const std::string& serverDomain,
                 int32_t serverPort, const std::string& loginName, const std::string& token,
                 Bytes extInfo);
-  // Drops the current connection (none of its events arrive afterwards) and starts a new one.
+  // Drops the current connection (none of its events arrive afterwards; the delegate hears
+  // onDisconnect for it) and starts a new one.
   bool connect();
   // Disconnects, stops the tick and forgets the token; configure again to log in again.
   bool disConnect();

@@ -38,6 +38,16 @@ bool BasePDU::encodeFinish(Bytes& buffer) {
   return true;
 }
 
+bool BasePDU::requireIdWidth(std::string_view id, const char* what) {
+  if (id.size() == std::tuple_size_v<PDUId>) return true;
+  return failEncode(std::string(what) + " of " + std::to_string(id.size()) +
+                    " bytes does not fill its 32-byte field");
+}
+
+bool BasePDU::requireAddressIds(std::string_view toId, const std::optional<std::string>& fromId) {
+  return requireIdWidth(toId, "receiver id") && (!fromId || requireIdWidth(*fromId, "sender id"));
+}
+
 bool BasePDU::failEncode(std::string reason) {
   lastError_ = "encode " + hexCommand(m_Cmd) + ": " + std::move(reason);
   return false;

@@ -61,6 +61,11 @@ class BasePDU {
   // Why the last encode or decode failed (command, offsets and sizes; never body bytes).
   const std::string& lastError() const { return lastError_; }
 
+  // Whether every field of fixed width on the wire has that width. Encoders ask first and write
+  // nothing when it fails, so a PDU the server cannot parse never leaves; a sender can ask before
+  // it hands the PDU on. False sets lastError() naming the field.
+  virtual bool checkFields() { return true; }
+
   // Writers, each appending to the buffer given last.
   static void appendByte(uint8_t v, Bytes& buffer);
   static void appendshort(int16_t v, Bytes& buffer);
@@ -100,6 +105,11 @@ class BasePDU {
   bool appendCount16(size_t n, const char* what, Bytes& buffer);
   // Writes a 32-bit length, failing the encode when it does not fit.
   bool appendCount32(size_t n, const char* what, Bytes& buffer);
+  // An id written as bare text fills a 32-byte field: the server reads exactly that many bytes, so
+  // a shorter or longer id would shift every field after it. Nothing pads or cuts it.
+  bool requireIdWidth(std::string_view id, const char* what);
+  // The receiver id and, when set, the sender id of a message the client sends.
+  bool requireAddressIds(std::string_view toId, const std::optional<std::string>& fromId);
   bool failEncode(std::string reason);
 
  private:

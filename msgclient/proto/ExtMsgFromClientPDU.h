@@ -9,8 +9,9 @@ class ExtMsgFromClientPDU : public MsgFromClientPDU {
  public:
   ExtMsgFromClientPDU() : MsgFromClientPDU(kCmdExtMsgFromClient) {}
 
-  std::string m_MsgId;  // the message's uuid; "" writes nothing
+  std::string m_MsgId;  // the message's uuid, always written: 32 bytes like the other ids
 
+  bool checkFields() override;
   bool encode(Bytes& buffer) override;
 };
 

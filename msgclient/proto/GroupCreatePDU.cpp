@@ -24,7 +24,14 @@ void GroupCreatePDU::setGroupName(std::string_view name) {
   m_groupNameLength = static_cast<int16_t>(std::min<size_t>(name.size(), INT16_MAX));
 }
 
+bool GroupCreatePDU::checkFields() {
+  for (const auto& id : memberAccountIdArray)
+    if (!requireIdWidth(id, "member id")) return false;
+  return true;
+}
+
 bool GroupCreatePDU::encode(Bytes& buffer) {
+  if (!checkFields()) return false;
   if (memberAccountIdArray.size() > static_cast<size_t>(std::numeric_limits<int16_t>::max()))
     return failEncode("member list of " + std::to_string(memberAccountIdArray.size()) +
                       " exceeds a 16-bit count");

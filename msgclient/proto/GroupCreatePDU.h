@@ -28,6 +28,8 @@ class GroupCreatePDU : public BasePDU {
   void setMemberAccountIds(const std::vector<std::string>& ids);
   void setGroupName(std::string_view name);
 
+  // Each member id fills a 32-byte slot of the list.
+  bool checkFields() override;
   // Fails when the member list or the name does not fit its 16-bit field.
   bool encode(Bytes& buffer) override;
 };

@@ -67,7 +67,7 @@ TEST(GroupPDUTest, CreateAndAddRequests) {
   EXPECT_EQ(encoded(empty), WireBytes::header(0x1500, kTestSequence).u8(1).i16(0).i16(0).pdu());
 }
 
-TEST(GroupPDUTest, CreateRefusesListsAndNamesBeyondSixteenBits) {
+TEST(GroupPDUTest, CreateRefusesListsNamesAndMemberIdsThatDoNotFit) {
   GroupCreatePDU many;
   many.setM_isNew(1);
   many.setMemberAccountIds(std::vector<std::string>(32768, testId('x')));
@@ -79,6 +79,15 @@ TEST(GroupPDUTest, CreateRefusesListsAndNamesBeyondSixteenBits) {
   longName.setM_isNew(1);
   longName.setGroupName(std::string(32768, 'n'));
   EXPECT_FALSE(longName.encode(out));
+
+  // Member ids lie back to back in 32-byte slots: one of another length is refused whole.
+  GroupCreatePDU shortMember;
+  shortMember.setM_isNew(1);
+  shortMember.setMemberAccountIds({testId('a'), "t1001"});
+  out = {0xAB};
+  EXPECT_FALSE(shortMember.encode(out));
+  EXPECT_EQ(out, Bytes{0xAB});
+  EXPECT_NE(shortMember.lastError().find("member id"), std::string::npos);
 }
 
 TEST(GroupPDUTest, ExitAndDetailRequests) {

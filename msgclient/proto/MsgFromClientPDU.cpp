@@ -4,8 +4,10 @@
 
 namespace ql {
 
+bool MsgFromClientPDU::checkFields() { return requireAddressIds(m_ToID, m_FromAccountId); }
+
 bool MsgFromClientPDU::encode(Bytes& buffer) {
-  return BasePDU::encode(buffer) && encodeBody(buffer) && encodeFinish(buffer);
+  return checkFields() && BasePDU::encode(buffer) && encodeBody(buffer) && encodeFinish(buffer);
 }
 
 bool MsgFromClientPDU::encodeBody(Bytes& buffer) {

@@ -12,14 +12,15 @@ class MsgFromClientPDU : public BasePDU {
   MsgFromClientPDU() : BasePDU(kCmdMsgFromClient) {}
 
   int32_t m_ToType = 0;  // 1 one person, 2 a group
-  std::string m_ToID;    // account or group id, written as it is
+  std::string m_ToID;    // account or group id: exactly 32 bytes, or the PDU is refused
   int32_t m_MsgType = 0;
   int32_t m_ContentLength = 0;  // filled by encode
   Bytes m_Content;
   int16_t m_FileFormatLength = 0;  // filled by encode
   std::string m_FileFormat;        // written only when the kind is not text; "" writes 00 00
-  std::optional<std::string> m_FromAccountId;  // written only when set
+  std::optional<std::string> m_FromAccountId;  // written only when set; 32 bytes like m_ToID
 
+  bool checkFields() override;
   bool encode(Bytes& buffer) override;
 
  protected:

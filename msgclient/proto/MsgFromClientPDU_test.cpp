@@ -128,15 +128,6 @@ TEST(ChatPDUTest, OutgoingPDUsMatchHandBuiltBytes) {
            .str(kSender)
            .str(kMsgId)
            .pdu()},
-      {"homework card with unset id writes no id",
-       [] {
-         ExtMsgFromClientPDU p;
-         p.m_ToType = 2;
-         p.m_ToID = kTestGroup;
-         p.m_MsgType = MsgType::kHomeworkCard;
-         return encoded(p);
-       },
-       WireBytes::header(0x1101, kTestSequence).i32(2).str(kTestGroup).i32(13).i32(0).i16(0).pdu()},
       {"video: cover before video, format .mp4",
        [] {
          VideoMsgFormClientPDU p;
@@ -187,6 +178,68 @@ TEST(ChatPDUTest, OutgoingPDUsMatchHandBuiltBytes) {
        WireBytes::header(0x1700, kTestSequence).u8(2).zeros(32).pdu()},
   };
   for (const auto& row : rows) EXPECT_EQ(row.encode(), row.expected) << row.name;
+}
+
+// The server reads every id as exactly 32 bytes: an id of another length would shift each field
+// after it, so the encoder refuses it before writing a byte (the buffer keeps what it held).
+TEST(ChatPDUTest, IdsThatDoNotFillTheirFieldAreRefusedBeforeAnythingIsWritten) {
+  auto text = [](std::string to, std::optional<std::string> from) {
+    auto p = std::make_unique<MsgFromClientPDU>();
+    p->m_ToType = 2;
+    p->m_ToID = std::move(to);
+    p->m_MsgType = MsgType::kText;
+    p->m_FromAccountId = std::move(from);
+    return p;
+  };
+  auto card = [](std::string msgId) {
+    auto p = std::make_unique<ExtMsgFromClientPDU>();
+    p->m_ToID = kTestGroup;
+    p->m_FromAccountId = kSender;
+    p->m_MsgId = std::move(msgId);
+    return p;
+  };
+  auto video = [](std::string to) {
+    auto p = std::make_unique<VideoMsgFormClientPDU>();
+    p->m_ToID = std::move(to);
+    p->m_MsgType = MsgType::kVideo;
+    return p;
+  };
+  auto ack = [](std::string msgId) {
+    auto p = std::make_unique<MsgToClientRespPDU>();
+    p->m_MsgId = std::move(msgId);
+    return p;
+  };
+  struct Row {
+    const char* name;
+    std::unique_ptr<BasePDU> pdu;
+    const char* field;
+  };
+  std::vector<Row> rows;
+  rows.push_back({"a class id of five characters", text("30101", kSender), "receiver id"});
+  rows.push_back({"an empty receiver", text("", std::nullopt), "receiver id"});
+  rows.push_back({"a receiver one byte too long", text(testId('g') + "x", kSender), "receiver id"});
+  rows.push_back({"32 characters but 33 bytes", text(std::string(31, 'g') + "\xC3\xA9", kSender),
+                  "receiver id"});
+  rows.push_back({"a short sender", text(kTestGroup, "a1"), "sender id"});
+  rows.push_back({"a card's short message id", card("m1"), "message id"});
+  rows.push_back({"a card without its message id", card(""), "message id"});
+  rows.push_back({"a video to a short group", video("g1"), "receiver id"});
+  rows.push_back({"an acknowledgement of a short id", ack(std::string(31, 'm')), "message id"});
+  for (auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Bytes buffer{0xAB};
+    EXPECT_FALSE(row.pdu->checkFields());
+    EXPECT_FALSE(row.pdu->encode(buffer));
+    EXPECT_EQ(buffer, Bytes{0xAB});
+    EXPECT_NE(row.pdu->lastError().find(row.field), std::string::npos) << row.pdu->lastError();
+  }
+  // The same PDUs with whole ids pass the check and encode.
+  Bytes buffer;
+  EXPECT_TRUE(text(kTestGroup, kSender)->encode(buffer));
+  EXPECT_TRUE(text(kTestGroup, std::nullopt)->encode(buffer));
+  EXPECT_TRUE(card(kMsgId)->checkFields());
+  EXPECT_TRUE(video(kTestGroup)->checkFields());
+  EXPECT_TRUE(ack(kMsgId)->checkFields());
 }
 
 TEST(ChatPDUTest, TextToGroupIs81BodyBytes) {

@@ -11,9 +11,11 @@ class MsgToClientRespPDU : public BasePDU {
   MsgToClientRespPDU() : BasePDU(kCmdMsgToClientResp) {}
 
   int32_t m_ToType = 0;
-  std::string m_MsgId;  // the pushed message's 32-character id, written as it is
+  std::string m_MsgId;  // the pushed message's 32-character id
 
+  bool checkFields() override { return requireIdWidth(m_MsgId, "message id"); }
   bool encode(Bytes& buffer) override {
+    if (!checkFields()) return false;
     BasePDU::encode(buffer);
     appendint(m_ToType, buffer);
     appendNSStringUTF8(m_MsgId, buffer);

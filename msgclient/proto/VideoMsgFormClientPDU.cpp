@@ -4,7 +4,10 @@
 
 namespace ql {
 
+bool VideoMsgFormClientPDU::checkFields() { return requireAddressIds(m_ToID, m_FromAccountId); }
+
 bool VideoMsgFormClientPDU::encode(Bytes& buffer) {
+  if (!checkFields()) return false;
   BasePDU::encode(buffer);
   appendint(m_ToType, buffer);
   appendNSStringUTF8(m_ToID, buffer);

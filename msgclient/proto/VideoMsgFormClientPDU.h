@@ -22,6 +22,8 @@ class VideoMsgFormClientPDU : public BasePDU {
   std::string m_FileFormat;
   std::optional<std::string> m_FromAccountId;
 
+  // The receiver and sender ids are 32-byte fields, as in the plain message.
+  bool checkFields() override;
   bool encode(Bytes& buffer) override;
 };
 
