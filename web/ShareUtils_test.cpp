@@ -9,6 +9,7 @@
 #include "platform/ui/Alert.h"
 #include "platform/ui/NavigationController.h"
 #include "store/LoginedUser.h"
+#include "testing/InstalledFake.h"
 #include "testing/LogCapture.h"
 #include "testing/ScreenFixture.h"
 #include "testpeer/DemoSchool.h"
@@ -34,9 +35,11 @@ class ShareUtilsTest : public test::PeerScreenFixture {
     test::PeerScreenFixture::SetUp();
     kit().clear();  // the launch registered the targets
   }
-  static platform::ShareKit& kit() { return platform::ShareKit::shared(); }
+  platform::RecordingShareKit& kit() { return *kit_; }
   static ShareUtils& share() { return ShareUtils::shareShareUtils(); }
   std::string portal() { return peer().portalUrl(); }
+  // Installed before the fixture's launch, which registers the app with it.
+  test::InstalledFake<platform::ShareKit, platform::RecordingShareKit> kit_;
   static void logIn(const std::string& userId) {
     auto u = std::make_shared<LoginedUser>();
     u->accountId = peer::kLiId;
