@@ -169,6 +169,7 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "daily login records sent: 0",
       "banners changed: no",
       "banner 1411: 9021 启动图 /res/columns/start750.png",
+      "== 获取验证码 (phone verification) ==",
       "code button: 60秒后重新发送",
       "order alert: 开通请求提交成功 您的开通请求已受理，请留意短信通知",
       "== the peer received GET /lb/addAppointment.htm ==",

@@ -21,8 +21,9 @@ namespace {
 
 // "securyKey" is a checksum the server expects over the query, not an authentication: the
 // server authorises, and on the client the unsubscribe stays behind its confirmation.
-void postSigned(const char* path, TavuApiHttpUrlString::QueryPairs pairs,
-                HttpRequest::DetailedCompletion done) {
+// `done` is either kind of HTTP completion; the queries also hear why a request failed.
+template <class Done>
+void postSigned(const char* path, TavuApiHttpUrlString::QueryPairs pairs, Done done) {
   HttpRequest::sharedHttpRequest().post(TavuApiHttpUrlString::signedUrl(path, std::move(pairs)),
                                         std::nullopt, std::move(done));
 }
