@@ -156,6 +156,7 @@ TEST_F(SendVoiceControllerTest, RecordsPlaysAndSendsAClipWithItsGroupCopy) {
   EXPECT_EQ(std::any_cast<Message>(cached).classId, classId);
 
   // The next clip goes to the class the rows show, and is cached under its names.
+  s->row(VoiceScreen::kSignRow)->textField->setText("王老师");
   record(s, 30);
   ASSERT_TRUE(s->isRecorded());
   send(s);
