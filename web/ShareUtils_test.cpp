@@ -89,6 +89,9 @@ TEST_F(ShareUtilsTest, RegistersTheAppAndConnectsTheTargetsFromConfiguration) {
 
   share().initShareActionSheet(nullptr);
   ASSERT_TRUE(settle());
+  // The production kit logs each connection, never a secret.
+  platform::ShareKit::setShared(nullptr);
+  share().initSharePlatforms();
   const std::string text = log.text();
   EXPECT_NE(text.find("share target connected"), std::string::npos);
   for (const char* secret : kSecrets) EXPECT_EQ(text.find(secret), std::string::npos) << secret;
