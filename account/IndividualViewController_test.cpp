@@ -11,6 +11,7 @@
 #include "shell/SetupViewController.h"
 #include "store/AppHooks.h"
 #include "store/LoginedUser.h"
+#include "testing/InstalledFake.h"
 #include "testing/ScreenFixture.h"
 
 namespace ql {
@@ -102,6 +103,7 @@ TEST_F(IndividualViewControllerTest, VisitorsGoToTheLoginScreen) {
 }
 
 TEST_F(IndividualViewControllerTest, EntriesPushTheirScreensBehindTheGate) {
+  test::InstalledFake<platform::ShareKit, platform::RecordingShareKit> kit;
   logIn("3");
   auto page = open();
   auto tapRow = [&](int s, int r) {
@@ -119,8 +121,8 @@ TEST_F(IndividualViewControllerTest, EntriesPushTheirScreensBehindTheGate) {
   EXPECT_TRUE(std::dynamic_pointer_cast<SetupViewController>(top()));
   nav->popTo(page, false);
   tapRow(1, 0);
-  ASSERT_EQ(platform::ShareKit::shared().requests().size(), 1u);
-  EXPECT_EQ(platform::ShareKit::shared().requests()[0].anchor.lock(),
+  ASSERT_EQ(kit->requests().size(), 1u);
+  EXPECT_EQ(kit->requests()[0].anchor.lock(),
             page->userInfoTable->cellForRow({1, 0}));
 
   // Class QR code: three ids with an empty middle one and fewer names.

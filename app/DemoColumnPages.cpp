@@ -98,12 +98,13 @@ bool run(peer::Peer& service, std::ostream& out) {
                                                                                        : "no")
       << "\n";
 
-  const size_t sheets = platform::ShareKit::shared().requests().size();
+  // Linux has no share targets: the recording kit shows what the share button handed over.
+  auto kit = std::make_shared<platform::RecordingShareKit>();
+  platform::ShareKit::setShared(kit);
   ui::driver::tapBarItem(detail->navigationItem().rightBarButtonItem());
-  if (platform::ShareKit::shared().requests().size() != sheets + 1) {
-    return fail(out, "the share button showed no sheet");
-  }
-  const auto& sheet = platform::ShareKit::shared().requests().back();
+  platform::ShareKit::setShared(nullptr);
+  if (kit->requests().size() != 1) return fail(out, "the share button showed no sheet");
+  const auto& sheet = kit->requests().back();
   const std::string path = sheet.url.substr(sheet.url.find("/column/"));
   out << "share kit received: text \"" << sheet.text << "\", title \"" << sheet.title << "\", link "
       << path << ", picture " << sheet.imageUrl.value_or("none") << "\n";

@@ -1,7 +1,8 @@
 // The demo's sharing step: the logged-in user taps "客户端分享" on the personal page; the share
 // service asks the peer for the invitation template and hands the client's sheet to the share
 // kit, whose content, targets and per-target entries are printed; then the kit reports a
-// successful share and the confirmation alert shows.
+// successful share and the confirmation alert shows. Linux has no share targets: a recording kit
+// takes the sheet and plays the target.
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -24,10 +25,9 @@ constexpr const char* kTemplate = "/api/getClientInvite.htm";
 
 bool fail(std::ostream& out, const std::string& what) { return stepFailed(out, "sharing", what); }
 
-bool run(peer::Peer& service, std::ostream& out) {
+bool run(peer::Peer& service, platform::RecordingShareKit& kit, std::ostream& out) {
   auto nav = AppDelegate::getNavController();
   if (!nav) return fail(out, "no navigation stack");
-  auto& kit = platform::ShareKit::shared();
   const size_t sheets = kit.requests().size();
   const size_t asked = service.http().requestCount(kTemplate);
   auto page = std::make_shared<IndividualViewController>();
@@ -71,6 +71,12 @@ bool run(peer::Peer& service, std::ostream& out) {
 
 }  // namespace
 
-int demoSharing(peer::Peer& service, std::ostream& out) { return run(service, out) ? 0 : 1; }
+int demoSharing(peer::Peer& service, std::ostream& out) {
+  auto kit = std::make_shared<platform::RecordingShareKit>();
+  platform::ShareKit::setShared(kit);
+  const bool ok = run(service, *kit, out);
+  platform::ShareKit::setShared(nullptr);
+  return ok ? 0 : 1;
+}
 
 }  // namespace ql::app

@@ -66,14 +66,18 @@ bool noOverlay() {
   return wait([] { return LoadingView::current() == nullptr && test::settleApp().quiet; });
 }
 
-// Phone verification: types the phone, asks for the code, types the one the peer issued.
+// Phone verification: types the phone, asks for the code, types the one the peer issued. With
+// `print`, the screen is shown once the code is on its way, its button counting down.
 bool verify(peer::Peer& service, std::ostream& out, Step1ViewController& step1,
-            const std::string& phone, bool printCountdown) {
+            const std::string& phone, bool print) {
   auto& l = *step1.layout();
   ui::driver::type(l.phoneField, phone);
   ui::driver::tap(l.yzmBtn);
   if (!wait([&] { return !l.yzmBtn->isEnabled(); })) return fail(out, "no code was sent");
-  if (printCountdown) out << "\ncode button: " << l.yzmBtn->currentTitle() << "\n";
+  if (print) {
+    printScreen(out, step1.title() + " (phone verification)");
+    out << "\ncode button: " << l.yzmBtn->currentTitle() << "\n";
+  }
   const auto code = peer::issuedVerifyCode(service.http(), phone);
   if (!code) return fail(out, "the peer issued no code");
   out << "(reads the SMS code and types it, taps 下一步)\n";

@@ -169,6 +169,7 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "daily login records sent: 0",
       "banners changed: no",
       "banner 1411: 9021 启动图 /res/columns/start750.png",
+      "== 获取验证码 (phone verification) ==",
       "code button: 60秒后重新发送",
       "order alert: 开通请求提交成功 您的开通请求已受理，请留意短信通知",
       "== the peer received GET /lb/addAppointment.htm ==",
@@ -312,6 +313,11 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
       "url opener: qlreading://***",
   };
   for (const auto& line : lines) EXPECT_TRUE(r.has(line)) << line << "\n--- output:\n" << r.out;
+  // The verification screen shows the typed phone while its code button counts down.
+  const size_t verification = r.out.find("== 获取验证码 (phone verification) ==\n");
+  ASSERT_NE(verification, std::string::npos);
+  const size_t phoneField = r.out.find("text=\"13700000009\"", verification);
+  EXPECT_LT(phoneField, r.out.find("code button: 60秒后重新发送", verification));
   // The points mall opens on the peer's portal (its port changes), its ticket masked.
   EXPECT_NE(
       r.out.find("tap 积分商城 (106012) -> BrowserControllerV2 \"加载中...\" http://127.0.0.1:"),

@@ -12,6 +12,8 @@
 #include "platform/ui/NavigationController.h"
 #include "store/CacheUtils.h"
 #include "store/MsgListDao.h"
+#include "testing/InstalledFake.h"
+#include "web/ShareUtils.h"
 
 namespace ql {
 namespace {
@@ -176,6 +178,7 @@ TEST_F(ContactScreenTest, TheSingleInvitationChecksItsGuardsInOrder) {
 }
 
 TEST_F(ContactScreenTest, TheInvitationStripShowsTheCodeAndShares) {
+  test::InstalledFake<platform::ShareKit, platform::RecordingShareKit> kit;
   chargeTeacher();
   auto screen = open(4);
   ASSERT_TRUE(runUntil([&] { return !screen->inviteTemplate().empty(); }));
@@ -193,8 +196,18 @@ TEST_F(ContactScreenTest, TheInvitationStripShowsTheCodeAndShares) {
   auto button = std::dynamic_pointer_cast<ui::Button>(strip->subviews()[1]);
   EXPECT_EQ(button->frame(), (ui::Rect{W - 88, 7, 80, 30}));
   button->sendActions(static_cast<unsigned>(ui::ControlEvent::TouchUpInside));
-  ASSERT_FALSE(platform::ShareKit::shared().requests().empty());
-  EXPECT_EQ(platform::ShareKit::shared().requests().back().text, screen->inviteFullContent());
+  // The invitation sheet of the app's one share path: its title, the download page, the strip's
+  // button as anchor, and the outcome told in an alert.
+  ASSERT_EQ(kit->requests().size(), 1u);
+  const auto& sheet = kit->requests().back();
+  EXPECT_EQ(sheet.text, screen->inviteFullContent());
+  EXPECT_EQ(sheet.title, "岭北青萝学");
+  EXPECT_EQ(sheet.url, platform::Config::shared().string("portal") + "/ty/shareH5.html");
+  EXPECT_EQ(sheet.anchor.lock(), button);
+  EXPECT_EQ(sheet.sheet.targets.size(), 6u);
+  ASSERT_TRUE(kit->respond(platform::ShareTarget::QQ, platform::ShareState::Success));
+  ASSERT_TRUE(ui::AlertView::top());
+  EXPECT_EQ(ui::AlertView::top()->title, ShareUtils::kSuccessTitle);
 }
 
 }  // namespace

@@ -122,6 +122,8 @@ const char* httpErrorKindName(HttpError::Kind kind) {
       return "bad content type";
     case HttpError::Kind::BadBody:
       return "bad body";
+    case HttpError::Kind::Offline:
+      return "offline";
   }
   return "unknown";
 }
@@ -308,11 +310,32 @@ void HttpRequest::post(const std::string& path, const std::optional<Json>& param
   sendRequest(path, "POST", params, false, std::move(complete), errors);
 }
 
+void HttpRequest::post(const std::string& path, const std::optional<Json>& params,
+                       DetailedCompletion complete) {
+  sendRequest(path, "POST", params, false, std::move(complete), true);
+}
+
 void HttpRequest::sendRequest(const std::string& path, const std::string& method,
                               const std::optional<Json>& params, bool useCache, Completion complete,
                               bool errors) {
+  DetailedCompletion detailed;
+  if (complete) {
+    detailed = [complete = std::move(complete)](bool ok, std::optional<Json> reply,
+                                                const std::optional<HttpError>&) {
+      complete(ok, std::move(reply));
+    };
+  }
+  sendRequest(path, method, params, useCache, std::move(detailed), errors);
+}
+
+void HttpRequest::sendRequest(const std::string& path, const std::string& method,
+                              const std::optional<Json>& params, bool useCache,
+                              DetailedCompletion complete, bool errors) {
   if (!TavuAppUtils::hasConnected(true)) {
-    if (complete) complete(false, Json{{"error", TavuAppUtils::kNoNetworkText}});
+    if (complete) {
+      complete(false, Json{{"error", TavuAppUtils::kNoNetworkText}},
+               HttpError{HttpError::Kind::Offline, 0, "the network flag is off"});
+    }
     return;
   }
   std::string url = getRequestUrl(path);
@@ -346,11 +369,11 @@ void HttpRequest::sendRequest(const std::string& path, const std::string& method
       }
     }
     if (reply) {
-      if (complete) complete(true, *reply);
+      if (complete) complete(true, *reply, std::nullopt);
       handlerSuccess(*reply);
       return;
     }
-    if (complete) complete(false, std::nullopt);
+    if (complete) complete(false, std::nullopt, error);
     handlerError(error, errors);
   });
 }

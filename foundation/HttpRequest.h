@@ -38,6 +38,7 @@ struct HttpError {
     BadStatus,       // status outside 200-299
     BadContentType,  // not text/plain, application/json or text/html
     BadBody,         // not a JSON object or array
+    Offline,         // the network flag is off: nothing was sent, and the user has been told
   };
   Kind kind = Kind::Other;
   long status = 0;
@@ -76,6 +77,10 @@ class HttpRequest {
  public:
   // (success, object): the parsed reply, {"error": ...} when offline, or nothing.
   using Completion = std::function<void(bool success, std::optional<Json> object)>;
+  // The same, and on failure why: the transport's kind, the reply check that refused the answer,
+  // or `Offline`. Callers that must tell "no network" from other failures take this one.
+  using DetailedCompletion = std::function<void(bool success, std::optional<Json> object,
+                                                const std::optional<HttpError>& failure)>;
   using Progress = std::function<void(int64_t done, int64_t expected)>;
 
   static HttpRequest& sharedHttpRequest();
@@ -86,8 +91,13 @@ class HttpRequest {
   void post(const std::string& path, const std::optional<Json>& params, Completion complete);
   void post(const std::string& path, const std::optional<Json>& params, Completion complete,
             bool errors);
+  void post(const std::string& path, const std::optional<Json>& params,
+            DetailedCompletion complete);
   void sendRequest(const std::string& path, const std::string& method,
                    const std::optional<Json>& params, bool useCache, Completion complete,
+                   bool errors);
+  void sendRequest(const std::string& path, const std::string& method,
+                   const std::optional<Json>& params, bool useCache, DetailedCompletion complete,
                    bool errors);
 
   // Multipart uploads: every parameter a form field, one part per file under the field name

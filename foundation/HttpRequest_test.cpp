@@ -68,6 +68,59 @@ TEST_F(HttpRequestTest, NoNetworkCompletesAtOnceAndSendsNothing) {
   EXPECT_EQ(log().find("Request info"), std::string::npos);
 }
 
+TEST_F(HttpRequestTest, APostCanHearWhyItFailed) {
+  http().setSignature("*", "/w.htm", peer::SignatureRule::none());
+  struct Heard {
+    int calls = 0;
+    bool ok = false;
+    std::optional<Json> reply;
+    std::optional<HttpError> failure;
+  };
+  const auto post = [&](const std::string& path, bool networkOn) {
+    NetworkState::setNetworkEnabled(networkOn);
+    auto heard = std::make_shared<Heard>();
+    client().post(path, std::nullopt,
+                  [heard](bool ok, std::optional<Json> reply, const std::optional<HttpError>& f) {
+                    ++heard->calls;
+                    heard->ok = ok;
+                    heard->reply = std::move(reply);
+                    heard->failure = f;
+                  });
+    EXPECT_TRUE(runUntil([&] { return heard->calls > 0; }));
+    NetworkState::setNetworkEnabled(true);
+    return heard;
+  };
+  // The client's own no-network answer is told apart from a server reply of the same shape.
+  http().replyOnce("POST", "/w.htm", Reply::json({{"error", "没有网络连接，请连接网络"}}));
+  auto answered = post("/w.htm", true);
+  EXPECT_TRUE(answered->ok);
+  EXPECT_FALSE(answered->failure);
+  auto offline = post("/w.htm", false);
+  EXPECT_FALSE(offline->ok);
+  EXPECT_EQ(offline->reply, answered->reply);
+  ASSERT_TRUE(offline->failure);
+  EXPECT_EQ(offline->failure->kind, HttpError::Kind::Offline);
+  EXPECT_EQ(http().requestCount("/w.htm"), 1u);
+  // Transport and reply failures carry their kind and no reply.
+  const struct {
+    std::string path;
+    std::optional<Reply> reply;
+    HttpError::Kind kind;
+  } cases[] = {{"http://127.0.0.1:1/x.htm", std::nullopt, HttpError::Kind::Refused},
+               {"/w.htm", Reply::text("{}", "application/json", 500), HttpError::Kind::BadStatus},
+               {"/w.htm", Reply::text("<html/>", "text/html"), HttpError::Kind::BadBody}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    if (c.reply) http().replyOnce("POST", c.path, *c.reply);
+    auto heard = post(c.path, true);
+    EXPECT_EQ(heard->calls, 1);
+    EXPECT_FALSE(heard->ok);
+    EXPECT_FALSE(heard->reply);
+    ASSERT_TRUE(heard->failure);
+    EXPECT_EQ(heard->failure->kind, c.kind);
+  }
+}
+
 TEST_F(HttpRequestTest, AcceptsOnlyJsonOfTheExpectedTypes) {
   const struct {
     int status;

@@ -16,6 +16,7 @@
 #include "platform/ui/TestDriver.h"
 #include "platform/web/WebView.h"
 #include "portal/ColumnPagesFixture.h"
+#include "testing/InstalledFake.h"
 #include "testpeer/ColumnPageRoutes.h"
 
 namespace ql {
@@ -175,9 +176,9 @@ TEST_F(ColumnDetailTest, ShareButtonSharesTheDetailAddressNeverTheContentPath) {
   ASSERT_TRUE(item);
   EXPECT_EQ(item->customView, page->shareButton);
   EXPECT_EQ(page->shareButton->frame().size, (ui::Size{30, 30}));
-  platform::ShareKit::shared().clear();
+  test::InstalledFake<platform::ShareKit, platform::RecordingShareKit> kit;
   ASSERT_TRUE(ui::driver::tapBarItem(item));
-  const auto& sheets = platform::ShareKit::shared().requests();
+  const auto& sheets = kit->requests();
   ASSERT_EQ(sheets.size(), 1u);
   EXPECT_EQ(sheets[0].sheet.content.mediaType, platform::ShareMediaType::WebPage);
   EXPECT_EQ(sheets[0].text, "暑期安全小课堂");

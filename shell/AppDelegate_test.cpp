@@ -19,6 +19,7 @@
 #include "platform/ui/Window.h"
 #include "shell/ShellFixture.h"
 #include "shell/WelcomeViewController.h"
+#include "testing/InstalledFake.h"
 
 namespace ql {
 namespace {
@@ -49,6 +50,8 @@ class AppDelegateTest : public test::ShellFixture {
     ASSERT_TRUE(platform::PropertyList::write(bundle_ / "PushConfig.plist", values));
   }
   fs::path bundle_, oldBundle_;
+  // The launch registers the app with the share kit; this one records it.
+  test::InstalledFake<platform::ShareKit, platform::RecordingShareKit> shareKit_;
 };
 
 TEST_F(AppDelegateTest, LaunchRunsItsStepsInOrderAndTheJobsAfterIt) {
@@ -284,10 +287,10 @@ TEST_F(AppDelegateTest, OpenedLinksBecomeOpenAppNotifications) {
 
   // The weibo client's links go to the share kit with their source.
   EXPECT_FALSE(application->openURLFrom("wb123://response?x=1", "com.sina.weibo", Json{{"a", 1}}));
-  ASSERT_FALSE(platform::ShareKit::shared().returnLinks().empty());
-  EXPECT_EQ(platform::ShareKit::shared().returnLinks().back().sourceApplication, "com.sina.weibo");
-  EXPECT_TRUE(platform::ShareKit::shared().returnLinks().back().withAnnotation);
-  platform::ShareKit::shared().returnLinkAnswer = true;
+  ASSERT_FALSE(shareKit_->returnLinks().empty());
+  EXPECT_EQ(shareKit_->returnLinks().back().sourceApplication, "com.sina.weibo");
+  EXPECT_TRUE(shareKit_->returnLinks().back().withAnnotation);
+  shareKit_->returnLinkAnswer = true;
   EXPECT_TRUE(application->handleOpenURL("wx123://pay"));
 
   // A visitor's link without a module shows the login screen above the frame.

@@ -16,6 +16,7 @@
 #include "platform/ui/TestDriver.h"
 #include "shell/ShellFixture.h"
 #include "store/MsgDetailDao.h"
+#include "testing/InstalledFake.h"
 #include "testpeer/ChatService.h"
 #include "web/DudOzUtils.h"
 #include "web/EntryEditViewController.h"
@@ -232,7 +233,8 @@ TEST_F(RoutingTest, ActivityWorkLinksActOnlyForTheirUser) {
 }
 
 TEST_F(RoutingTest, ShareLinksDecodeAndPickTheirSheet) {
-  auto& kit = platform::ShareKit::shared();
+  test::InstalledFake<platform::ShareKit, platform::RecordingShareKit> installed;
+  auto& kit = *installed;
   kit.clear();
   openLink("module=share&type=weixin&content=%E7%A5%9D+a&title=T&url=http%3A%2F%2Fx%2Fy");
   openLink("module=share&content=c&title=t&url=u&imageUrl=http%3A%2F%2Fi");

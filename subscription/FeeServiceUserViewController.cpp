@@ -11,9 +11,9 @@
 #include "platform/config/Config.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/NavigationController.h"
-#include "subscription/FeeQueryReply.h"
 #include "subscription/FeeServiceUserViewControllerLayout.h"
 #include "subscription/FeeServiceUsingViewController.h"
+#include "subscription/RoadRequest.h"
 #include "subscription/SubscriptionRecords.h"
 
 namespace ql {
@@ -21,8 +21,9 @@ namespace {
 
 // "securyKey" is a checksum the server expects over the query, not an authentication: the
 // server authorises, and on the client the unsubscribe stays behind its confirmation.
-void postSigned(const char* path, TavuApiHttpUrlString::QueryPairs pairs,
-                HttpRequest::Completion done) {
+// `done` is either kind of HTTP completion; the queries also hear why a request failed.
+template <class Done>
+void postSigned(const char* path, TavuApiHttpUrlString::QueryPairs pairs, Done done) {
   HttpRequest::sharedHttpRequest().post(TavuApiHttpUrlString::signedUrl(path, std::move(pairs)),
                                         std::nullopt, std::move(done));
 }
@@ -69,15 +70,16 @@ void FeeServiceUserViewController::load() {
   auto self = this->self<FeeServiceUserViewController>();  // the completion holds the screen
   postSigned("/lb/getBusinessPaln.htm",
              {{"accountId", *loginedUser_->accountId}, {"conFamilyGroup", "false"}},
-             [self](bool ok, std::optional<Json> reply) {
-               self->showBusinessPlan(ok, reply);
+             [self](bool ok, std::optional<Json> reply, const RoadRequest::Failure& failure) {
+               self->showBusinessPlan(ok, reply, failure);
                self->loadFamilyGroup();
              });
 }
 
-void FeeServiceUserViewController::showBusinessPlan(bool ok, const std::optional<Json>& reply) {
+void FeeServiceUserViewController::showBusinessPlan(bool ok, const std::optional<Json>& reply,
+                                                    const std::optional<HttpError>& failure) {
   if (!ServerReply::accepted(ok, reply)) {
-    if (auto text = FeeQueryReply::failureText(reply, kPlanFailedText)) {
+    if (auto text = RoadRequest::failureText(failure, reply, kPlanFailedText)) {
       Toast::makeText(view(), *text, ToastDurationLong);
     }
     return;
@@ -112,12 +114,12 @@ void FeeServiceUserViewController::showBusinessPlan(bool ok, const std::optional
 void FeeServiceUserViewController::loadFamilyGroup() {
   auto self = this->self<FeeServiceUserViewController>();
   postSigned("/lb/familyGroupInfo.htm", {{"accountId", *loginedUser_->accountId}},
-             [self](bool ok, std::optional<Json> reply) {
+             [self](bool ok, std::optional<Json> reply, const RoadRequest::Failure& failure) {
                if (ServerReply::accepted(ok, reply)) {
                  const Json group = reply->value("familyGroup", Json());
                  self->layout_->remarkLabel2->setText(
                      tranFamilyGroupName(group.is_null() ? 0 : StringUtils::toInteger(group)));
-               } else if (auto text = FeeQueryReply::failureText(reply, kFamilyFailedText)) {
+               } else if (auto text = RoadRequest::failureText(failure, reply, kFamilyFailedText)) {
                  Toast::makeText(self->view(), *text, ToastDurationLong);
                }
              });

@@ -15,6 +15,7 @@
 namespace ql {
 
 class FeeServiceUserViewControllerLayout;
+struct HttpError;
 
 class FeeServiceUserViewController : public BaseViewController, public ui::AlertViewDelegate {
  public:
@@ -48,7 +49,8 @@ class FeeServiceUserViewController : public BaseViewController, public ui::Alert
   static constexpr int kAlertTag = 100;
 
  private:
-  void showBusinessPlan(bool ok, const std::optional<Json>& reply);
+  void showBusinessPlan(bool ok, const std::optional<Json>& reply,
+                        const std::optional<HttpError>& failure);
   void loadFamilyGroup();
   void unsubscribed(bool ok, const std::optional<Json>& reply);
   bool hasAccount() const;

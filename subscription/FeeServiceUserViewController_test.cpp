@@ -204,6 +204,9 @@ TEST_F(FeeServiceUserViewControllerTest, FamilyStatesAndFailureTexts) {
       {"plan without message", kPlan, peer::Reply::json({{"success", "0"}}), "查询异常，请重试"},
       {"plan not JSON", kPlan, peer::Reply::text("x", "text/html"), "查询异常，请重试"},
       {"family with message", kFamily, peer::Reply::failure("家庭网维护中"), "家庭网维护中"},
+      // A server's answer shaped like the client's own no-network answer is still a refusal.
+      {"plan answered with an error only", kPlan, peer::Reply::json({{"error", "维护中"}}),
+       "查询异常，请重试"},
       {"family without message", kFamily, peer::Reply::json({{"success", "0"}, {"message", ""}}),
        "备注加载异常"},
   };

@@ -12,8 +12,8 @@
 #include "platform/loop/MainLoop.h"
 #include "platform/services/Analytics.h"
 #include "store/LoginedUser.h"
-#include "subscription/FeeQueryReply.h"
 #include "subscription/FeeServiceUsingViewControllerLayout.h"
+#include "subscription/RoadRequest.h"
 
 namespace ql {
 namespace {
@@ -131,23 +131,25 @@ void FeeServiceUsingViewController::searchUsing() {
                                                            {"month", without(monthString_, "月")}},
                                                           1);
   std::weak_ptr<FeeServiceUsingViewController> weak = self<FeeServiceUsingViewController>();
-  HttpRequest::sharedHttpRequest().post(url, std::nullopt,
-                                        [weak](bool ok, std::optional<Json> reply) {
-                                          if (auto s = weak.lock()) s->showResult(ok, reply);
-                                        });
+  HttpRequest::sharedHttpRequest().post(
+      url, std::nullopt,
+      [weak](bool ok, std::optional<Json> reply, const RoadRequest::Failure& failure) {
+        if (auto s = weak.lock()) s->showResult(ok, reply, failure);
+      });
   // The flag and the overlay cover only the issuing of the request.
   isLoading_ = false;
   LoadingView::dismiss();
 }
 
-void FeeServiceUsingViewController::showResult(bool ok, const std::optional<Json>& reply) {
+void FeeServiceUsingViewController::showResult(bool ok, const std::optional<Json>& reply,
+                                               const std::optional<HttpError>& failure) {
   auto& l = *layout_;
   if (!ServerReply::accepted(ok, reply)) {
     for (const auto& label : {l.resultLabel3, l.resultLabel4, l.resultLabel5}) {
       setResult(label, "", {});
     }
     l.setResultLabe5Heght("");
-    if (auto text = FeeQueryReply::failureText(reply, kFailedText)) {
+    if (auto text = RoadRequest::failureText(failure, reply, kFailedText)) {
       Toast::makeText(view(), *text, ToastDurationLong);
     }
     return;

@@ -15,6 +15,7 @@
 namespace ql {
 
 class FeeServiceUsingViewControllerLayout;
+struct HttpError;
 
 class FeeServiceUsingViewController : public BaseViewController,
                                       public ui::PickerViewDataSource,
@@ -52,7 +53,8 @@ class FeeServiceUsingViewController : public BaseViewController,
   static constexpr const char* kFailedText = "查询异常，请重试";
 
  private:
-  void showResult(bool ok, const std::optional<Json>& reply);
+  void showResult(bool ok, const std::optional<Json>& reply,
+                  const std::optional<HttpError>& failure);
   std::shared_ptr<FeeServiceUsingViewControllerLayout> layout_;
   std::vector<std::string> yearArray_, monthArray_;
   std::map<std::string, std::vector<std::string>> monthDictionary_;

@@ -197,6 +197,8 @@ TEST_F(FeeServiceUsingViewControllerTest, FailuresEmptyTheResultsAndSayWhy) {
   };
   const Case cases[] = {
       {"refused with message", peer::Reply::failure("本月暂无数据"), "本月暂无数据"},
+      // A server's answer shaped like the client's own no-network answer is still a refusal.
+      {"answered with an error only", peer::Reply::json({{"error", "维护中"}}), "查询异常，请重试"},
       {"refused, blank message", peer::Reply::failure("  "), "查询异常，请重试"},
       {"success other than 1", peer::Reply::json({{"success", "2"}, {"message", 5}}),
        "查询异常，请重试"},

@@ -74,21 +74,29 @@ void SchoolSearchViewController::toast(const std::string& text) {
   Toast::makeText(view(), text, ToastDurationLong);
 }
 
+void SchoolSearchViewController::failed(const RoadRequest::Failure& failure,
+                                        const std::optional<Json>& reply,
+                                        const std::string& fallback) {
+  if (auto text = RoadRequest::failureText(failure, reply, fallback)) toast(*text);
+}
+
 void SchoolSearchViewController::provinceSelectClick(const std::string& regionId) {
   if (isLoading_) return;
   isLoading_ = true;
   std::weak_ptr<SchoolSearchViewController> weak = self<SchoolSearchViewController>();
-  RoadRequest::post("/lb/getUnderRegions.htm", {{"regionId", regionId}},
-                    [weak, regionId](bool ok, std::optional<Json> reply) {
-                      if (auto s = weak.lock()) s->regionsDone(regionId, ok, reply);
-                    });
+  RoadRequest::post(
+      "/lb/getUnderRegions.htm", {{"regionId", regionId}},
+      [weak, regionId](bool ok, std::optional<Json> reply, const RoadRequest::Failure& failure) {
+        if (auto s = weak.lock()) s->regionsDone(regionId, ok, reply, failure);
+      });
 }
 
 void SchoolSearchViewController::regionsDone(const std::string& regionId, bool ok,
-                                             const std::optional<Json>& reply) {
+                                             const std::optional<Json>& reply,
+                                             const RoadRequest::Failure& failure) {
   isLoading_ = false;
   if (!RoadRequest::accepted(ok, reply)) {
-    toast(RoadRequest::messageOr(reply, kFailedText));
+    failed(failure, reply, kFailedText);
     return;
   }
   auto regions = SubscriptionRecords::regions(*reply);
@@ -124,14 +132,15 @@ void SchoolSearchViewController::searchSchool() {
                                     &SchoolSearchViewController::schoolsDone, true));
 }
 
-void SchoolSearchViewController::schoolsDone(bool ok, const std::optional<Json>& reply) {
+void SchoolSearchViewController::schoolsDone(bool ok, const std::optional<Json>& reply,
+                                             const RoadRequest::Failure& failure) {
   isLoading_ = false;
   LoadingView::dismiss();
   auto& shown = tableLayout_->dataSource;
   if (!RoadRequest::accepted(ok, reply)) {
     shown.clear();
     layout_->schoolTable->reloadData();
-    toast(RoadRequest::messageOr(reply, "查询失败，请重试"));
+    failed(failure, reply, "查询失败，请重试");
     return;
   }
   auto schools = SubscriptionRecords::schools(*reply);
@@ -182,11 +191,12 @@ void SchoolSearchViewController::getClassList() {
                                     &SchoolSearchViewController::classesDone, true));
 }
 
-void SchoolSearchViewController::classesDone(bool ok, const std::optional<Json>& reply) {
+void SchoolSearchViewController::classesDone(bool ok, const std::optional<Json>& reply,
+                                             const RoadRequest::Failure& failure) {
   isLoading_ = false;
   LoadingView::dismiss();
   if (!RoadRequest::accepted(ok, reply)) {
-    toast(RoadRequest::messageOr(reply, kFailedText));
+    failed(failure, reply, kFailedText);
     return;
   }
   auto classes = clazzArray(*reply);

@@ -16,6 +16,7 @@
 
 namespace ql {
 
+struct HttpError;
 class SchoolSearchViewControllerLayout;
 class SchoolTableViewLayout;
 class Step2ViewController;
@@ -51,9 +52,15 @@ class SchoolSearchViewController : public BaseViewController {
   void copyIntoLayout();
   void kickSchool();
   void getClassList();
-  void regionsDone(const std::string& regionId, bool ok, const std::optional<Json>& reply);
-  void schoolsDone(bool ok, const std::optional<Json>& reply);
-  void classesDone(bool ok, const std::optional<Json>& reply);
+  void regionsDone(const std::string& regionId, bool ok, const std::optional<Json>& reply,
+                   const std::optional<HttpError>& failure);
+  void schoolsDone(bool ok, const std::optional<Json>& reply,
+                   const std::optional<HttpError>& failure);
+  void classesDone(bool ok, const std::optional<Json>& reply,
+                   const std::optional<HttpError>& failure);
+  // The failure toast of a look-up; none when the HTTP client said itself there is no network.
+  void failed(const std::optional<HttpError>& failure, const std::optional<Json>& reply,
+              const std::string& fallback);
   void toast(const std::string& text);
 
   std::vector<Region> regionArray_;

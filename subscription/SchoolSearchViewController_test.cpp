@@ -1,6 +1,8 @@
 #include "subscription/SchoolSearchViewController.h"
 
+#include "foundation/NetworkState.h"
 #include "foundation/StyleUtil.h"
+#include "foundation/TavuAppUtils.h"
 #include "subscription/ClassListController.h"
 #include "subscription/ClassListControllerLayout.h"
 #include "subscription/RegionSelectController.h"
@@ -167,6 +169,29 @@ TEST_F(SchoolSearchTest, FailuresAndEmptyResultsToastAndClearTheTable) {
   EXPECT_EQ(lastToast(), "请选择省份");
   ASSERT_TRUE(settle());
   EXPECT_EQ(http().requestCount(), sent);
+  EXPECT_FALSE(screen->isLoading());
+}
+
+TEST_F(SchoolSearchTest, WithoutNetworkTheLookUpsAddNoToastToTheClients) {
+  open();
+  search("");
+  ASSERT_EQ(shownRows(), 3);
+  const size_t sent = http().requestCount();
+  const size_t shown = toastTexts().size();
+  NetworkState::setNetworkEnabled(false);
+  EXPECT_TRUE(ui::driver::selectRow(L().schoolTable, {0, 0}));     // the classes
+  EXPECT_TRUE(ui::driver::tap(L().searchBtn));                     // the schools
+  EXPECT_TRUE(ui::driver::selectRow(L().conditionTable, {0, 1}));  // the regions
+  NetworkState::setNetworkEnabled(true);
+  ASSERT_TRUE(overlayGone());
+  ASSERT_TRUE(settle());
+  // Each look-up failed at once; the user reads only the client's own word, once per request.
+  EXPECT_EQ(http().requestCount(), sent);
+  const auto toasts = toastTexts();
+  EXPECT_EQ(std::vector<std::string>(toasts.begin() + shown, toasts.end()),
+            std::vector<std::string>(3, TavuAppUtils::kNoNetworkText));
+  EXPECT_EQ(shownRows(), 0);
+  EXPECT_EQ(depth(), 2u);
   EXPECT_FALSE(screen->isLoading());
 }
 

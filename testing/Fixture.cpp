@@ -98,7 +98,7 @@ void resetProcessState() {
   platform::Application::reset();
   platform::Analytics::reset();
   platform::CallJournal::reset();
-  platform::ShareKit::reset();
+  platform::ShareKit::setShared(nullptr);
   platform::PhotoAlbum::reset();
   platform::AudioPlayer::reset();
   platform::AudioRecorder::reset();

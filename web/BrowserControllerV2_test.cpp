@@ -20,6 +20,7 @@
 #include "platform/ui/TextInput.h"
 #include "shell/MainControllerV2.h"
 #include "store/LoginedUser.h"
+#include "testing/InstalledFake.h"
 #include "testing/LogCapture.h"
 #include "testing/ScreenFixture.h"
 #include "testpeer/DemoSchool.h"
@@ -244,7 +245,8 @@ TEST_F(ModernBrowserTest, UsageRecordsAtThePeerEachClosedOnce) {
 TEST_F(ModernBrowserTest, BridgeOnlyFromTrustedMainFrames) {
   const std::string url = page("/app/plain.htm");
   ui::WebView::scriptPage(url, {"", ""});
-  auto& kit = platform::ShareKit::shared();
+  test::InstalledFake<platform::ShareKit, platform::RecordingShareKit> installed;
+  auto& kit = *installed;
   const size_t shares = kit.requests().size();
   auto b = open(url);
   auto web = b->webView();

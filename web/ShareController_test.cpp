@@ -6,6 +6,7 @@
 #include "platform/services/ShareKit.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/Window.h"
+#include "testing/InstalledFake.h"
 #include "testing/ScreenFixture.h"
 #include "web/ShareControllerLayout.h"
 
@@ -76,15 +77,15 @@ TEST_F(ShareControllerTest, CardGrowsWithItsText) {
 }
 
 TEST_F(ShareControllerTest, ButtonSharesTheFixedFreeTrafficText) {
-  auto& kit = platform::ShareKit::shared();
+  test::InstalledFake<platform::ShareKit, platform::RecordingShareKit> kit;
   const std::string page =
       platform::Config::shared().string(platform::Config::kPortal) + "/liuliang/shareH5.html";
   for (const char* content : {"%E5%A5%BD", "anything else"}) {
-    kit.clear();
+    kit->clear();
     auto card = open(content);
     ASSERT_TRUE(ui::driver::tap(card->layout()->shareButton));
-    ASSERT_EQ(kit.requests().size(), 1u);
-    const auto& sheet = kit.requests()[0].sheet;
+    ASSERT_EQ(kit->requests().size(), 1u);
+    const auto& sheet = kit->requests()[0].sheet;
     EXPECT_EQ(sheet.content.text,
               "我抢到免费流量啦！青萝学客户端正在免费送流量，手慢了可就送完了，赶紧的！青萝学下载地"
               "址： " +

@@ -9,6 +9,7 @@
 #include "platform/ui/Alert.h"
 #include "platform/ui/NavigationController.h"
 #include "store/LoginedUser.h"
+#include "testing/InstalledFake.h"
 #include "testing/LogCapture.h"
 #include "testing/ScreenFixture.h"
 #include "testpeer/DemoSchool.h"
@@ -34,9 +35,11 @@ class ShareUtilsTest : public test::PeerScreenFixture {
     test::PeerScreenFixture::SetUp();
     kit().clear();  // the launch registered the targets
   }
-  static platform::ShareKit& kit() { return platform::ShareKit::shared(); }
+  platform::RecordingShareKit& kit() { return *kit_; }
   static ShareUtils& share() { return ShareUtils::shareShareUtils(); }
   std::string portal() { return peer().portalUrl(); }
+  // Installed before the fixture's launch, which registers the app with it.
+  test::InstalledFake<platform::ShareKit, platform::RecordingShareKit> kit_;
   static void logIn(const std::string& userId) {
     auto u = std::make_shared<LoginedUser>();
     u->accountId = peer::kLiId;
@@ -86,6 +89,9 @@ TEST_F(ShareUtilsTest, RegistersTheAppAndConnectsTheTargetsFromConfiguration) {
 
   share().initShareActionSheet(nullptr);
   ASSERT_TRUE(settle());
+  // The production kit logs each connection, never a secret.
+  platform::ShareKit::setShared(nullptr);
+  share().initSharePlatforms();
   const std::string text = log.text();
   EXPECT_NE(text.find("share target connected"), std::string::npos);
   for (const char* secret : kSecrets) EXPECT_EQ(text.find(secret), std::string::npos) << secret;

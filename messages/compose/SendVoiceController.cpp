@@ -74,6 +74,10 @@ void SendVoiceController::didLoadSubjects(bool ok, const std::optional<Json>& re
 
 // Every row is a new cell, built here at load and again after each send.
 void SendVoiceController::buildRows() {
+  // After a send the chosen subject and class stay in force for the next clip, so their rows keep
+  // showing them; only the signature starts over.
+  const std::string keptSubject = resetTable_ ? fieldText(kSubjectRow) : std::string{};
+  const std::string keptClass = resetTable_ ? fieldText(kClassRow) : std::string{};
   rows_.clear();
   const bool prefill = cacheMsg_ && !resetTable_;
   // A teacher in charge of no class sends to a grade.
@@ -88,6 +92,8 @@ void SendVoiceController::buildRows() {
                          selectedCourseId_, selectedClassId_)) {
       cell->contentView()->addSubview(layout_->voiceBtn);
     }
+    if (resetTable_ && r == kSubjectRow) cell->textField->setText(keptSubject);
+    if (resetTable_ && r == kClassRow) cell->textField->setText(keptClass);
     rows_.push_back(std::move(cell));
   }
   layout_->msgTable->reloadData();

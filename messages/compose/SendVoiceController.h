@@ -90,7 +90,7 @@ class SendVoiceController : public BaseViewController,
   void didSend(bool ok, const std::optional<Json>& reply, bool syncGroup);
   std::string fieldText(int r) const;
 
-  // After a send the rebuilt form starts empty.
+  // After a send the rebuilt form no longer prefills from the cached homework.
   bool resetTable_ = false;
   std::shared_ptr<SendVoiceControllerLayout> layout_;
   std::vector<std::shared_ptr<TavuVoiceCell>> rows_;

@@ -80,7 +80,8 @@ TEST_F(SendVoiceControllerTest, RecordsPlaysAndSendsAClipWithItsGroupCopy) {
   ASSERT_TRUE(s->selectedCourseId() && s->selectedClassId());
   const std::string classId = *s->selectedClassId();
   EXPECT_EQ(s->row(VoiceScreen::kSubjectRow)->textField->text(), *s->courseArray()[0].courseName);
-  EXPECT_FALSE(s->row(VoiceScreen::kClassRow)->textField->text().empty());
+  const std::string className = s->row(VoiceScreen::kClassRow)->textField->text();
+  EXPECT_FALSE(className.empty());
   s->row(VoiceScreen::kSignRow)->textField->setText("王老师");
 
   // Lifting outside cancels and keeps the panel; lifting inside keeps a 2 s clip.
@@ -140,15 +141,30 @@ TEST_F(SendVoiceControllerTest, RecordsPlaysAndSendsAClipWithItsGroupCopy) {
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->toId, classId);
   EXPECT_EQ(stored->toType, 2);
-  // Ready for the next clip; the form no longer prefills but the choices stay.
+  // Ready for the next clip: the subject and class stay in force and the rows still show them;
+  // the signature starts over.
   EXPECT_FALSE(s->isRecorded());
   EXPECT_FALSE(s->voiceBtn()->addRecordView->isHidden());
-  EXPECT_TRUE(s->row(VoiceScreen::kSubjectRow)->textField->text().empty());
+  EXPECT_EQ(s->row(VoiceScreen::kSubjectRow)->textField->text(), *s->courseArray()[0].courseName);
+  EXPECT_EQ(s->row(VoiceScreen::kClassRow)->textField->text(), className);
+  EXPECT_EQ(s->row(VoiceScreen::kSignRow)->textField->text(), "");
   EXPECT_EQ(s->selectedClassId(), classId);
   std::any cached =
       CacheUtils::sharedInstance().get(CacheKeys::make(CacheKeys::kJtzyMessage, kWangId));
   ASSERT_TRUE(std::any_cast<Message>(&cached));
   EXPECT_EQ(std::any_cast<Message>(cached).classId, classId);
+
+  // The next clip goes to the class the rows show, and is cached under its names.
+  s->row(VoiceScreen::kSignRow)->textField->setText("王老师");
+  record(s, 30);
+  ASSERT_TRUE(s->isRecorded());
+  send(s);
+  ASSERT_EQ(http().requestCount("/message/sendVoiceHomework.htm"), 2u);
+  EXPECT_EQ(http().lastRequest("/message/sendVoiceHomework.htm")->param("classId"), classId);
+  cached = CacheUtils::sharedInstance().get(CacheKeys::make(CacheKeys::kJtzyMessage, kWangId));
+  ASSERT_TRUE(std::any_cast<Message>(&cached));
+  EXPECT_EQ(std::any_cast<Message>(cached).className, className);
+  EXPECT_EQ(std::any_cast<Message>(cached).subjectName, *s->courseArray()[0].courseName);
 
   // A new composer prefills from it.
   auto next = open();

@@ -30,38 +30,70 @@ const ShareEntry* ShareSheet::entry(ShareTarget target) const {
   return nullptr;
 }
 
-ShareKit& ShareKit::shared() {
-  static ShareKit kit;
-  return kit;
+namespace {
+
+std::shared_ptr<ShareKit>& installed() {
+  static auto* kit = new std::shared_ptr<ShareKit>(std::make_shared<ShareKit>());
+  return *kit;
+}
+
+}  // namespace
+
+ShareKit& ShareKit::shared() { return *installed(); }
+
+void ShareKit::setShared(std::shared_ptr<ShareKit> kit) {
+  installed() = kit ? std::move(kit) : std::make_shared<ShareKit>();
 }
 
 void ShareKit::registerApp(const std::string& appKey) {
+  QL_LOGD("share kit: app key {}", appKey.empty() ? "absent" : "present");
+}
+
+void ShareKit::connect(const ShareConnection& connection) {
+  // The secret stays out of every line.
+  QL_LOGD("share target connected: {} {}", shareTargetName(connection.target),
+          connection.connector);
+}
+
+void ShareKit::setInterfaceOrientationMask(int mask) {
+  QL_LOGD("share kit: orientation mask {}", mask);
+}
+
+void ShareKit::setQZoneWebAuthorisation(bool allowed) {
+  QL_LOGD("share kit: QZone web authorisation {}", allowed ? "on" : "off");
+}
+
+void ShareKit::showShareActionSheet(ShareSheet sheet, ResultHandler) {
+  QL_LOGI("share sheet for {} targets: no share targets on this platform", sheet.targets.size());
+}
+
+bool ShareKit::handleOpenURL(const std::string&) { return false; }
+
+bool ShareKit::handleOpenURL(const std::string&, const std::string&, bool) { return false; }
+
+void RecordingShareKit::registerApp(const std::string& appKey) {
   CallJournal::record("share.register");
   operations_.push_back("registerApp");
   appKey_ = appKey;
 }
 
-void ShareKit::connect(const ShareConnection& connection) {
-  // The secret stays out of every line.
-  const std::string operation = std::string("connect ") + shareTargetName(connection.target) +
-                                (connection.connector.empty() ? "" : " " + connection.connector);
-  QL_LOGD("share target connected: {} {}", shareTargetName(connection.target),
-          connection.connector);
-  operations_.push_back(operation);
+void RecordingShareKit::connect(const ShareConnection& connection) {
+  operations_.push_back(std::string("connect ") + shareTargetName(connection.target) +
+                        (connection.connector.empty() ? "" : " " + connection.connector));
   connections_.push_back(connection);
 }
 
-void ShareKit::setInterfaceOrientationMask(int mask) {
+void RecordingShareKit::setInterfaceOrientationMask(int mask) {
   operations_.push_back("setInterfaceOrientationMask");
   orientationMask_ = mask;
 }
 
-void ShareKit::setQZoneWebAuthorisation(bool allowed) {
+void RecordingShareKit::setQZoneWebAuthorisation(bool allowed) {
   operations_.push_back("setQZoneWebAuthorisation");
   qzoneWebAuthorisation_ = allowed;
 }
 
-void ShareKit::showShareActionSheet(ShareSheet sheet, ResultHandler handler) {
+void RecordingShareKit::showShareActionSheet(ShareSheet sheet, ResultHandler handler) {
   operations_.push_back("showShareActionSheet");
   Request r;
   r.anchor = sheet.anchor;
@@ -74,19 +106,18 @@ void ShareKit::showShareActionSheet(ShareSheet sheet, ResultHandler handler) {
       break;
     }
   }
-  QL_LOGD("share sheet for {} targets: {}", sheet.targets.size(), sheet.content.title);
   r.sheet = std::move(sheet);
   r.handler = std::move(handler);
   requests_.push_back(std::move(r));
 }
 
-bool ShareKit::respond(ShareTarget target, ShareState state, const std::string& error) {
+bool RecordingShareKit::respond(ShareTarget target, ShareState state, const std::string& error) {
   if (requests_.empty()) return false;
   return respond(requests_.size() - 1, target, state, error);
 }
 
-bool ShareKit::respond(size_t index, ShareTarget target, ShareState state,
-                       const std::string& error) {
+bool RecordingShareKit::respond(size_t index, ShareTarget target, ShareState state,
+                                const std::string& error) {
   if (index >= requests_.size()) return false;
   // A copy: the handler may show another sheet, which grows the list.
   auto handler = requests_[index].handler;
@@ -94,18 +125,18 @@ bool ShareKit::respond(size_t index, ShareTarget target, ShareState state,
   return true;
 }
 
-bool ShareKit::handleOpenURL(const std::string& url) {
+bool RecordingShareKit::handleOpenURL(const std::string& url) {
   returnLinks_.push_back({url, std::nullopt, false});
   return returnLinkAnswer;
 }
 
-bool ShareKit::handleOpenURL(const std::string& url, const std::string& sourceApplication,
-                             bool withAnnotation) {
+bool RecordingShareKit::handleOpenURL(const std::string& url, const std::string& sourceApplication,
+                                      bool withAnnotation) {
   returnLinks_.push_back({url, sourceApplication, withAnnotation});
   return returnLinkAnswer;
 }
 
-void ShareKit::clear() {
+void RecordingShareKit::clear() {
   operations_.clear();
   connections_.clear();
   requests_.clear();

@@ -5,10 +5,11 @@
 // optional anchor view (used on tablets), a few flags and a result handler. It also takes the
 // links that come back from the targets' apps.
 //
-// Linux has no share targets, so nothing is shown and nothing leaves the device: every call is
-// recorded in order, and a test (or the demo) plays the user and the target by calling a sheet's
-// result handler through `respond`. The kit is the only part of the app that receives the
-// targets' app secrets; it never logs them. Main loop only.
+// Linux has no share targets, so the default only logs: no sheet is shown, nothing leaves the
+// device and no target reports. Tests and the demo install `RecordingShareKit`, which records
+// every call and plays the user and the target by calling a sheet's result handler through
+// `respond`. The kit is the only part of the app that receives the targets' app secrets; it never
+// logs them. Main loop only.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -82,6 +83,28 @@ class ShareKit {
   // The target a report is about, its state and, on failure, the error's description.
   using ResultHandler = std::function<void(ShareTarget, ShareState, const std::string& error)>;
 
+  virtual ~ShareKit() = default;
+  static ShareKit& shared();
+  // Replaces the one in use (an empty pointer restores the default).
+  static void setShared(std::shared_ptr<ShareKit> kit);
+
+  virtual void registerApp(const std::string& appKey);
+  virtual void connect(const ShareConnection& connection);
+  // The screen orientations the kit's own screens may take (a mask of the platform's values).
+  virtual void setInterfaceOrientationMask(int mask);
+  // Lets QZone authorise through a web page when the QQ app is missing.
+  virtual void setQZoneWebAuthorisation(bool allowed);
+  virtual void showShareActionSheet(ShareSheet sheet, ResultHandler handler);
+  // A link that came back from a target's app; true when the kit took it (the default takes
+  // none).
+  virtual bool handleOpenURL(const std::string& url);
+  virtual bool handleOpenURL(const std::string& url, const std::string& sourceApplication,
+                             bool withAnnotation);
+};
+
+// Records every call in order and answers links with `returnLinkAnswer`.
+class RecordingShareKit : public ShareKit {
+ public:
   // A shown sheet as the kit received it. The flat fields repeat what most readers look at: the
   // anchor, the common text, title and link, and the picture address the entries carry (none when
   // they carry the app's own picture).
@@ -98,22 +121,14 @@ class ShareKit {
     bool withAnnotation = false;
   };
 
-  static ShareKit& shared();
-  // Nothing registered, connected or asked, as at process start (tests).
-  static void reset() { shared() = ShareKit(); }
-
-  void registerApp(const std::string& appKey);
-  void connect(const ShareConnection& connection);
-  // The screen orientations the kit's own screens may take (a mask of the platform's values).
-  void setInterfaceOrientationMask(int mask);
-  // Lets QZone authorise through a web page when the QQ app is missing.
-  void setQZoneWebAuthorisation(bool allowed);
-  void showShareActionSheet(ShareSheet sheet, ResultHandler handler);
-  // A link that came back from a target's app; true when the kit took it (the answer is set by
-  // tests; the kit here takes none).
-  bool handleOpenURL(const std::string& url);
+  void registerApp(const std::string& appKey) override;
+  void connect(const ShareConnection& connection) override;
+  void setInterfaceOrientationMask(int mask) override;
+  void setQZoneWebAuthorisation(bool allowed) override;
+  void showShareActionSheet(ShareSheet sheet, ResultHandler handler) override;
+  bool handleOpenURL(const std::string& url) override;
   bool handleOpenURL(const std::string& url, const std::string& sourceApplication,
-                     bool withAnnotation);
+                     bool withAnnotation) override;
 
   // What was asked, in order: "registerApp", "connect <target> <connector>",
   // "setInterfaceOrientationMask", "setQZoneWebAuthorisation", "showShareActionSheet".
