@@ -204,7 +204,8 @@ class ChatController : public BaseViewController,
   // Stamps a new record (not a resent one) as this user's, shows its row and hands it to the
   // message client: NO when its files are gone or the client refused it.
   bool postRecord(MsgDetailItem record, bool isResent);
-  // Asks the portal for a ticket and opens the page it makes; the fallback toast without one.
+  // Asks the portal for a ticket and opens the page it makes; without one, the reply's message
+  // or the fallback toast.
   void openWithTicket(std::function<std::string(const std::string&)> page, std::string title);
   // Lowers the icon badge by n, never below 0.
   static void lowerBadge(int64_t n);

@@ -139,12 +139,13 @@ void ChatController::openWithTicket(std::function<std::string(const std::string&
                                     std::string title) {
   if (!user_) return;
   std::weak_ptr<ChatController> weak = self<ChatController>();
-  PortalTicket::requestTicket(
-      *user_, [weak, page = std::move(page), title = std::move(title)](auto ticket) {
+  PortalTicket::requestTicketReply(
+      *user_, [weak, page = std::move(page), title = std::move(title)](
+                  std::optional<std::string> ticket, const std::optional<Json>& reply) {
         auto s = weak.lock();
         if (!s) return;
         if (!ticket) {
-          Toast::makeText(std::string(kTicketFailedText));
+          Toast::makeText(ServerReply::messageOr(reply, kTicketFailedText));
           return;
         }
         s->removeMask();

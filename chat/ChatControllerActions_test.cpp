@@ -344,13 +344,20 @@ TEST_F(ChatActions, RefusedTicketsToastAndTeachersSendNothing) {
   nav->popToRoot(false);
   becomeParent();
   chat = openChat(kGroup, 2, 1);
-  for (auto reply : {peer::Reply::json(Json{{"result", 0}}),
-                     peer::Reply::json(Json{{"result", "1"}, {"ticket", "t"}}),
-                     peer::Reply::json(Json{{"message", "x"}}, 500)}) {
+  // The server's words when it gave some, else the fallback.
+  const std::string fallback = ChatController::kTicketFailedText;
+  for (const auto& [reply, toast] :
+       std::vector<std::pair<peer::Reply, std::string>>{
+           {peer::Reply::json(Json{{"result", 0}}), fallback},
+           {peer::Reply::json(Json{{"result", 0}, {"message", "票据失败"}}), "票据失败"},
+           {peer::Reply::json(Json{{"result", 0}, {"message", ""}}), fallback},
+           {peer::Reply::json(Json{{"result", "1"}, {"ticket", "t"}}), fallback},
+           {peer::Reply::json(Json{{"message", "x"}}, 500), fallback}}) {
+    SCOPED_TRACE(toast);
     http().replyOnce("POST", kTicket, reply);
     chat->selectGreetingMsg(card);
     ASSERT_TRUE(settle());
-    EXPECT_EQ(lastToastText(), ChatController::kTicketFailedText);
+    EXPECT_EQ(lastToastText(), toast);
     EXPECT_FALSE(topBrowser());
   }
   // The pop-up's operations do nothing; looking needs a chosen message, which nothing sets.

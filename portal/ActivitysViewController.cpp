@@ -150,8 +150,7 @@ void ActivitysViewController::didSelectRow(ui::TableView&, ui::IndexPath ip) {
     if (!page) return;
     page->isLoading_ = false;
     if (!ticket) {
-      auto message = reply ? StringUtils::memberText(*reply, "message") : std::nullopt;
-      Toast::makeText(page->view(), message.value_or(kTicketFailedText));
+      Toast::makeText(page->view(), ServerReply::messageOr(reply, kTicketFailedText));
       return;
     }
     const std::string url = platform::Config::shared().string(platform::Config::kPortal) +

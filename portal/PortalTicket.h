@@ -29,7 +29,8 @@ class PortalTicket {
 
   // POSTs "accountId", "userId" and "securyKey" to the portal's "/api/createTicket.htm".
   static void requestTicket(const LoginedUser& user, Completion completion);
-  // The same, with the reply as it came (for callers that show its "message").
+  // The same, with the reply as it came: a caller that shows a refusal says the reply's
+  // "message" (`ServerReply::messageOr`), else its own text.
   using ReplyCompletion =
       std::function<void(std::optional<std::string> ticket, const std::optional<Json>& reply)>;
   static void requestTicketReply(const LoginedUser& user, ReplyCompletion completion);

@@ -8,7 +8,6 @@
 #include "foundation/ServerReply.h"
 #include "foundation/SimpleTask.h"
 #include "foundation/StringUtils.h"
-#include "foundation/TavuApiHttpUrlString.h"
 #include "foundation/TavuAppUtils.h"
 #include "foundation/Toast.h"
 #include "messages/boxes/ExamScoreViewController.h"
@@ -20,6 +19,7 @@
 #include "messages/compose/SendHomeworkController.h"
 #include "platform/Json.h"
 #include "platform/config/Config.h"
+#include "platform/http/HttpTransport.h"
 #include "platform/log/Log.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Application.h"
@@ -136,9 +136,7 @@ void ModuleView::enterModule(const std::shared_ptr<ui::NavigationController>& na
 }
 
 void ModuleView::enterJsj(const std::shared_ptr<ui::NavigationController>& nav) {
-  // Guarded for the life of this dispatcher: the page opens once.
   if (isLoading) return;
-  isLoading = true;
   auto user = loginedUser_ ? loginedUser_ : LoginedUser::getLoginedUser();
   if (!user) return;
   if (!user->isTeacher()) {
@@ -146,26 +144,30 @@ void ModuleView::enterJsj(const std::shared_ptr<ui::NavigationController>& nav) 
     board->groupId = user->classId.value_or("");
     return nav->push(board, true);
   }
-  const std::string page = TavuApiHttpUrlString::urlWithQuery(
-      platform::Config::shared().string(platform::Config::kPortal) + "/activityAreaMsg.htm",
-      {{"accountId", user->accountId.value_or("")}});
+  isLoading = true;
+  const std::string portal = platform::Config::shared().string(platform::Config::kPortal);
+  const std::string accountId = user->accountId.value_or("");
   std::weak_ptr<ui::NavigationController> weakNav = nav;
   auto keep = std::static_pointer_cast<ModuleView>(shared_from_this());  // alive until the reply
-  PortalTicket::requestTicket(*user, [keep, weakNav, page](std::optional<std::string> ticket) {
-    if (!ticket) {
-      Toast::makeText(kTicketFailedText);
-      return;
-    }
-    if (auto n = weakNav.lock()) {
-      TavuAppUtils::pushBrowserController(n, PortalTicket::appendTicket(page, *ticket),
-                                          "教师节活动专区");
-    }
-  });
+  PortalTicket::requestTicketReply(
+      *user, [keep, weakNav, portal, accountId](std::optional<std::string> ticket,
+                                                const std::optional<Json>& reply) {
+        keep->isLoading = false;
+        if (!ticket) {
+          Toast::makeText(ServerReply::messageOr(reply, kTicketFailedText));
+          return;
+        }
+        // The page reads its token first.
+        const std::string page = PortalTicket::withTicket(portal + "/activityAreaMsg.htm", *ticket) +
+                                 "&accountId=" + platform::percentEncode(accountId);
+        if (auto n = weakNav.lock()) {
+          TavuAppUtils::pushBrowserController(n, page, "教师节活动专区");
+        }
+      });
 }
 
 void ModuleView::enterClassAlbum(const std::shared_ptr<ui::NavigationController>& nav) {
   if (isLoading) return;
-  isLoading = true;
   auto user = loginedUser_ ? loginedUser_ : LoginedUser::getLoginedUser();
   if (!user) return;
   auto album = [](const std::string& id, const std::string& name) {
@@ -182,10 +184,8 @@ void ModuleView::enterClassAlbum(const std::shared_ptr<ui::NavigationController>
   if (!user->isTeacher()) {
     return nav->push(album(user->classId.value_or(""), user->className.value_or("")), true);
   }
-  if (!user->chargeClass.empty()) {
-    isLoading = false;
-    return nav->push(chooser(user->chargeClass), true);
-  }
+  if (!user->chargeClass.empty()) return nav->push(chooser(user->chargeClass), true);
+  isLoading = true;
   std::weak_ptr<ui::NavigationController> weakNav = nav;
   auto keep = std::static_pointer_cast<ModuleView>(shared_from_this());  // alive until the reply
   std::make_shared<SimpleTask>()->getChargeClasses(
@@ -245,11 +245,12 @@ void ModuleView::enterThirdPart(const std::shared_ptr<ui::NavigationController>&
   auto keep = std::static_pointer_cast<ModuleView>(shared_from_this());  // alive until the reply
   const std::string appLink = app + "://" + field("appPath");
   const std::string download = field("downloadSite");
-  PortalTicket::requestTicket(
-      *user, [keep, openPage, page, app, appLink, download](std::optional<std::string> ticket) {
+  PortalTicket::requestTicketReply(
+      *user, [keep, openPage, page, app, appLink, download](std::optional<std::string> ticket,
+                                                            const std::optional<Json>& reply) {
         keep->isLoading = false;
         if (!ticket) {
-          Toast::makeText(kTicketFailedText);
+          Toast::makeText(ServerReply::messageOr(reply, kTicketFailedText));
           return;
         }
         if (app.empty()) return openPage(PortalTicket::appendTicket(page, *ticket));

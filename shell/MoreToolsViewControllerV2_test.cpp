@@ -159,6 +159,14 @@ TEST_F(MoreToolsTest, TheTimetableEntryTakesStoredOrFetchedClasses) {
 TEST_F(MoreToolsTest, TeachersDayOpensTheActivityWithATicketOrTheWishBoard) {
   auto nav = AppDelegate::getNavController();
   const auto base = nav->topViewController();
+  // With nobody logged in nothing opens, and the dispatcher is not left busy.
+  LoginedUser::setLoginedUser(nullptr);
+  auto nobody = std::make_shared<ModuleView>();
+  nobody->enterJsj(nav);
+  EXPECT_FALSE(nobody->isLoading);
+  nobody->enterClassAlbum(nav);
+  EXPECT_FALSE(nobody->isLoading);
+  EXPECT_EQ(nav->topViewController(), base);
   auto parent = logIn("3");
   parent->classId = "30101";
   std::make_shared<ModuleView>()->enterModule(nav, "105910");
@@ -177,20 +185,34 @@ TEST_F(MoreToolsTest, TeachersDayOpensTheActivityWithATicketOrTheWishBoard) {
   }));
   auto browser = std::dynamic_pointer_cast<BrowserScreen>(nav->topViewController());
   EXPECT_EQ(browser->title(), "教师节活动专区");
-  EXPECT_NE(
-      browser->url.find(
-          "/qmr/activityAreaMsg.htm?accountId=a1000000000000000000000000000001&token=T20001-"),
-      std::string::npos)
+  // The page reads the token first.
+  const std::string portal = platform::Config::shared().string(platform::Config::kPortal);
+  EXPECT_EQ(browser->url.rfind(portal + "/activityAreaMsg.htm?token=T20001-", 0), 0u)
+      << browser->url;
+  EXPECT_NE(browser->url.find("&accountId=a1000000000000000000000000000001"), std::string::npos)
       << browser->url;
   EXPECT_EQ(http().requestCount("/qmr/api/createTicket.htm"), 1u);
+  EXPECT_FALSE(dispatcher->isLoading);
   nav->popTo(base, false);
 
-  http().replyOnce("*", "/qmr/api/createTicket.htm",
-                   peer::Reply::json(Json{{"result", "1"}, {"ticket", "T"}}));
-  std::make_shared<ModuleView>()->enterModule(nav, "105910");
-  ASSERT_TRUE(settle());
-  EXPECT_EQ(lastToast(), "加载失败，请重试！");
-  EXPECT_EQ(nav->topViewController(), base);
+  // A refused ticket says the server's words, else the fallback; the dispatcher is free again.
+  struct Refusal {
+    Json reply;
+    const char* toast;
+  } refusals[] = {
+      {Json{{"result", 0}, {"message", "票据失败"}}, "票据失败"},
+      {Json{{"result", "1"}, {"ticket", "T"}}, "加载失败，请重试！"},
+  };
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.toast);
+    http().replyOnce("*", "/qmr/api/createTicket.htm", peer::Reply::json(r.reply));
+    auto refused = std::make_shared<ModuleView>();
+    refused->enterModule(nav, "105910");
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(lastToast(), r.toast);
+    EXPECT_EQ(nav->topViewController(), base);
+    EXPECT_FALSE(refused->isLoading);
+  }
 }
 
 TEST_F(MoreToolsTest, TheAlbumEntryOpensOneClassOrTheChooser) {
@@ -299,6 +321,12 @@ TEST_F(MoreToolsTest, PartnerModulesOpenTheirConfiguredPagesWithATicket) {
     }
     EXPECT_EQ(calls.size(), before + (opens ? 1 : 2));
   }
+  // A refused ticket says the server's words and opens nothing.
+  http().replyOnce("*", "/qmr/api/createTicket.htm",
+                   peer::Reply::json(Json{{"result", 0}, {"message", "票据失败"}}));
+  std::make_shared<ModuleView>()->enterModule(nav, "106000");
+  ASSERT_TRUE(runUntil([&] { return lastToast() == "票据失败"; }));
+  EXPECT_EQ(nav->topViewController(), base);
 }
 
 }  // namespace

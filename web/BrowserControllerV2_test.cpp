@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "account/LoginViewController.h"
 #include "foundation/SecurityUtils.h"
 #include "foundation/TavuAppUtils.h"
@@ -240,6 +242,50 @@ TEST_F(ModernBrowserTest, UsageRecordsAtThePeerEachClosedOnce) {
   nav->popTo(main, false);
   settle();
   EXPECT_EQ(http().requestCount(add), 0u);
+}
+
+TEST_F(ModernBrowserTest, UsageRecordAnsweredAfterTheBrowserIsGoneIsClosedOnce) {
+  const char* add = "/extend/addExCpUsage.htm";
+  const char* modify = "/extend/modifyExCpUsage.htm";
+  const std::string url = page("/app/plain.htm");
+  ui::WebView::scriptPage(url, {"", ""});
+  http().replyOnce("POST", add, peer::Reply::success({{"exCpUsageId", "late7"}}));
+  http().hold("POST", add);
+  TavuAppUtils::pushBrowserController(nav, url, std::string("加载中..."), std::string("cp9"), {});
+  advance(ui::kTransitionSeconds);
+  std::weak_ptr<BrowserControllerV2> weak =
+      std::dynamic_pointer_cast<BrowserControllerV2>(nav->topViewController());
+  ASSERT_FALSE(weak.expired());
+  ASSERT_TRUE(runUntil([&] { return http().waiting(add) == 1; }));
+  nav->popTo(main, false);
+  advance(ui::kTransitionSeconds);
+  ASSERT_TRUE(weak.expired());  // the browser and its recorder are gone before the reply
+  http().release("POST", add);
+  ASSERT_TRUE(waitForRequests(modify, 1));
+  drain();
+  const auto closes = http().requestsTo(modify);
+  ASSERT_EQ(closes.size(), 1u);
+  EXPECT_EQ(closes[0].param("exCpUsageId"), "late7");
+
+  // Covered, shown, covered and shown again while both adds wait: every record is closed once.
+  http().clearLog();
+  open(url, "cp9");
+  auto cover = std::make_shared<BaseViewController>();
+  http().hold("POST", add);
+  for (size_t waiting : {1u, 2u}) {
+    nav->push(cover, false);
+    nav->pop(false);
+    ASSERT_TRUE(runUntil([&] { return http().waiting(add) == waiting; }));
+  }
+  http().release("POST", add);
+  drain();
+  nav->popTo(main, false);
+  drain();
+  std::set<std::string> closed;
+  for (const auto& r : http().requestsTo(modify)) closed.insert(*r.param("exCpUsageId"));
+  EXPECT_EQ(http().requestCount(add), 3u);
+  EXPECT_EQ(http().requestCount(modify), 3u);
+  EXPECT_EQ(closed.size(), 3u) << "each record once";
 }
 
 TEST_F(ModernBrowserTest, BridgeOnlyFromTrustedMainFrames) {

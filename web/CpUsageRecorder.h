@@ -2,7 +2,8 @@
 // A partner page's usage record, kept the same way by both in-app browsers: one record added each
 // time the browser appears with a partner id, closed when it disappears or the app leaves the
 // foreground. The id is forgotten before each add, so a failed add closes nothing (and never an
-// older record). Main loop only.
+// older record). An add answered after its appearance ended, or after the browser is gone,
+// closes the record it names at once: nobody else can. Main loop only.
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,14 +18,17 @@ class CpUsageRecorder : public std::enable_shared_from_this<CpUsageRecorder> {
   // Closes the record held, if any.
   void modifyExCpUsageIndex();
   // Ends this appearance's record: closes it once and forgets it; an add answered after this
-  // (and before the next add) closes its record at once, so each record is closed exactly once.
+  // closes its record at once, so each record is closed exactly once.
   void closeOnce();
   const std::optional<std::string>& cpUsageId() const { return cpUsageId_; }
 
  private:
+  // One appearance's add: the reply reads it to know whether the appearance ended meanwhile.
+  struct Appearance {
+    bool ended = false;
+  };
   std::optional<std::string> cpUsageId_;
-  uint64_t generation_ = 0;
-  bool ended_ = false;
+  std::shared_ptr<Appearance> appearance_;
 };
 
 }  // namespace ql

@@ -144,6 +144,48 @@ TEST_F(EntryEditExistingTest, RefusedAddressesAndCountsFetchNothing) {
   }
 }
 
+TEST_F(EntryEditExistingTest, AWorkWhoseFilesFailedGoesBackWithTheLinksCounts) {
+  struct Case {
+    const char* name;
+    bool trusted;  // an untrusted link fetches nothing; the peer serves no file either way
+    int type, images, videos;
+    const char* imgNum;  // none: refused with `refusal`, nothing sent
+    const char* videoNum;
+    const char* refusal;
+  };
+  const std::vector<Case> cases = {
+      {"two pictures, untrusted link", false, 3, 2, 0, "2", "0", ""},
+      {"two pictures, none served", true, 3, 2, 0, "2", "0", ""},
+      {"film, none served", true, 5, 0, 1, "0", "1", ""},
+      {"pictures and film, untrusted link", false, 1, 2, 1, "2", "1", ""},
+      {"no pictures named", false, 3, 0, 0, nullptr, nullptr, "请选择图片"},
+      {"no film named", false, 5, 0, 0, nullptr, nullptr, "请选择视频"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    http().clearLog();
+    const std::string pre =
+        (c.trusted ? peer().resourceUrl() : std::string("http://evil.example.org")) + "/works/w9";
+    openWork(c.type, c.images, c.videos, pre);
+    ASSERT_TRUE(runUntil([&] { return lastToastText() == "作品文件加载失败"; }));
+    EXPECT_EQ(works->pictureCount(), 0u);
+    EXPECT_FALSE(works->hasVideo());
+    ASSERT_TRUE(ui::driver::tap(works->layout()->submitButton));
+    if (!c.imgNum) {
+      EXPECT_EQ(lastToastText(), c.refusal);
+      settle();
+      EXPECT_EQ(http().requestCount("/act/modifyEpEntry.htm"), 0u);
+      continue;
+    }
+    ASSERT_TRUE(runUntil([&] { return http().requestCount("/act/modifyEpEntry.htm") == 1; }));
+    const auto r = *http().lastRequest("/act/modifyEpEntry.htm");
+    EXPECT_EQ(r.param("imgNum"), c.imgNum);
+    EXPECT_EQ(r.param("videoNum"), c.videoNum);
+    EXPECT_EQ(r.param("uuid"), "w1");
+    ASSERT_TRUE(runUntil([&] { return lastToastText() == "保存成功"; }));
+  }
+}
+
 TEST_F(EntryEditExistingTest, LeavingDeletesOnlyTheWorksOwnFolders) {
   peer::serveEpEntryWork(http(), "/works/w1", 1, jpeg(), "");
   openWork(3, 1, 0, peer().resourceUrl() + "/works/w1");

@@ -385,8 +385,11 @@ void EntryEditViewController::submitBtnClick() {
   const EntryCategory* c = category();
   if (!c) return refuse("请选择活动类别");
   if (attributeShown_.empty()) return refuse("请选择作品属性");
-  if (c->video && videoFiles_.empty()) return refuse("请选择视频");
-  if (c->pictureLimit > 0 && photoFiles120_.empty()) return refuse("请选择图片");
+  // Files the link names that could not be fetched still stand until the user changes them.
+  const bool keptVideo = videoFetchFailed_ && videoCount > 0;
+  const bool keptPictures = picturesFetchFailed_ && imageCount > 0;
+  if (c->video && videoFiles_.empty() && !keptVideo) return refuse("请选择视频");
+  if (c->pictureLimit > 0 && photoFiles120_.empty() && !keptPictures) return refuse("请选择图片");
   if (c->introLimit > 0) {
     if (content.empty()) return refuse("作品简介不能为空");
     if (Utf16::length(content) > c->introLimit) {
