@@ -74,5 +74,30 @@ TEST_F(ScriptEngineTest, StopsAnEndlessLoopAtTheTimeLimitWhileTheLoopTurns) {
   EXPECT_EQ(result->error, "time limit exceeded");
 }
 
+// A limit under a second is kept as configured: short scripts finish with their own answer, an
+// endless one is stopped when the loop's clock passes the half second, and the loop's own timers
+// fire meanwhile.
+TEST_F(ScriptEngineTest, KeepsAFractionalTimeLimit) {
+  Config::shared().set("scriptTimeLimitSeconds", 0.5);
+  EXPECT_TRUE(run("1 + 1").ok);
+  const auto thrown = run("throw new Error('patch refused');");
+  EXPECT_FALSE(thrown.ok);
+  EXPECT_NE(thrown.error.find("patch refused"), std::string::npos) << thrown.error;
+
+  std::optional<ScriptEngine::Result> result;
+  SandboxScriptEngine engine;
+  engine.evaluate("for (;;) {}", [&](const ScriptEngine::Result& r) { result = r; });
+  bool timerFired = false;
+  auto timer = loop().schedule(0.1, false, [&](platform::Timer&) { timerFired = true; });
+  advance(0.1);
+  loop().poll();
+  EXPECT_TRUE(timerFired);
+  EXPECT_FALSE(result.has_value());
+  advance(0.4);
+  ASSERT_TRUE(runUntil([&] { return result.has_value(); }, std::chrono::seconds(20)));
+  EXPECT_FALSE(result->ok);
+  EXPECT_EQ(result->error, "time limit exceeded");
+}
+
 }  // namespace
 }  // namespace ql::platform
