@@ -33,5 +33,5 @@ function(ql_test_program name)
                                              UNITY_BUILD_BATCH_SIZE ${QL_UNITY_TEST_BATCH})
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 120)
+                       PROPERTIES TIMEOUT ${QL_TEST_TIMEOUT})
 endfunction()

@@ -8,6 +8,7 @@
 #include "foundation/ServerReply.h"
 #include "foundation/StringUtils.h"
 #include "foundation/Toast.h"
+#include "platform/config/Config.h"
 #include "platform/log/Log.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/NavigationController.h"
@@ -175,10 +176,18 @@ void CourseTableViewController::rebuild(const Json& list, Load kind) {
   std::vector<std::string> days, sections;
   std::vector<Course> courses;
   int lastColumn = 0, lastLesson = 0;
+  // The grid grows with the last lesson number: one entry with an absurd number would make it
+  // huge, so lessons past the configured last one of a school day are left out.
+  const long long maxLesson = platform::Config::shared().integer("timetableMaxLessons", 30);
+  size_t beyond = 0;
   for (const auto& entry : list) {
     if (!entry.is_object()) continue;
     const std::string day = keyText(entry, "dayOfweek");
     const std::string lesson = keyText(entry, "section");
+    if (StringUtils::toInteger(Json(lesson)) > maxLesson) {
+      ++beyond;
+      continue;
+    }
     if (std::find(days.begin(), days.end(), day) == days.end()) days.push_back(day);
     if (std::find(sections.begin(), sections.end(), lesson) == sections.end())
       sections.push_back(lesson);
@@ -195,6 +204,7 @@ void CourseTableViewController::rebuild(const Json& list, Load kind) {
       lastColumn = std::max(lastColumn, *d == 1 ? 7 : *d - 1);
     if (auto l = plainNumber(lesson)) lastLesson = std::max(lastLesson, *l);
   }
+  if (beyond > 0) QL_LOGE("timetable: {} entries past lesson {} left out", beyond, maxLesson);
   courseDictionary_ = std::move(dictionary);
   dayArray_ = std::move(days);
   sectionArray_ = std::move(sections);

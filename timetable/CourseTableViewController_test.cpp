@@ -7,7 +7,9 @@
 #include "foundation/AppColor.h"
 #include "foundation/KeyUtils.h"
 #include "foundation/NavigationStyleUtil.h"
+#include "platform/config/Config.h"
 #include "platform/services/Analytics.h"
+#include "testing/LogCapture.h"
 #include "timetable/CourseModifyViewController.h"
 #include "timetable/TimetableFixture.h"
 
@@ -273,6 +275,40 @@ TEST_F(CourseTableViewControllerTest, RepliesAreReadCheckedAndKeepTheGridOnFailu
   screen = openTimetable(true);
   EXPECT_EQ(cellText(screen, 4, 4), "数学/三年级(2)班");
   EXPECT_EQ(cellText(screen, 1, 1), "");
+}
+
+// A reply cannot size the grid at will: lessons past the configured last one are left out with one
+// log line, the rest of the reply is shown.
+TEST_F(CourseTableViewControllerTest, LessonsPastTheConfiguredLastOneAreLeftOut) {
+  setUser(test::kParentId, false, false, "3");
+  const struct {
+    const char* name;
+    std::optional<int> maxLessons;  // none: the bundled default
+    int lastShown, firstLeftOut;
+  } cases[] = {{"default", std::nullopt, 30, 31}, {"configured", 12, 12, 13}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.maxLessons) platform::Config::shared().set("timetableMaxLessons", *c.maxLessons);
+    test::LogCapture log;
+    http().replyOnce("POST", CourseTableViewController::kChildPath,
+                     schedule(Json::array({lesson(2, 1, "语文"), lesson(3, "9999", "数学"),
+                                           lesson(4, c.lastShown, "美术", "吴昊"),
+                                           lesson(5, c.firstLeftOut, "音乐")})));
+    auto screen = openTimetable(false);
+    log.stop();
+    EXPECT_EQ(cellText(screen, 1, 1), "语文/王芳");
+    EXPECT_EQ(cellText(screen, c.lastShown, 3), "美术/吴昊");
+    EXPECT_EQ(screen->layout()->gridView->numberOfRows(), c.lastShown + 1);
+    EXPECT_EQ(screen->courseArray().size(), 2u);
+    EXPECT_EQ(screen->sectionArray(), (std::vector<std::string>{"1", std::to_string(c.lastShown)}));
+    const auto lines = log.lines();
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(),
+                      [](const std::string& l) { return l.find("left out") != std::string::npos; }),
+        1)
+        << log.text();
+    nav->pop(false);
+  }
 }
 
 TEST_F(CourseTableViewControllerTest, AFailureOrAnEmptyListKeepsTheGridUnderTheNewTitle) {

@@ -31,12 +31,15 @@ struct Message;
 class TavuMsgCell;
 
 // A control's touch-up-inside runs the screen's action (its own or an inherited one) while the
-// screen lives.
-template <class T>
+// screen lives. An inherited action is called through the class that declares it: converted to a
+// member of the screen, an action of a base that is not the screen's first base trips the
+// undefined-behaviour checker's type test on every tap.
+template <class T, class Owner>
+  requires std::is_base_of_v<Owner, T>
 void onTap(const std::shared_ptr<ui::Control>& control, const std::shared_ptr<T>& target,
-           void (std::type_identity_t<T>::*action)()) {
+           void (Owner::*action)()) {
   control->addTarget<T>(target, ui::ControlEvent::TouchUpInside,
-                        [action](T& t, ui::Control&) { (t.*action)(); });
+                        [action](T& t, ui::Control&) { (static_cast<Owner&>(t).*action)(); });
 }
 
 // The subjects reply of `GetReceiversTask::getReceivers4Jtzy`.

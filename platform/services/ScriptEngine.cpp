@@ -6,10 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <asio/io_context.hpp>
 #include <asio/posix/stream_descriptor.hpp>
 #include <asio/read.hpp>
 #include <asio/write.hpp>
+#include <cmath>
+#include <cstdlib>
 
 #include "platform/config/Config.h"
 #include "platform/log/Log.h"
@@ -81,6 +84,24 @@ struct Evaluation : std::enable_shared_from_this<Evaluation> {
   }
 };
 
+// The configured limit in seconds with its fractions (a limit under a second is a real limit, not
+// zero); the default for anything but a positive finite number or such a number's text.
+double timeLimitSeconds(const Config& config) {
+  constexpr double kDefault = 2;
+  const auto value = config.value("scriptTimeLimitSeconds");
+  if (!value) return kDefault;
+  double seconds = kDefault;
+  if (value->is_number()) {
+    seconds = value->get<double>();
+  } else if (value->is_string()) {
+    const std::string text = value->get<std::string>();
+    char* end = nullptr;
+    seconds = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0') return kDefault;
+  }
+  return std::isfinite(seconds) && seconds > 0 ? seconds : kDefault;
+}
+
 void fail(const ScriptEngine::Completion& completion, std::string error) {
   QL_LOGE("patch script not evaluated: {}", error);
   if (!completion) return;
@@ -102,7 +123,7 @@ std::string SandboxScriptEngine::evaluatorPath() {
 void SandboxScriptEngine::evaluate(const std::string& script, Completion completion) {
   const auto& config = Config::shared();
   const long long heapBytes = config.integer("scriptMemoryLimitBytes", 16 * 1024 * 1024);
-  const double seconds = static_cast<double>(config.integer("scriptTimeLimitSeconds", 2));
+  const double seconds = timeLimitSeconds(config);
   int toChild[2], fromChild[2];
   if (::pipe2(toChild, O_CLOEXEC) != 0) return fail(completion, "no pipe");
   if (::pipe2(fromChild, O_CLOEXEC) != 0) {
@@ -118,7 +139,10 @@ void SandboxScriptEngine::evaluate(const std::string& script, Completion complet
   posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
   const std::string path = evaluatorPath();
   const std::string heapArg = std::to_string(heapBytes);
-  const std::string cpuArg = std::to_string(static_cast<long long>(seconds > 1 ? seconds : 1));
+  // The CPU limit counts whole seconds: rounded up, so it never ends a script before the wall
+  // clock's limit on the loop does.
+  const std::string cpuArg =
+      std::to_string(static_cast<long long>(seconds > 1 ? std::ceil(std::min(seconds, 1e9)) : 1));
   char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>(heapArg.c_str()),
                   const_cast<char*>(cpuArg.c_str()), nullptr};
   char* envp[] = {nullptr};

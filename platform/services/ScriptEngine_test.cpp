@@ -74,5 +74,30 @@ TEST_F(ScriptEngineTest, StopsAnEndlessLoopAtTheTimeLimitWhileTheLoopTurns) {
   EXPECT_EQ(result->error, "time limit exceeded");
 }
 
+// A limit under a second is kept as configured: while an endless script spins past a 0.1 s timer
+// of the loop, short scripts still finish with their own answer, and the endless one is stopped
+// only when the loop's clock passes the half second.
+TEST_F(ScriptEngineTest, KeepsAFractionalTimeLimit) {
+  Config::shared().set("scriptTimeLimitSeconds", 0.5);
+  std::optional<ScriptEngine::Result> endless;
+  SandboxScriptEngine engine;
+  engine.evaluate("for (;;) {}", [&](const ScriptEngine::Result& r) { endless = r; });
+  bool timerFired = false;
+  auto timer = loop().schedule(0.1, false, [&](Timer&) { timerFired = true; });
+  advance(0.1);
+  EXPECT_TRUE(timerFired);
+
+  EXPECT_TRUE(run("1 + 1").ok);
+  const auto thrown = run("throw new Error('patch refused');");
+  EXPECT_FALSE(thrown.ok);
+  EXPECT_NE(thrown.error.find("patch refused"), std::string::npos) << thrown.error;
+  EXPECT_FALSE(endless.has_value()) << endless->error;
+
+  advance(0.4);
+  ASSERT_TRUE(runUntil([&] { return endless.has_value(); }, std::chrono::seconds(20)));
+  EXPECT_FALSE(endless->ok);
+  EXPECT_EQ(endless->error, "time limit exceeded");
+}
+
 }  // namespace
 }  // namespace ql::platform

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "platform/log/Log.h"
 #include "platform/sandbox/Sandbox.h"
 
 namespace ql::ui {
@@ -16,6 +17,20 @@ std::map<std::string, ImagePtr>& namedCache() {
 std::map<std::string, Size>& registered() {
   static std::map<std::string, Size> r;
   return r;
+}
+
+// A name the bundle can answer: a relative path without a ".." component and without a NUL, so
+// that no name (many come from replies and stored records) reaches a file outside the bundle.
+bool staysInBundle(const std::string& name) {
+  if (name.front() == '/' || name.find('\0') != std::string::npos) return false;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t slash = name.find('/', start);
+    if (slash == std::string::npos) slash = name.size();
+    if (name.compare(start, slash - start, "..") == 0) return false;
+    start = slash + 1;
+  }
+  return true;
 }
 
 bool swapsAxes(ImageOrientation o) {
@@ -54,6 +69,10 @@ bool Image::hasNamed(const std::string& name) { return named(name) != nullptr; }
 
 ImagePtr Image::named(const std::string& name) {
   if (name.empty()) return nullptr;
+  if (!staysInBundle(name)) {
+    QL_LOGE("picture name refused: it leads out of the bundle");
+    return nullptr;
+  }
   auto& cache = namedCache();
   if (auto it = cache.find(name); it != cache.end()) return it->second;
   ImagePtr img;

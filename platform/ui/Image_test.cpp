@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/sandbox/Sandbox.h"
 #include "platform/ui/Describe.h"
 #include "platform/ui/ImageView.h"
 #include "testing/Fixture.h"
@@ -142,6 +143,39 @@ TEST_F(ImageTest, RenderPaintsBackgroundsAndPictures) {
   EXPECT_EQ(img->pixelWidth(), 8);
   EXPECT_EQ(img->pixel(0, 0), (std::array<uint8_t, 4>{0, 0, 255, 255}));
   EXPECT_EQ(img->pixel(7, 3), (std::array<uint8_t, 4>{255, 0, 0, 255}));
+}
+
+// Picture names come from replies and stored records: only names inside the bundle are answered,
+// even when the file they lead to exists.
+TEST_F(ImageTest, NamedPicturesStayInsideTheBundle) {
+  const auto root = sandboxRoot() / "names";
+  const auto bundle = root / "bundle";
+  const auto png = sample()->pngData();
+  ASSERT_TRUE(png);
+  ASSERT_TRUE(platform::writeFileAtomically(bundle / "sub" / "inside_pic.png", *png));
+  ASSERT_TRUE(platform::writeFileAtomically(bundle / "top_pic.png", *png));
+  ASSERT_TRUE(platform::writeFileAtomically(root / "outside" / "secret_pic.png", *png));
+  const auto previous = platform::Sandbox::current().bundle();
+  platform::Sandbox::current().setBundle(bundle);
+  const struct {
+    std::string name;
+    bool found;
+  } cases[] = {
+      {"top_pic", true},
+      {"sub/inside_pic", true},
+      {"./sub/inside_pic", true},
+      {"../outside/secret_pic", false},
+      {"sub/../../outside/secret_pic", false},
+      {"..", false},
+      {(root / "outside" / "secret_pic").string(), false},
+      {(bundle / "top_pic").string(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Image::named(c.name) != nullptr, c.found);
+    EXPECT_EQ(Image::hasNamed(c.name), c.found);
+  }
+  platform::Sandbox::current().setBundle(previous);
 }
 
 }  // namespace
