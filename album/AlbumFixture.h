@@ -59,6 +59,7 @@ class AlbumFixture : public PeerFixture {
   }
 
   static auto into(Outcome& o) { return o.into(); }
+  using test::PeerFixture::settle;
   // Waits for the first call, lets the app settle and expects exactly one call.
   void settle(const Outcome& o) {
     EXPECT_TRUE(runUntil([&] { return o.calls > 0; }));

@@ -262,7 +262,7 @@ TEST_F(ModernBrowserTest, UsageRecordAnsweredAfterTheBrowserIsGoneIsClosedOnce) 
   ASSERT_TRUE(weak.expired());  // the browser and its recorder are gone before the reply
   http().release("POST", add);
   ASSERT_TRUE(waitForRequests(modify, 1));
-  drain();
+  settle();
   const auto closes = http().requestsTo(modify);
   ASSERT_EQ(closes.size(), 1u);
   EXPECT_EQ(closes[0].param("exCpUsageId"), "late7");
@@ -278,9 +278,9 @@ TEST_F(ModernBrowserTest, UsageRecordAnsweredAfterTheBrowserIsGoneIsClosedOnce) 
     ASSERT_TRUE(runUntil([&] { return http().waiting(add) == waiting; }));
   }
   http().release("POST", add);
-  drain();
+  settle();
   nav->popTo(main, false);
-  drain();
+  settle();
   std::set<std::string> closed;
   for (const auto& r : http().requestsTo(modify)) closed.insert(*r.param("exCpUsageId"));
   EXPECT_EQ(http().requestCount(add), 3u);

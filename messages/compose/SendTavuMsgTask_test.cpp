@@ -105,6 +105,7 @@ class SendTavuMsgTaskTest : public test::PeerFixture {
       r.reply = std::move(reply);
     };
   }
+  using test::PeerFixture::settle;
   void settle(Replied& r) {
     EXPECT_TRUE(runUntil([&] { return r.calls > 0; }));
     loop().poll();
