@@ -40,20 +40,22 @@ std::vector<std::string> demoSchoolPeople() {
     }
   };
   const Json school = peer::DemoSchool().data();
-  for (const auto& account : school["accounts"]) {
-    add(account["user"], {"name", "username", "phone"});
+  for (const auto& account : school.at("accounts")) {
+    add(account.at("user"), {"name", "username", "phone"});
   }
-  for (const auto& student : school["students"]) add(student, {"name"});
-  for (const auto& group : school["colleagueGroups"]) {
-    for (const auto& colleague : group["objectColleagueList"]) add(colleague, {"name", "phone"});
+  for (const auto& student : school.at("students")) add(student, {"name"});
+  for (const auto& group : school.at("colleagueGroups")) {
+    for (const auto& colleague : group.at("objectColleagueList")) add(colleague, {"name", "phone"});
   }
-  for (const auto& [classId, parents] : school["classParents"].items()) {
+  for (const auto& [classId, parents] : school.at("classParents").items()) {
     for (const auto& parent : parents) add(parent, {"name", "phone"});
   }
   const Json timetable = Json::parse(peer::DemoSchool::dataFile("timetable.json"));
-  for (const auto& [subject, teacher] : timetable["teachers"].items()) out.push_back(teacher);
+  for (const auto& [subject, teacher] : timetable.at("teachers").items()) {
+    out.push_back(teacher.get<std::string>());
+  }
   const Json orders = Json::parse(peer::DemoSchool::dataFile("orders.json"));
-  for (const auto& [phone, list] : orders["hallOrders"].items()) out.push_back(phone);
+  for (const auto& [phone, list] : orders.at("hallOrders").items()) out.push_back(phone);
   return out;
 }
 
