@@ -11,6 +11,7 @@
 #include "app/Commands.h"
 #include "foundation/BrowserScreen.h"
 #include "platform/http/HttpTransport.h"
+#include "platform/log/LogMask.h"
 #include "platform/ui/Hud.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
@@ -105,7 +106,7 @@ bool run(peer::Peer& service, std::ostream& out) {
     return fail(out, "the ticket page did not open");
   }
   printScreen(out, "browser (" + browser->title() + ")");
-  const std::string masked = BrowserScreen::loggableUrl(browser->url);
+  const std::string masked = platform::LogMask::url(browser->url);
   const size_t path = masked.find("/qmr/");
   out << "browser address: " << (path == std::string::npos ? masked : masked.substr(path)) << "\n";
   nav->popTo(frame, false);

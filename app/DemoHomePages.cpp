@@ -9,10 +9,10 @@
 #include <string>
 
 #include "app/Commands.h"
-#include "foundation/BrowserScreen.h"
 #include "platform/Json.h"
 #include "platform/device/Device.h"
 #include "platform/http/HttpTransport.h"
+#include "platform/log/LogMask.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Describe.h"
@@ -116,7 +116,7 @@ bool run(peer::Peer& service, std::ostream& out) {
     return fail(out, "the ticket page did not open");
   }
   const auto asked = service.http().requestsTo("/qmr/app/zkj.htm").back();
-  out << "browser address: " << BrowserScreen::loggableUrl(browser->url) << "\n";
+  out << "browser address: " << platform::LogMask::url(browser->url) << "\n";
   out << "page request reached the peer with a ticket: "
       << (asked.param("token").value_or("").empty() ? "no" : "yes") << "\n";
   printScreen(out, "older in-app browser (" + browser->title() + ")");

@@ -9,6 +9,7 @@
 #include "app/Commands.h"
 #include "foundation/BrowserScreen.h"
 #include "platform/http/HttpTransport.h"
+#include "platform/log/LogMask.h"
 #include "platform/services/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -98,7 +99,7 @@ bool run(peer::Peer& service, std::ostream& out) {
           kStepLimit)) {
     return fail(out, "the partner page did not open");
   }
-  out << "browser: " << BrowserScreen::loggableUrl(browser->url) << "\n"
+  out << "browser: " << platform::LogMask::url(browser->url) << "\n"
       << "title: " << browser->title() << ", partner " << browser->cpId.value_or("-") << ", page "
       << browser->appPage.value_or("-") << "\n";
   const auto usage = http.lastRequest(kUsage);

@@ -14,6 +14,7 @@
 #include "foundation/BrowserScreen.h"
 #include "messages/compose/MessageEditViewController.h"
 #include "msgclient/MsgClientMng.h"
+#include "platform/log/LogMask.h"
 #include "platform/services/TutoringKit.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Describe.h"
@@ -71,7 +72,7 @@ std::string screenLine(const ui::ViewController::Ptr& top) {
   } else if (auto c = std::dynamic_pointer_cast<ClassChooseViewController>(top)) {
     line += " (classes: " + classNames(c->classArray) + ")";
   } else if (auto c = std::dynamic_pointer_cast<BrowserScreen>(top)) {
-    line += " " + BrowserScreen::loggableUrl(c->url);  // the ticket stays out of the output
+    line += " " + platform::LogMask::url(c->url);  // the ticket stays out of the output
   }
   return line;
 }

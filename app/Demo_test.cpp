@@ -4,11 +4,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "foundation/StringUtils.h"
+#include "platform/Json.h"
 #include "platform/sandbox/Sandbox.h"
 #include "testing/Fixture.h"
 #include "testpeer/DemoSchool.h"
@@ -23,6 +27,53 @@ struct DemoRun {
   std::string out, err;
   bool has(const std::string& line) const { return out.find(line + "\n") != std::string::npos; }
 };
+
+// Every phone number and person's name of the demo school, read from the peer's own data: the
+// accounts, students, colleagues and parents, the teachers of the timetable and the phone numbers
+// the business hall knows.
+std::vector<std::string> demoSchoolPeople() {
+  std::vector<std::string> out;
+  auto add = [&out](const Json& person, std::initializer_list<const char*> keys) {
+    for (const char* key : keys) {
+      const std::string value = person.value(key, "");
+      if (!value.empty()) out.push_back(value);
+    }
+  };
+  const Json school = peer::DemoSchool().data();
+  for (const auto& account : school.at("accounts")) {
+    add(account.at("user"), {"name", "username", "phone"});
+  }
+  for (const auto& student : school.at("students")) add(student, {"name"});
+  for (const auto& group : school.at("colleagueGroups")) {
+    for (const auto& colleague : group.at("objectColleagueList")) add(colleague, {"name", "phone"});
+  }
+  for (const auto& [classId, parents] : school.at("classParents").items()) {
+    for (const auto& parent : parents) add(parent, {"name", "phone"});
+  }
+  const Json timetable = Json::parse(peer::DemoSchool::dataFile("timetable.json"));
+  for (const auto& [subject, teacher] : timetable.at("teachers").items()) {
+    out.push_back(teacher.get<std::string>());
+  }
+  const Json orders = Json::parse(peer::DemoSchool::dataFile("orders.json"));
+  for (const auto& [phone, list] : orders.at("hallOrders").items()) out.push_back(phone);
+  return out;
+}
+
+// Whether `text` holds `value` as it is or percent-encoded (as addresses and forms carry it); a
+// Latin name only as a whole word ("dan" is no hit in "redundant").
+bool logHolds(const std::string& text, const std::string& value) {
+  for (const std::string& form : {value, StringUtils::urlEncode(value)}) {
+    for (size_t at = text.find(form); at != std::string::npos; at = text.find(form, at + 1)) {
+      auto letter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+      const size_t end = at + form.size();
+      const bool latin = letter(form.front()) && letter(form.back());
+      if (!latin ||
+          ((at == 0 || !letter(text[at - 1])) && (end == text.size() || !letter(text[end]))))
+        return true;
+    }
+  }
+  return false;
+}
 
 class DemoTest : public ::testing::Test {
  protected:
@@ -330,6 +381,26 @@ TEST_F(DemoTest, EveryStepWorksAndNothingIsLeftBehind) {
   // The run folder is removed, and the user's home is never touched.
   EXPECT_TRUE(fs::is_empty(sandbox()));
   EXPECT_TRUE(fs::is_empty(home()));
+}
+
+TEST_F(DemoTest, TheLogCarriesNoPhoneNumberNameOrTypedTextOfTheDemoSchool) {
+  const DemoRun r = run();
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const std::vector<std::string> people = demoSchoolPeople();
+  ASSERT_GT(people.size(), 20u);
+  for (const auto& value : people) EXPECT_FALSE(logHolds(r.err, value)) << value;
+  // What the demo's users type: a comment, a notice, a child's name in two forms.
+  for (const std::string typed :
+       {"拍得真好", "本周五下午三点召开家长会，请准时参加。", "赵小天", "刘小雨"}) {
+    EXPECT_NE(r.out.find(typed), std::string::npos) << typed;  // the demo did type it
+    EXPECT_FALSE(logHolds(r.err, typed)) << typed;
+  }
+  // Still a useful log: the requests with their names and the values that name no one.
+  EXPECT_NE(r.err.find("/api/loginV5.htm?fromAndroid=false&appPlatform=ios&appVersion="),
+            std::string::npos);
+  EXPECT_NE(r.err.find("&auth=***&username=***"), std::string::npos);
+  EXPECT_NE(r.err.find("\"moduleId\":\"101001\""), std::string::npos);
+  EXPECT_NE(r.err.find("&words=***&securyKey=***"), std::string::npos);
 }
 
 TEST_F(DemoTest, WithoutASandboxFolderTheDemoRunsInTheTempFolder) {

@@ -22,6 +22,7 @@
 #include "platform/config/Config.h"
 #include "platform/http/HttpTransport.h"
 #include "platform/log/Log.h"
+#include "platform/log/LogMask.h"
 #include "platform/ui/EditMenu.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
@@ -76,7 +77,7 @@ void ChatController::soundsPlay(int row) {
     if (previous == row) return;  // a second tap stops
   }
   const std::string content = record.content.value_or("");
-  QL_LOGD("mediaFilePath:{}", content);
+  QL_LOGD("mediaFilePath:{}", platform::LogMask::url(content));
   playIndex_ = row;
   auto cell = std::dynamic_pointer_cast<ChatTableViewCell>(
       layout_->tableView->cellForRow(ui::IndexPath{0, row}));

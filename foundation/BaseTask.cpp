@@ -7,6 +7,7 @@
 #include "foundation/TavuAppUtils.h"
 #include "platform/config/Config.h"
 #include "platform/log/Log.h"
+#include "platform/log/LogMask.h"
 #include "platform/loop/MainLoop.h"
 #include "store/LoginedUser.h"
 
@@ -86,7 +87,7 @@ std::string BaseTask::getLoginUrlByUsername(const std::string& username,
 std::string BaseTask::getLoginUrlByInviteCode(const std::string& username,
                                               const std::string& inviteCode) {
   const std::string deviceId = KeyUtils::setKeyChainValue();
-  QL_LOGD("设备唯一标示：{}", deviceId);
+  QL_LOGD("设备唯一标示：{}", platform::LogMask::text(deviceId));
   return TavuApiHttpUrlString::urlWithQuery(TavuAppUtils::getApiUrl("/api/loginByInviteCode.htm"),
                                             {{"fromAndroid", "false"},
                                              {"appPlatform", appPlatform()},

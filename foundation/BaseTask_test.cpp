@@ -207,7 +207,12 @@ TEST_F(TaskTest, PageViewsSendOneSignedRecordEach) {
   }
   EXPECT_TRUE(Json::parse(*requests[0].param("mListStr"))[0].contains("moduleId") ||
               Json::parse(*requests[1].param("mListStr"))[0].contains("moduleId"));
-  EXPECT_EQ(log().find("王"), std::string::npos);  // the name stays out of the log
+  // The name, the user name and the record in the address stay out of the log; the page does not.
+  EXPECT_EQ(log().find("王"), std::string::npos);
+  EXPECT_EQ(log().find("13800000001"), std::string::npos);
+  EXPECT_NE(log().find("\"username\":\"***\""), std::string::npos);
+  EXPECT_NE(log().find("\"moduleId\":\"m1\""), std::string::npos);
+  EXPECT_NE(log().find("&mListStr=***"), std::string::npos);
 
   auto open = std::make_shared<LoginedUser>(*LoginedUser::getLoginedUser());
   open->userType = "2";

@@ -23,10 +23,6 @@ class BrowserScreen : public BaseViewController {
   using Maker = std::function<std::shared_ptr<BrowserScreen>(bool modern)>;
   static void setMaker(Maker maker);
   static std::shared_ptr<BrowserScreen> make(bool modern);
-
-  // The address fit for a log line: every value of its query replaced by "***" (links carry
-  // one-time tickets, greetings and ids), the names kept.
-  static std::string loggableUrl(const std::string& url);
 };
 
 }  // namespace ql

@@ -1,7 +1,6 @@
 #include "foundation/HttpRequest.h"
 
 #include <algorithm>
-#include <array>
 #include <system_error>
 
 #include "foundation/StringUtils.h"
@@ -10,6 +9,7 @@
 #include "foundation/ToastHook.h"
 #include "platform/config/Config.h"
 #include "platform/log/Log.h"
+#include "platform/log/LogMask.h"
 #include "platform/loop/MainLoop.h"
 #include "platform/sandbox/Sandbox.h"
 #include "platform/ui/Image.h"
@@ -19,14 +19,6 @@ namespace fs = std::filesystem;
 using platform::HttpErrorKind;
 
 namespace {
-
-// Secrets, and the personal values the business-hall activation and the order form send (a
-// minor's name, a parent's name and phone), are kept out of the request log. "extend" is the
-// education cloud's login assertion.
-constexpr std::array<const char*, 13> kSecretKeys = {
-    "password",   "newPassword", "loginPassword", "auth",       "securyKey", "token", "ticket",
-    "verifyCode", "inviteCode",  "studentName",   "parentName", "phone",     "extend"};
-constexpr const char* kMask = "******";
 
 bool acceptedMediaType(const std::string& mediaType) {
   return mediaType == "text/plain" || mediaType == "application/json" || mediaType == "text/html";
@@ -65,29 +57,6 @@ double timeoutOf(const std::optional<Json>& params) {
   }
   const int64_t seconds = StringUtils::toInteger((*params)["timeout"]);
   return seconds > 0 ? static_cast<double>(seconds) : HttpRequest::kDefaultTimeout;
-}
-
-std::string maskQuery(const std::string& url) {
-  const size_t q = url.find('?');
-  if (q == std::string::npos) return url;
-  std::string out = url.substr(0, q + 1);
-  size_t pos = q + 1;
-  bool first = true;
-  while (pos <= url.size()) {
-    size_t end = url.find_first_of("&#", pos);
-    if (end == std::string::npos) end = url.size();
-    std::string pair = url.substr(pos, end - pos);
-    const size_t eq = pair.find('=');
-    if (eq != std::string::npos && HttpRequest::isSecretKey(pair.substr(0, eq))) {
-      pair = pair.substr(0, eq + 1) + kMask;
-    }
-    if (!first) out += '&';
-    out += pair;
-    first = false;
-    if (end >= url.size() || url[end] == '#') break;
-    pos = end + 1;
-  }
-  return out;
 }
 
 }  // namespace
@@ -259,25 +228,10 @@ double HttpRequest::getImageQuality(int code) {
   }
 }
 
-std::string HttpRequest::maskedUrl(const std::string& url) { return maskQuery(url); }
-
-bool HttpRequest::isSecretKey(const std::string& key) {
-  return std::find(kSecretKeys.begin(), kSecretKeys.end(), key) != kSecretKeys.end();
-}
-
 std::string HttpRequest::describeRequest(const std::string& url,
                                          const std::optional<Json>& params) {
-  std::string shown = "(null)";
-  if (params) {
-    Json masked = *params;
-    if (masked.is_object()) {
-      for (auto& item : masked.items()) {
-        if (isSecretKey(item.key())) item.value() = kMask;
-      }
-    }
-    shown = masked.dump(2);
-  }
-  return "Request info:\nurl:" + maskQuery(url) + "\nparams:" + shown;
+  const std::string shown = params ? platform::LogMask::params(*params).dump(2) : "(null)";
+  return "Request info:\nurl:" + platform::LogMask::url(url) + "\nparams:" + shown;
 }
 
 void HttpRequest::handlerSuccess(const Json&) {}

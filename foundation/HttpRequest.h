@@ -2,7 +2,7 @@
 // The one HTTP client of the app (`sharedHttpRequest`): JSON requests by GET and POST, multipart
 // uploads and downloads to a file, over the platform transport. It completes paths against the
 // application server's address, applies the time-outs, accepts only JSON replies of the expected
-// content types, short-cuts when the network flag is off, logs requests with their secrets masked
+// content types, short-cuts when the network flag is off, logs requests with their values masked
 // and shows the network-error toast. Completions and progress run on the main loop (except the
 // no-network completion, which runs at once on the caller's thread); requests may be issued from
 // any thread.
@@ -137,11 +137,9 @@ class HttpRequest {
   // Logs the error; with `showErrors`, a "not connected" error also shows the network toast.
   void handlerError(const HttpError& error, bool showErrors);
 
-  // The request-info text with the values of secrets masked, in the parameters and the URL.
+  // The request-info text for the log: the names of the address's and the parameters' values,
+  // each value masked unless it names no person (platform::LogMask).
   static std::string describeRequest(const std::string& url, const std::optional<Json>& params);
-  static bool isSecretKey(const std::string& key);
-  // An address for a log line: the query's secret values masked.
-  static std::string maskedUrl(const std::string& url);
 
   static constexpr size_t kMemoryCacheCapacity = 5 * 1024 * 1024;
   static constexpr double kDefaultTimeout = 30;

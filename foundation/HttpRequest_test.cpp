@@ -156,7 +156,7 @@ TEST_F(HttpRequestTest, AcceptsOnlyJsonOfTheExpectedTypes) {
   EXPECT_TRUE(toasts.empty());
 }
 
-TEST_F(HttpRequestTest, FormEncodesParametersInOrderAndMasksSecretsInTheLog) {
+TEST_F(HttpRequestTest, FormEncodesParametersInOrderAndMasksTheirValuesInTheLog) {
   http().setSignature("*", "/f.htm", peer::SignatureRule::none());
   http().reply("*", "/f.htm", Reply::success());
   Outcome get, post;
@@ -169,19 +169,24 @@ TEST_F(HttpRequestTest, FormEncodesParametersInOrderAndMasksSecretsInTheLog) {
   EXPECT_EQ(r.rawBody, "%E5%90%8D=%E7%8E%8B%20%E8%8A%B3&auth=abc");
   EXPECT_EQ(r.form, (peer::Params{{"名", "王 芳"}, {"auth", "abc"}}));
   const std::string text = log();
-  EXPECT_NE(text.find("Request info:\nurl:" + http().baseUrl() + "/f.htm?x=1"), std::string::npos);
+  EXPECT_NE(text.find("Request info:\nurl:" + http().baseUrl() + "/f.htm?x=***"),
+            std::string::npos);
   EXPECT_EQ(text.find("pw#1"), std::string::npos);
+  EXPECT_EQ(text.find("王 芳"), std::string::npos);
   EXPECT_EQ(text.find("\"abc\""), std::string::npos);
   EXPECT_EQ(
       HttpRequest::describeRequest("http://h/p?auth=d1&u=x&securyKey=k", std::nullopt).find("d1"),
       std::string::npos);
-  // The personal values of the activation and the order form are masked too.
-  const std::string personal = HttpRequest::describeRequest(
-      "http://h/p?phone=MTM3&x=1",
-      Json{{"studentName", "李小明"}, {"parentName", "李强"}, {"phone", "13700000001"}});
-  for (const char* value : {"MTM3", "李小明", "李强", "13700000001"}) {
+  // Personal values are masked too; the values that name no one stay.
+  const Json form{{"studentName", "李小明"},   {"parentName", "李强"}, {"phone", "13700000001"},
+                  {"username", "13700000001"}, {"content", "明天见"},  {"platformType", "5"}};
+  const std::string personal =
+      HttpRequest::describeRequest("http://h/p?phone=MTM3&x=1&classId=30102", form);
+  for (const char* value : {"MTM3", "李小明", "李强", "13700000001", "明天见"}) {
     EXPECT_EQ(personal.find(value), std::string::npos) << value;
   }
+  EXPECT_NE(personal.find("?phone=***&x=***&classId=30102"), std::string::npos) << personal;
+  EXPECT_NE(personal.find("\"platformType\": \"5\""), std::string::npos) << personal;
 }
 
 TEST_F(HttpRequestTest, TimeoutParameterIsSentAndShortOnesTimeOut) {

@@ -6,6 +6,7 @@
 #include "foundation/Validators.h"
 #include "platform/config/Config.h"
 #include "platform/log/Log.h"
+#include "platform/log/LogMask.h"
 #include "platform/loop/MainLoop.h"
 #include "store/LoginedUser.h"
 
@@ -40,10 +41,7 @@ void StatisticsTask::send(const std::string& key, const std::string& value) {
         record[key] = value;
         // Built and printed by the JSON library, so quotes and backslashes stay inside strings.
         const std::string list = Json::array({record}).dump(2);
-        Json logged = record;
-        logged.erase("name");
-        logged.erase("phone");
-        QL_LOGD("JSON String = {}", logged.dump());
+        QL_LOGD("JSON String = {}", platform::LogMask::params(record).dump());
         const std::string accountId = captured.accountId.value_or("");
         const std::string signature =
             SecurityUtils::createSecureKey(Json{{"accountId", accountId}, {"mListStr", list}})

@@ -8,6 +8,7 @@
 #include "foundation/Toast.h"
 #include "platform/device/Device.h"
 #include "platform/log/Log.h"
+#include "platform/log/LogMask.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SystemScreens.h"
 #include "platform/ui/Window.h"
@@ -111,10 +112,10 @@ void TavuAppUtils::pushBrowserController(
   bool modern = useWkWebView() && platform::Device::current().systemVersionNumber() >= 9.0;
   auto screen = BrowserScreen::make(modern);
   if (!screen) {
-    QL_LOGE("no browser screen registered for {}", BrowserScreen::loggableUrl(url));
+    QL_LOGE("no browser screen registered for {}", platform::LogMask::url(url));
     return;
   }
-  QL_LOGD("open {}", BrowserScreen::loggableUrl(url));
+  QL_LOGD("open {}", platform::LogMask::url(url));
   screen->url = url;
   screen->cpId = cpId;
   screen->appPage = appPage;

@@ -11,6 +11,7 @@
 #include "media/VoiceConverter.h"
 #include "platform/Json.h"
 #include "platform/log/Log.h"
+#include "platform/log/LogMask.h"
 #include "platform/media/AudioSession.h"
 
 namespace ql {
@@ -146,7 +147,7 @@ void AmrPlayer::resolve(const std::string& path, const std::shared_ptr<ui::Butto
     complete(cache);
     return;
   }
-  QL_LOGI("download voice {}", withoutQuery(path));
+  QL_LOGI("download voice {}", platform::LogMask::url(path));
   if (button) {
     auto spinner =
         std::dynamic_pointer_cast<ui::ActivityIndicator>(button->viewWithTag(kIndicatorTag));
@@ -182,7 +183,7 @@ void AmrPlayer::resolve(const std::string& path, const std::shared_ptr<ui::Butto
         }
         std::error_code ec;
         fs::remove(cache, ec);
-        QL_LOGE("voice download failed: {}", withoutQuery(path));
+        QL_LOGE("voice download failed: {}", platform::LogMask::url(path));
         ToastHook::show("音频文件下载失败", ToastHook::kDurationShort);
         failed();
       });

@@ -9,6 +9,7 @@
 #include "foundation/Toast.h"
 #include "media/RNMoviePlayViewMng.h"
 #include "platform/log/Log.h"
+#include "platform/log/LogMask.h"
 #include "platform/media/AudioSession.h"
 #include "platform/media/VideoPlayer.h"
 #include "platform/ui/Gesture.h"
@@ -205,7 +206,7 @@ void MoviePlayView::downLoadMovie(std::function<void(const std::string&)> comple
     contentView->addSubview(indicatorView);
   }
   indicatorView->startAnimating();
-  QL_LOGI("download film {}", withoutQuery(url));
+  QL_LOGI("download film {}", platform::LogMask::url(url));
   std::weak_ptr<MoviePlayView> weak = self;
   HttpRequest::sharedHttpRequest().download(
       url, std::nullopt, cache,
@@ -218,7 +219,7 @@ void MoviePlayView::downLoadMovie(std::function<void(const std::string&)> comple
           if (completion) completion(cache);
           return;
         }
-        QL_LOGE("film download failed: {}", withoutQuery(url));
+        QL_LOGE("film download failed: {}", platform::LogMask::url(url));
         Toast::makeText(v, "视频文件下载失败");
         v->playBtn->setHidden(false);
       });

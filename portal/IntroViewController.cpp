@@ -1,10 +1,10 @@
 #include "portal/IntroViewController.h"
 
 #include "foundation/AppColor.h"
-#include "foundation/HttpRequest.h"
 #include "foundation/Toast.h"
 #include "platform/config/Config.h"
 #include "platform/log/Log.h"
+#include "platform/log/LogMask.h"
 
 namespace ql {
 
@@ -27,7 +27,7 @@ void IntroViewController::viewDidLoad() {
 bool IntroViewController::webViewShouldStartLoad(ui::WebView&, const std::string& url,
                                                  ui::NavigationType) {
   // A link may carry a ticket; the log keeps only its name.
-  QL_LOGI("url is:{}", HttpRequest::maskedUrl(url));
+  QL_LOGI("url is:{}", platform::LogMask::url(url));
   return true;
 }
 

@@ -53,8 +53,9 @@ TEST_F(IntroViewControllerTest, EveryLinkIsAllowedAndLoggedWithoutItsTicket) {
   EXPECT_TRUE(page->progressBar->running);
   ASSERT_TRUE(settle());
   log.stop();
-  EXPECT_NE(log.text().find("url is:" + portal() + "/column/index4App.htm?token=******"),
-            std::string::npos)
+  EXPECT_NE(
+      log.text().find("url is:" + portal() + "/column/index4App.htm?token=***&platformType=5"),
+      std::string::npos)
       << log.text();
   EXPECT_NE(log.text().find("url is:http://elsewhere.example.com/a.htm"), std::string::npos);
   EXPECT_EQ(log.text().find("T-SECRET-9"), std::string::npos);

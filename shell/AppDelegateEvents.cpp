@@ -1,13 +1,13 @@
 // What the platform tells the app after the launch: push registration, tapped pushes and local
 // notifications, opened links, the lifecycle events and the message server's kick.
 #include "account/RegisterViewController.h"
-#include "foundation/BrowserScreen.h"
 #include "foundation/StringUtils.h"
 #include "foundation/TavuAppUtils.h"
 #include "msgclient/MsgClientMng.h"
 #include "msgclient/MsgNotice.h"
 #include "platform/config/Config.h"
 #include "platform/log/Log.h"
+#include "platform/log/LogMask.h"
 #include "platform/media/MoviePlayer.h"
 #include "platform/services/PushService.h"
 #include "platform/ui/Alert.h"
@@ -72,7 +72,7 @@ bool AppDelegate::handleOpenURL(const std::string& url) {
 
 bool AppDelegate::openURL(const std::string& url, const std::string& sourceApplication,
                           const Json& annotation) {
-  QL_LOGD("absoluteString of openURL = {}", BrowserScreen::loggableUrl(url));
+  QL_LOGD("absoluteString of openURL = {}", platform::LogMask::url(url));
   if (sourceApplication == platform::Config::shared().string("weiboBundleIdentifier")) {
     return ShareUtils::shareShareUtils().handleOpenURL(url, sourceApplication,
                                                        !annotation.is_null());

@@ -10,6 +10,7 @@
 #include "media/ImageUtil.h"
 #include "platform/config/Config.h"
 #include "platform/log/Log.h"
+#include "platform/log/LogMask.h"
 #include "platform/loop/MainLoop.h"
 #include "platform/media/PhotoAlbum.h"
 #include "platform/settings/Settings.h"
@@ -174,7 +175,7 @@ bool BrowserController::webViewShouldStartLoad(ui::WebView&, const std::string& 
 }
 
 void BrowserController::webViewDidFinishLoad(ui::WebView& web) {
-  QL_LOGI("url is:{}", BrowserScreen::loggableUrl(url));
+  QL_LOGI("url is:{}", platform::LogMask::url(url));
   const std::string className = web.evaluate("document.body.className");
   if (className.find(".htm") != std::string::npos) {
     indexUrl_ = className;

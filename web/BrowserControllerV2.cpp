@@ -9,6 +9,7 @@
 #include "platform/Json.h"
 #include "platform/config/Config.h"
 #include "platform/log/Log.h"
+#include "platform/log/LogMask.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/MainControllerV2.h"
@@ -143,7 +144,7 @@ bool BrowserControllerV2::webViewShouldStartLoad(ui::WebView&, const std::string
 
 void BrowserControllerV2::webViewDidStartLoad(ui::WebView& web) {
   const std::string address = web.currentURL();
-  QL_LOGI("@加载页面：{}", BrowserScreen::loggableUrl(address));
+  QL_LOGI("@加载页面：{}", platform::LogMask::url(address));
   const auto parts = split(address, "://");
   if (parts.size() < 2 || parts[0] != "local") return;
   const auto rest = split(address.substr(parts[0].size() + 3), "?");
@@ -158,7 +159,7 @@ void BrowserControllerV2::webViewDidStartLoad(ui::WebView& web) {
 
 void BrowserControllerV2::webViewDidFinishLoad(ui::WebView& web) {
   if (auto header = web.scrollView()->refreshHeader()) header->endRefreshing();
-  QL_LOGI("@加载页面完成：{}", BrowserScreen::loggableUrl(web.currentURL()));
+  QL_LOGI("@加载页面完成：{}", platform::LogMask::url(web.currentURL()));
   setupNavigation(web.currentURL());
 }
 
@@ -168,7 +169,7 @@ void BrowserControllerV2::webViewDidFailLoad(ui::WebView& web, const std::string
 }
 
 void BrowserControllerV2::createWebView(const std::string& request, bool targetIsMainFrame) {
-  QL_LOGI("createWebViewWithConfiguration  request     {}", BrowserScreen::loggableUrl(request));
+  QL_LOGI("createWebViewWithConfiguration  request     {}", platform::LogMask::url(request));
   if (!targetIsMainFrame) webView()->loadRequest(request);
 }
 

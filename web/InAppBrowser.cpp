@@ -6,6 +6,7 @@
 #include "foundation/ButtonStyleUtil.h"
 #include "foundation/TavuAppUtils.h"
 #include "platform/log/Log.h"
+#include "platform/log/LogMask.h"
 #include "platform/media/MoviePlayerView.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/AppDelegate.h"
@@ -35,7 +36,7 @@ void InAppBrowser::viewDidLoad() {
   hook(items[0], &InAppBrowser::backAction);
   hook(items[1], &InAppBrowser::closeAction);
   willLoadPage();
-  QL_LOGD("load {}", BrowserScreen::loggableUrl(url));
+  QL_LOGD("load {}", platform::LogMask::url(url));
   webView_->loadRequest(url);
 }
 

@@ -100,12 +100,5 @@ TEST_F(InAppBrowserTest, BackAndCloseInTheirThreeCases) {
   EXPECT_EQ(nav->topViewController(), main);
 }
 
-TEST_F(InAppBrowserTest, TicketsNeverReachTheLog) {
-  EXPECT_EQ(BrowserScreen::loggableUrl("http://h/p?a=1&token=abc&ticket=x#f"),
-            "http://h/p?a=***&token=***&ticket=***#f");
-  EXPECT_EQ(BrowserScreen::loggableUrl("http://h/p?tokens=1&b"), "http://h/p?tokens=***&b");
-  EXPECT_EQ(BrowserScreen::loggableUrl("http://h/p"), "http://h/p");
-}
-
 }  // namespace
 }  // namespace ql

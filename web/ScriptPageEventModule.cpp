@@ -4,6 +4,7 @@
 
 #include "platform/Json.h"
 #include "platform/log/Log.h"
+#include "platform/log/LogMask.h"
 #include "platform/loop/MainLoop.h"
 #include "platform/ui/NavigationController.h"
 #include "portal/PortalTicket.h"
@@ -55,7 +56,7 @@ void ScriptPageEventModule::openURL(const std::string& address) {
   if (!page) return;
   const auto url = resolve(address, page->scriptURL());
   if (!url) {
-    QL_LOGD("script page: no absolute address for {}", address);
+    QL_LOGD("script page: no absolute address for {}", platform::LogMask::url(address));
     return;
   }
   if (!PortalTicket::isPageOn(*url, kOriginsKey)) {

@@ -1,6 +1,5 @@
 #include "web/TestBrowser.h"
 
-#include "foundation/BrowserScreen.h"
 #include "foundation/ButtonStyleUtil.h"
 #include "foundation/SimpleTask.h"
 #include "foundation/StringUtils.h"
@@ -8,6 +7,7 @@
 #include "foundation/Toast.h"
 #include "platform/Json.h"
 #include "platform/log/Log.h"
+#include "platform/log/LogMask.h"
 #include "platform/ui/Color.h"
 #include "portal/PortalTicket.h"
 #include "store/LoginedUser.h"
@@ -41,7 +41,7 @@ void TestBrowser::viewDidAppear(bool animated) {
 
 void TestBrowser::goBtnClick() {
   const std::string text = urlField_->text();
-  QL_LOGI("地址是：{}", BrowserScreen::loggableUrl(text));
+  QL_LOGI("地址是：{}", platform::LogMask::url(text));
   if (StringUtils::trim(text).value_or("").empty() || !TavuAppUtils::hasHttpPrefix(text)) {
     Toast::makeText(kBadAddressText);
     return;

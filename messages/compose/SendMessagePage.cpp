@@ -2,10 +2,10 @@
 
 #include <map>
 
-#include "foundation/BrowserScreen.h"
 #include "foundation/Toast.h"
 #include "platform/config/Config.h"
 #include "platform/log/Log.h"
+#include "platform/log/LogMask.h"
 
 namespace ql {
 
@@ -22,7 +22,7 @@ void SendMessagePage::viewDidLoad() {
 
 bool SendMessagePage::webViewShouldStartLoad(ui::WebView&, const std::string& address,
                                              ui::NavigationType) {
-  QL_LOGD("navigation: {}", BrowserScreen::loggableUrl(address));
+  QL_LOGD("navigation: {}", platform::LogMask::url(address));
   const size_t sep = address.find("://");
   const std::string scheme = sep == std::string::npos ? std::string() : address.substr(0, sep);
   if (scheme != platform::Config::shared().string("bridgeScheme", "qingluo")) return true;

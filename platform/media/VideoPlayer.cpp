@@ -4,6 +4,7 @@
 
 #include "platform/http/HttpTransport.h"
 #include "platform/log/Log.h"
+#include "platform/log/LogMask.h"
 #include "platform/media/MediaAsset.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/sandbox/Sandbox.h"
@@ -52,7 +53,7 @@ void VideoPlayer::load() {
     return;
   }
   fs::create_directories(fs::path(cache).parent_path(), ec);
-  QL_LOGI("fetch film {}", withoutQuery(url_));
+  QL_LOGI("fetch film {}", LogMask::url(url_));
   HttpRequestData outgoing;
   outgoing.url = url_;
   outgoing.timeoutSeconds = 120;
@@ -66,7 +67,7 @@ void VideoPlayer::load() {
     if (!ok || ec) fs::remove(cache + ".part", ec);
     auto self = weak.lock();
     if (!self) return;
-    if (!ok) QL_LOGE("film not fetched: {}", withoutQuery(self->url_));
+    if (!ok) QL_LOGE("film not fetched: {}", LogMask::url(self->url_));
     self->opened(ok ? cache : std::string());
   });
 }

@@ -5,6 +5,7 @@
 
 #include "platform/http/HttpTransport.h"
 #include "platform/log/Log.h"
+#include "platform/log/LogMask.h"
 #include "platform/loop/MainLoop.h"
 #include "platform/services/ImageCache.h"
 
@@ -12,9 +13,6 @@ namespace ql::platform {
 namespace {
 
 constexpr long kNotModified = 304;
-
-// The address without its query, for log lines (queries may carry tickets).
-std::string withoutQuery(const std::string& url) { return url.substr(0, url.find('?')); }
 
 std::string headerValue(const HttpHeaders& headers, const std::string& name) {
   auto same = [&name](const std::string& other) {
@@ -90,7 +88,7 @@ void ImageDownloader::start(Job job) {
           return;
         }
         if (!response.transportOk() || response.status < 200 || response.status > 299) {
-          QL_LOGI("picture not downloaded: {} ({})", withoutQuery(url), response.status);
+          QL_LOGI("picture not downloaded: {} ({})", LogMask::url(url), response.status);
           completion(nullptr);
           return;
         }
@@ -104,7 +102,7 @@ void ImageDownloader::start(Job job) {
                 ImageCache::shared().storeImage(url, *bytes, toDisk);
                 if (toDisk) ImageCache::shared().storeValidators(url, validators);
               } else {
-                QL_LOGI("downloaded body is no picture: {}", withoutQuery(url));
+                QL_LOGI("downloaded body is no picture: {}", LogMask::url(url));
               }
               completion(image);
             });
