@@ -362,7 +362,8 @@ TEST_F(GreetingTest, LogsHoldNoTicketGreetingOrAddress) {
     const auto at = log.find(secret);
     EXPECT_EQ(at, std::string::npos) << secret << ": " << log.substr(at > 300 ? at - 300 : 0, 400);
   }
-  EXPECT_NE(log.find("module=***"), std::string::npos);  // the link's shape stays readable
+  // The link's shape stays readable: its kind shows, its greeting and ticket do not.
+  EXPECT_NE(log.find("module=wechat&content=***&ticket=***"), std::string::npos) << log;
 }
 
 }  // namespace
