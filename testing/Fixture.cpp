@@ -21,7 +21,6 @@
 #include "platform/services/MessageComposer.h"
 #include "platform/services/PushService.h"
 #include "platform/services/ScriptEngine.h"
-#include "platform/services/ShareKit.h"
 #include "platform/services/TutoringKit.h"
 #include "platform/services/VersionChecker.h"
 #include "platform/ui/Alert.h"
@@ -98,7 +97,8 @@ void resetProcessState() {
   platform::Application::reset();
   platform::Analytics::reset();
   platform::CallJournal::reset();
-  platform::ShareKit::setShared(nullptr);
+  // The share kit is not reset here: a test installs its recording kit as a member
+  // (test::InstalledFake), before SetUp runs, and that member puts the default back.
   platform::PhotoAlbum::reset();
   platform::AudioPlayer::reset();
   platform::AudioRecorder::reset();
