@@ -23,6 +23,11 @@ class RNMoviePlayViewMng {
   void removeAllPlayer();
   size_t getActivePlayerCount() const { return activeArray_.size(); }
   size_t registeredCount() const { return dict_.size(); }
+  // Forgets every view without stopping it, as at process start (tests).
+  void reset() {
+    dict_.clear();
+    activeArray_.clear();
+  }
 
  private:
   std::vector<std::pair<std::string, std::shared_ptr<MoviePlayView>>> dict_;

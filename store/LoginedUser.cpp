@@ -23,17 +23,17 @@ std::shared_ptr<LoginedUser>& current() {
 }
 
 // The store asks who is logged in through this hook.
+void setCurrentAccountHook() {
+  CurrentAccount::setHook([]() -> std::optional<std::string> {
+    auto user = LoginedUser::getLoginedUser();
+    if (!user || !user->isAutoLogin() || !user->accountId || user->accountId->empty()) {
+      return std::nullopt;
+    }
+    return user->accountId;
+  });
+}
 void installCurrentAccountHook() {
-  static const bool installed = [] {
-    CurrentAccount::setHook([]() -> std::optional<std::string> {
-      auto user = LoginedUser::getLoginedUser();
-      if (!user || !user->isAutoLogin() || !user->accountId || user->accountId->empty()) {
-        return std::nullopt;
-      }
-      return user->accountId;
-    });
-    return true;
-  }();
+  static const bool installed = (setCurrentAccountHook(), true);
   (void)installed;
 }
 const bool kHookAtStart = (installCurrentAccountHook(), true);
@@ -212,7 +212,11 @@ std::shared_ptr<LoginedUser> LoginedUser::getLoginedUser() {
 
 bool LoginedUser::isLogined() { return current() && current()->isAutoLogin(); }
 
-void LoginedUser::forgetCurrent() { current().reset(); }
+void LoginedUser::forgetCurrent() {
+  current().reset();
+  // A forgotten user leaves the store asking the record again, whatever hook was put in meanwhile.
+  setCurrentAccountHook();
+}
 
 void LoginedUser::setLoginedUser(std::shared_ptr<LoginedUser> user) {
   installCurrentAccountHook();

@@ -5,6 +5,7 @@
 #include "foundation/BrowserScreen.h"
 #include "foundation/NetworkState.h"
 #include "foundation/ToastHook.h"
+#include "media/RNMoviePlayViewMng.h"
 #include "messages/boxes/HubDetails.h"
 #include "msgclient/MsgClientMng.h"
 #include "platform/config/Config.h"
@@ -31,6 +32,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/SystemScreens.h"
 #include "platform/ui/Window.h"
+#include "platform/web/ReadingEvaluation.h"
 #include "platform/web/ScriptPageEngine.h"
 #include "platform/web/WebView.h"
 #include "portal/AsyncUtil.h"
@@ -81,6 +83,8 @@ void resetProcessState() {
   ui::ImagePickerController::reset();
   ui::WebView::resetScripts();
   ui::ScriptPageEngine::resetModules();
+  ui::ReadingEvaluationEngine::resetAttachments();
+  RNMoviePlayViewMng::sharedInstance().reset();
   BrowserScreen::setMaker(nullptr);
   ToastHook::install(nullptr);
   MsgClientMng::resetShared();
@@ -117,7 +121,7 @@ void Fixture::SetUp() {
   platform::Sandbox::current().setRoot(temp_.path() / "app");
   platform::Device::reset();
   loop().useManualClock();
-  platform::Config::shared().load();
+  platform::Config::shared().clearOverrides();
 }
 
 void Fixture::TearDown() { loop().poll(); }

@@ -25,6 +25,11 @@ class Config {
   std::optional<Json> value(const std::string& key) const;
 
   void set(const std::string& key, Json value);
+  // Drops every value set() put in, back to the files and the environment (tests).
+  void clearOverrides() {
+    overrides_ = Json::object();
+    load();
+  }
   const Json& all() const { return merged_; }
 
   // "appServer" -> "QL_APP_SERVER"

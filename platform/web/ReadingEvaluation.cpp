@@ -53,6 +53,7 @@ std::shared_ptr<ReadingEvaluationEngine> ReadingEvaluationEngine::attach(WebView
 }
 
 size_t ReadingEvaluationEngine::attachments() { return attachCount; }
+void ReadingEvaluationEngine::resetAttachments() { attachCount = 0; }
 
 void ReadingEvaluationEngine::setNextScore(std::string scoreJson) {
   score_ = std::move(scoreJson);

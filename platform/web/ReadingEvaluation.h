@@ -23,6 +23,8 @@ class ReadingEvaluationEngine : public ScriptMessageHandler,
   static std::shared_ptr<ReadingEvaluationEngine> attach(WebView& view);
   // How many attachments this process has made (tests).
   static size_t attachments();
+  // Back to none, as at process start (tests).
+  static void resetAttachments();
 
   // The outcome of the next stopped recording: a score (JSON text) or an error text. Without
   // either, the recording ends in the error "no score".
