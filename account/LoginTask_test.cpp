@@ -214,8 +214,7 @@ TEST_F(LoginTaskTest, SmsCodeAndReportsAreSignedAndInOrder) {
     reportReply = std::move(reply);
   });
   EXPECT_EQ(reports, 1);
-  EXPECT_TRUE(runUntil([] { return platform::HttpTransport::shared().inFlight() == 0; }));
-  loop().poll();
+  EXPECT_TRUE(settle());
   EXPECT_FALSE(called);
   EXPECT_EQ(reports, 1);
   EXPECT_FALSE(reportOk);

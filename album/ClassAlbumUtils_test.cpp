@@ -283,7 +283,7 @@ TEST_F(ClassAlbumUtilsTest, OnlyFilesInTheUsersOwnUploadFolderAreRead) {
     EXPECT_FALSE(o.ok);
     EXPECT_FALSE(o.reply);
   }
-  EXPECT_TRUE(runUntil([] { return platform::HttpTransport::shared().inFlight() == 0; }));
+  EXPECT_TRUE(settle());
   EXPECT_EQ(http().requestCount(), 0u);
 
   // Mixed with a good path, only the good file goes.

@@ -144,25 +144,27 @@ void ModuleView::enterJsj(const std::shared_ptr<ui::NavigationController>& nav) 
     board->groupId = user->classId.value_or("");
     return nav->push(board, true);
   }
-  isLoading = true;
   const std::string portal = platform::Config::shared().string(platform::Config::kPortal);
   const std::string accountId = user->accountId.value_or("");
   std::weak_ptr<ui::NavigationController> weakNav = nav;
+  requestTicket(*user, [weakNav, portal, accountId](const std::string& ticket) {
+    // The page reads its token first.
+    const std::string page = PortalTicket::withTicket(portal + "/activityAreaMsg.htm", ticket) +
+                             "&accountId=" + platform::percentEncode(accountId);
+    if (auto n = weakNav.lock()) TavuAppUtils::pushBrowserController(n, page, "教师节活动专区");
+  });
+}
+
+void ModuleView::requestTicket(const LoginedUser& user,
+                               std::function<void(const std::string&)> withTicket) {
+  isLoading = true;
   auto keep = std::static_pointer_cast<ModuleView>(shared_from_this());  // alive until the reply
   PortalTicket::requestTicketReply(
-      *user, [keep, weakNav, portal, accountId](std::optional<std::string> ticket,
-                                                const std::optional<Json>& reply) {
+      user, [keep, withTicket = std::move(withTicket)](std::optional<std::string> ticket,
+                                                       const std::optional<Json>& reply) {
         keep->isLoading = false;
-        if (!ticket) {
-          Toast::makeText(ServerReply::messageOr(reply, kTicketFailedText));
-          return;
-        }
-        // The page reads its token first.
-        const std::string page = PortalTicket::withTicket(portal + "/activityAreaMsg.htm", *ticket) +
-                                 "&accountId=" + platform::percentEncode(accountId);
-        if (auto n = weakNav.lock()) {
-          TavuAppUtils::pushBrowserController(n, page, "教师节活动专区");
-        }
+        if (!ticket) return Toast::makeText(ServerReply::messageOr(reply, kTicketFailedText));
+        withTicket(*ticket);
       });
 }
 
@@ -241,25 +243,16 @@ void ModuleView::enterThirdPart(const std::shared_ptr<ui::NavigationController>&
     Toast::makeText(kTicketFailedText);  // nothing can be signed
     return;
   }
-  isLoading = true;
-  auto keep = std::static_pointer_cast<ModuleView>(shared_from_this());  // alive until the reply
   const std::string appLink = app + "://" + field("appPath");
   const std::string download = field("downloadSite");
-  PortalTicket::requestTicketReply(
-      *user, [keep, openPage, page, app, appLink, download](std::optional<std::string> ticket,
-                                                            const std::optional<Json>& reply) {
-        keep->isLoading = false;
-        if (!ticket) {
-          Toast::makeText(ServerReply::messageOr(reply, kTicketFailedText));
-          return;
-        }
-        if (app.empty()) return openPage(PortalTicket::appendTicket(page, *ticket));
-        // The partner app when the system opens it, else its download site in the browser.
-        auto& application = platform::Application::shared();
-        if (!application.openURL(PortalTicket::appendTicket(appLink, *ticket))) {
-          application.openURL(download);
-        }
-      });
+  requestTicket(*user, [openPage, page, app, appLink, download](const std::string& ticket) {
+    if (app.empty()) return openPage(PortalTicket::appendTicket(page, ticket));
+    // The partner app when the system opens it, else its download site in the browser.
+    auto& application = platform::Application::shared();
+    if (!application.openURL(PortalTicket::appendTicket(appLink, ticket))) {
+      application.openURL(download);
+    }
+  });
 }
 
 void ModuleView::enterSchedule(const std::shared_ptr<ui::NavigationController>& nav) {

@@ -4,6 +4,7 @@
 // id on the given navigation controller. `isLoading` keeps a second entry out while one is under
 // way. The composers open only for a teacher; an experience account opens nothing but the
 // partner modules.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -51,6 +52,10 @@ class ModuleView : public ui::View {
   static constexpr const char* kTicketFailedText = "加载失败，请重试！";
 
  private:
+  // Holds the entry busy while a ticket is asked for `user`; a refusal toasts the server's words
+  // (or the fallback), a ticket goes to `withTicket`. The view stays alive until the reply.
+  void requestTicket(const LoginedUser& user, std::function<void(const std::string&)> withTicket);
+
   std::shared_ptr<LoginedUser> loginedUser_;
 };
 
