@@ -219,15 +219,17 @@ TEST_F(LoginedUserTest, AFailedWriteKeepsThePreviousFileAndACorruptFileIsNoRecor
   const auto before = platform::readFile(LoginedUser::recordFile());
   // Writes beyond a few bytes fail (as a full disk would), whoever runs the test.
   std::signal(SIGXFSZ, SIG_IGN);
-  rlimit limit{64, 64};
   rlimit old{};
   ::getrlimit(RLIMIT_FSIZE, &old);
+  // Only the soft limit drops: a lowered hard limit could not be raised again, and every
+  // later test in this process would find its writes failing.
+  rlimit limit{64, old.rlim_max};
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
   auto changed = full();
   changed->name = "新名字";
   EXPECT_FALSE(LoginedUser::saveLoginedUserToFile(*changed));
-  limit.rlim_cur = old.rlim_cur;
-  ::setrlimit(RLIMIT_FSIZE, &limit);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old), 0);
+  std::signal(SIGXFSZ, SIG_DFL);
   EXPECT_EQ(platform::readFile(LoginedUser::recordFile()), before);
 
   for (const char* corrupt : {"{not json", "[1,2]", R"({"AccountId": 5})"}) {

@@ -81,6 +81,7 @@ void resetProcessState() {
   ui::Animator::reset();
   ui::ImageLoader::setShared(nullptr);
   ui::ImagePickerController::reset();
+  ui::PhotoBrowser::reset();
   ui::WebView::resetScripts();
   ui::ScriptPageEngine::resetModules();
   ui::ReadingEvaluationEngine::resetAttachments();

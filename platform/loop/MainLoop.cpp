@@ -24,7 +24,10 @@ struct MainLoop::Impl {
 
 void Timer::invalidate() {
   valid_ = false;
-  fn_ = nullptr;  // releases whatever the block captured
+  // Releases whatever the block captured. The block leaves the timer before its captures go:
+  // a capture's destructor may invalidate this very timer again (a screen that owns it).
+  auto released = std::move(fn_);
+  fn_ = nullptr;
 }
 
 MainLoop& MainLoop::main() {

@@ -67,6 +67,31 @@ TEST_F(MainLoopTest, InvalidatedTimerNeverFires) {
   EXPECT_FALSE(fired);
 }
 
+// The owner of a timer often invalidates it when it goes, and the timer's block may be what
+// keeps that owner alive.
+TEST_F(MainLoopTest, ATimerWhoseBlockHoldsItsOwnerCanBeInvalidatedOrCancelled) {
+  struct Owner {
+    TimerPtr timer;
+    ~Owner() {
+      if (timer) timer->invalidate();
+    }
+  };
+  for (bool cancelAll : {false, true}) {
+    auto owner = std::make_shared<Owner>();
+    owner->timer = loop().schedule(5, true, [owner](Timer&) {});
+    std::weak_ptr<Owner> watch = owner;
+    TimerPtr timer = owner->timer;
+    owner.reset();
+    if (cancelAll)
+      loop().cancelTimers();
+    else
+      timer->invalidate();
+    EXPECT_TRUE(watch.expired()) << cancelAll;
+    EXPECT_FALSE(timer->isValid());
+    EXPECT_EQ(loop().pendingTimers(), 0u);
+  }
+}
+
 TEST_F(MainLoopTest, TimerScheduledInsideTimerFiresInSameAdvanceWhenDue) {
   std::vector<int> order;
   dispatchAfter(1, [&] {

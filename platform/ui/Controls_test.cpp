@@ -226,6 +226,16 @@ TEST_F(ControlsTest, HudsAreRecordedHideOnTheClockAndMayLetTouchesThrough) {
   EXPECT_EQ(taps, 1);
   EXPECT_EQ(Hud::hideAllFor(window, false), 1);
   EXPECT_TRUE(driver::tap(button));
+  // Records dropped while a hud shows: the hud keeps working and records nothing stale.
+  auto late = Hud::showAddedTo(window, false);
+  Hud::resetRecords();
+  late->labelText = "上传中...";
+  late->hide(false);
+  EXPECT_TRUE(Hud::records().empty());
+  auto next = Hud::showAddedTo(window, false);
+  next->labelText = "加载中...";
+  ASSERT_EQ(Hud::records().size(), 1u);
+  EXPECT_EQ(Hud::records()[0].label, "加载中...");
 }
 
 TEST_F(ControlsTest, AnimationsRunOnTheClock) {

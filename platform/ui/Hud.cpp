@@ -53,9 +53,17 @@ int Hud::hideAllFor(const View::Ptr& view, bool animated) {
   return static_cast<int>(huds.size());
 }
 
+HudRecord* Hud::ownRecord() {
+  // The records may have been reset while this hud was showing: then it has none.
+  auto& list = recordList();
+  if (!record_ || *record_ >= list.size() || list[*record_].hud.lock().get() != this) return nullptr;
+  return &list[*record_];
+}
+
 void Hud::sync() {
-  if (!record_) return;
-  auto& r = recordList()[*record_];
+  auto* own = ownRecord();
+  if (!own) return;
+  auto& r = *own;
   r.mode = mode;
   r.label = labelText;
   r.detail = detailsLabelText;
@@ -101,7 +109,7 @@ void Hud::hide(bool) {
   if (!showing_) return;
   sync();
   showing_ = false;
-  if (record_) recordList()[*record_].hiddenAt = platform::MainLoop::main().now();
+  if (auto* r = ownRecord()) r->hiddenAt = platform::MainLoop::main().now();
   setHidden(true);
   if (removeFromSuperViewOnHide) removeFromSuperview();
 }

@@ -67,6 +67,7 @@ class Hud : public View {
 
  private:
   void sync();
+  HudRecord* ownRecord();
   bool showing_ = false;
   std::optional<size_t> record_;
   platform::TimerPtr hideTimer_;

@@ -77,7 +77,9 @@ class PhotoBrowser : public ViewController {
   void showFrom(const ViewController::Ptr& over);
   void close();
   bool shown = false;
+  // Every browser shown since the last reset, in order.
   static std::vector<std::weak_ptr<PhotoBrowser>>& shownBrowsers();
+  static void reset() { shownBrowsers().clear(); }
   std::string screenName() const override { return "PhotoBrowser"; }
 };
 
