@@ -10,7 +10,7 @@ set(QL_PCH_STD
     <filesystem> <fstream> <functional> <map> <memory> <mutex> <optional> <set> <sstream>
     <string> <string_view> <unordered_map> <utility> <vector>)
 
-file(WRITE ${CMAKE_BINARY_DIR}/pch_anchor.cpp "namespace ql { int pchAnchor() { return 0; } }\n")
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/pch_anchor.cpp CONTENT "namespace ql { int pchAnchor() { return 0; } }\n")
 
 add_library(ql_pch_lib OBJECT ${CMAKE_BINARY_DIR}/pch_anchor.cpp)
 target_link_libraries(ql_pch_lib PRIVATE nlohmann_json::nlohmann_json fmt::fmt)
