@@ -202,8 +202,7 @@ TEST_F(CircleTest, TheSweepRunsWhileAPictureDownloadsAndStopsOnCompletionOrA404)
   EXPECT_TRUE(cells[0]->icon->image());  // the placeholder
   ASSERT_TRUE(runUntil([&] { return http().waiting("/circle/icon.jpg") >= 1; }));
   http().release("GET", "/circle/icon.jpg");
-  ASSERT_TRUE(runUntil([] { return platform::ImageDownloader::shared()->inFlight() == 0; }));
-  loop().poll();
+  ASSERT_TRUE(settle());
   EXPECT_FALSE(sweep->shimmering);
   EXPECT_FALSE(sweepOf(cells[1]->icon)->shimmering);
   EXPECT_EQ(cells[0]->icon->image()->size().width,

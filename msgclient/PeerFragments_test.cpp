@@ -96,7 +96,7 @@ TEST_F(PeerWireTest, TheClientsSplitRebuildsInThePeerAndIsAnsweredUnderItsKey) {
       {"three fragments", 25000, 3, false},
       {"a wrong digest", 25000, 3, true},
   };
-  size_t acks = 0, logged = 0, failures = 0;
+  size_t acks = 0, logged = 0, failures = 0, messages = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     MsgFromClientPDU pdu;
@@ -126,7 +126,9 @@ TEST_F(PeerWireTest, TheClientsSplitRebuildsInThePeerAndIsAnsweredUnderItsKey) {
     }
     // The peer read the very message, and its answer carries the unsplit PDU's sequence: the
     // fragments' key, which the client matches on.
-    auto m = msgServer().chat().messages().back();
+    const auto sent = msgServer().chat().messages();
+    ASSERT_EQ(sent.size(), ++messages);
+    const auto& m = sent.back();
     EXPECT_TRUE(m.complete);
     EXPECT_EQ(m.content, text(pdu.m_Content));
     EXPECT_EQ(m.fromAccountId, peer::kWangId);

@@ -183,7 +183,6 @@ TEST_F(HomeBlocksTest, PictureRules) {
     auto picture = page->stcsView->subviews().at(1);
     EXPECT_EQ(shownName(picture), c.stcs);
     ASSERT_TRUE(settle());
-    ASSERT_TRUE(runUntil([] { return platform::ImageDownloader::shared()->inFlight() == 0; }));
     EXPECT_EQ(shownName(picture), c.stcsEnd);
     EXPECT_EQ(shownName(page->zthd1), c.zthd1);
     EXPECT_EQ(shownName(page->zthd2), c.zthd2);
@@ -532,7 +531,7 @@ TEST_F(HomeBlocksTest, LowPriorityDownloadsWaitInLineAndRevalidationKeepsAnUncha
   view->setImageURL(url, "loading_zt", ui::ImageLoadOption::RefreshCached);
   ASSERT_TRUE(view->image());
   auto shown = view->image();
-  ASSERT_TRUE(runUntil([&] { return downloader->inFlight() == 0; }));
+  ASSERT_TRUE(settle());
   auto asked = http().requestsTo(std::string(peer::kPictureBase) + "/columns/9101.png");
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].header("If-None-Match"), peer::kPictureTag);

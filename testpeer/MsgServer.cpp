@@ -57,7 +57,7 @@ struct MsgServer::Impl {
   }
   void accept();
   void openAcceptor();
-  void onFrame(Session& s, const Frame& f, bool reassembled = false);
+  void onFrame(Session& s, const Frame& f);
   std::shared_ptr<Session> find(uint64_t id);
   // Runs `fn` with the session on the server thread.
   void withSession(uint64_t id, std::function<void(Session&)> fn);
@@ -132,12 +132,14 @@ class Session : public MsgConnection, public std::enable_shared_from_this<Sessio
                                 self->server_->dropped += now - droppedBefore;
                                 droppedBefore = now;
                               };
+                              self->holding_ = true;
                               while (auto f = self->splitter_.next()) {
                                 countDropped();
                                 self->server_->onFrame(*self, *f);
                               }
                               countDropped();
                               self->server_->bump();
+                              self->releaseWrites();
                               if (self->open_) self->read();
                             });
   }
@@ -149,18 +151,25 @@ class Session : public MsgConnection, public std::enable_shared_from_this<Sessio
 
   void queue(std::string bytes, std::chrono::milliseconds pauseAfter) {
     if (!open_ || endAfterWrites_ != End::None) return;
-    const bool idle = outbox_.empty();
     outbox_.push_back(Outgoing{std::move(bytes), pauseAfter});
-    if (idle) writeNext();
+    if (!writing_ && !holding_) writeNext();
+  }
+
+  // Answers to the frames of one chunk leave once all of them are handled and logged.
+  void releaseWrites() {
+    holding_ = false;
+    if (open_ && !writing_ && !outbox_.empty()) writeNext();
   }
 
   void writeNext() {
+    writing_ = true;
     asio::async_write(socket_, asio::buffer(outbox_.front().bytes),
                       [self = shared_from_this()](const asio::error_code& ec, size_t) {
                         if (ec) return;
                         const auto pause = self->outbox_.front().pauseAfter;
                         self->outbox_.pop_front();
                         if (self->outbox_.empty()) {
+                          self->writing_ = false;
                           self->end();
                           return;
                         }
@@ -204,6 +213,8 @@ class Session : public MsgConnection, public std::enable_shared_from_this<Sessio
   FrameSplitter splitter_;
   FragmentAssembler assembler_;
   std::deque<Outgoing> outbox_;
+  bool writing_ = false;  // a write of the outbox's front is under way (or paused after it)
+  bool holding_ = false;  // frames of a chunk are being handled: their answers wait
   enum class End { None, Close, Reset } endAfterWrites_ = End::None;
   std::optional<LoginInfo> login_;
 };
@@ -273,69 +284,67 @@ void MsgServer::Impl::runAndWait(const std::function<void()>& fn) {
   done.get_future().wait();
 }
 
-void MsgServer::Impl::onFrame(Session& s, const Frame& f, bool rebuilt) {
+// What a frame changes becomes visible at once, after the frame is handled, and its answers leave
+// only then (the session holds its writes while it reads a chunk): whoever sees the frame logged or
+// counted, or reads an answer to it, also sees what the chat service and the handlers did with it.
+void MsgServer::Impl::onFrame(Session& s, const Frame& f) {
+  std::optional<Frame> whole;  // a PDU this fragment completed
+  std::optional<std::string> failure;
+  if (f.header.command == cmd::kSplit) {
+    if (auto fragment = parseFragment(f.bytes); !fragment) {
+      failure = "malformed fragment of " + std::to_string(f.bytes.size()) + " bytes";
+    } else if (auto r = s.assembler().add(*fragment);
+               r.status == FragmentAssembler::Status::Complete) {
+      whole = Frame{readHeader(r.whole), std::move(r.whole)};
+    } else if (r.status != FragmentAssembler::Status::Pending) {
+      failure = r.reason;
+    }
+  }
+  const Frame& frame = whole ? *whole : f;
+  const uint32_t command = frame.header.command;
+
   Handler handler;
   bool quiet;
   std::optional<uint8_t> result;
-  std::optional<Frame> whole;  // a PDU this fragment completed
   {
     std::lock_guard lock(mutex);
-    log.push_back(Received{s.id(), f, rebuilt});
     quiet = silent || mode == AcceptMode::Silent;
     result = loginResult;
-    auto h = handlers.find(f.header.command);
+    auto h = handlers.find(command);
     if (h != handlers.end()) handler = h->second;
-    switch (f.header.command) {
-      case cmd::kLogin: {
-        LoginInfo l = parseLogin(f.bytes);
-        s.setLogin(l);
-        lastLogin = l;
-        ++logins;
-        break;
-      }
-      case cmd::kReady:
-        ++readies;
-        break;
-      case cmd::kSplit: {
-        ++fragments;
-        auto fragment = parseFragment(f.bytes);
-        if (!fragment) {
-          reassemblyFailures.push_back("malformed fragment of " + std::to_string(f.bytes.size()) +
-                                       " bytes");
-          break;
-        }
-        auto r = s.assembler().add(*fragment);
-        if (r.status == FragmentAssembler::Status::Complete) {
-          ++reassembled;
-          whole = Frame{readHeader(r.whole), std::move(r.whole)};
-        } else if (r.status != FragmentAssembler::Status::Pending) {
-          reassemblyFailures.push_back(r.reason);
-        }
-        break;
-      }
-      case cmd::kActResp:
-        if (f.bytes.size() == kHeaderSize && actsSent.erase(f.header.sequence) == 1) {
-          ++actOk;
-        } else {
-          ++actBad;
-        }
-        break;
-      default:
-        break;
-    }
   }
-  if (whole) {
-    onFrame(s, *whole, true);
-    return;
+  std::optional<LoginInfo> login;
+  if (command == cmd::kLogin) {
+    login = parseLogin(frame.bytes);
+    s.setLogin(*login);
   }
   if (handler) {
-    if (!quiet) handler(s, f);
-    return;
+    if (!quiet) handler(s, frame);
+  } else if (!chat.handle(s, frame, !quiet) && !quiet && login && result) {
+    s.send(PduWriter(cmd::kLoginResp, frame.header.sequence).u8(*result).finish());
   }
-  if (chat.handle(s, f, !quiet)) return;
-  if (quiet) return;
-  if (f.header.command == cmd::kLogin && result) {
-    s.send(PduWriter(cmd::kLoginResp, f.header.sequence).u8(*result).finish());
+
+  std::lock_guard lock(mutex);
+  log.push_back(Received{s.id(), f, false});
+  if (f.header.command == cmd::kSplit) {
+    ++fragments;
+    if (whole) {
+      ++reassembled;
+      log.push_back(Received{s.id(), *whole, true});
+    }
+    if (failure) reassemblyFailures.push_back(std::move(*failure));
+  }
+  if (login) {
+    lastLogin = std::move(login);
+    ++logins;
+  } else if (command == cmd::kReady) {
+    ++readies;
+  } else if (command == cmd::kActResp) {
+    if (frame.bytes.size() == kHeaderSize && actsSent.erase(frame.header.sequence) == 1) {
+      ++actOk;
+    } else {
+      ++actBad;
+    }
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "testpeer/DemoSchool.h"
 #include "testpeer/PeerTestClients.h"
 
@@ -171,6 +173,40 @@ TEST_F(MsgServerTest, HandlersAnswerTheirCommandAndSeeTheLogin) {
                                         "a1",
                                         7));
   EXPECT_EQ(server.lastReceived(cmd::kMsgFromClient)->frame.bytes, msg);
+}
+
+// A test that waits for a frame to be logged or counted, or for its answer, reads what the chat
+// service and the handlers did with it at once: nothing of the frame shows while it is handled.
+TEST_F(MsgServerTest, AFrameShowsInTheLogOnlyOnceItsHandlerIsDone) {
+  std::promise<void> entered, release;
+  auto released = release.get_future().share();
+  std::atomic<int> handled = 0;
+  server.setHandler(cmd::kMsgFromClient, [&](MsgConnection& c, const Frame& f) {
+    c.send(headerOnly(cmd::kMsgFromClient | cmd::kResponse, f.header.sequence));
+    entered.set_value();
+    released.wait();
+    ++handled;
+  });
+  connect();
+  login();
+  client.send(PduWriter(cmd::kMsgFromClient).i32(2).fixed("g", 32).finish());
+  entered.get_future().wait();
+  EXPECT_EQ(server.receivedCount(cmd::kMsgFromClient), 0u);
+  EXPECT_FALSE(server.lastReceived(cmd::kMsgFromClient));
+  release.set_value();
+
+  EXPECT_EQ(readHeader(client.read(26)).command, 0x80001100u);
+  EXPECT_EQ(server.receivedCount(cmd::kMsgFromClient), 1u);
+  EXPECT_EQ(handled, 1);
+
+  // The built-in chat service: once a message is counted, it is among the messages.
+  server.removeHandler(cmd::kMsgFromClient);
+  server.chat().setSendAck(std::nullopt);
+  for (size_t n = 2; n <= 40; ++n) {
+    client.send(PduWriter(cmd::kMsgFromClient).i32(2).fixed("g", 32).finish());
+    ASSERT_TRUE(server.waitUntil([&] { return server.receivedCount(cmd::kMsgFromClient) == n; }));
+    ASSERT_EQ(server.chat().messages().size(), n - 1);
+  }
 }
 
 }  // namespace

@@ -377,9 +377,7 @@ TEST_F(StudyTabTest, LogosFromMemoryDiskOrThePeerAndMaskedOnlyWhenTheyAreWebLogo
   scriptList(Json::array({logo("m", memory), logo("d", disk), logo("n", base() + "/logos/down.jpg"),
                           logo("x", base() + "/logos/missing.png"), logo("e", "")}));
   openTab();
-  settle();
-  ASSERT_TRUE(runUntil([&] { return platform::ImageDownloader::shared()->inFlight() == 0; }));
-  loop().poll();
+  ASSERT_TRUE(settle());
   auto image = [&](const std::string& id) {
     return std::dynamic_pointer_cast<ui::ImageView>(card(id)->subviews()[0]);
   };

@@ -174,14 +174,13 @@ TEST_F(HomeworkViewControllerTest, ACachedPictureShowsAtOnceAndIsAskedForAgain) 
   auto second = open("", url);
   EXPECT_TRUE(second->layout()->homeWorkImg->image());  // from the cache, before any reply
   ASSERT_TRUE(waitForRequests("/res/homework/2016/homework.jpg", 2));
-  ASSERT_TRUE(runUntil([] { return platform::ImageDownloader::shared()->inFlight() == 0; }));
+  ASSERT_TRUE(settle());
   EXPECT_EQ(second->layout()->homeWorkImg->image()->pixelWidth(), 48);
 }
 
 TEST_F(HomeworkViewControllerTest, APictureThatIsNotThereLeavesItsAreaEmpty) {
   auto screen = open("", http().baseUrl() + "/res/homework/none.jpg");
   ASSERT_TRUE(waitForRequests("/res/homework/none.jpg", 1));
-  ASSERT_TRUE(runUntil([] { return platform::ImageDownloader::shared()->inFlight() == 0; }));
   ASSERT_TRUE(settle());
   EXPECT_FALSE(screen->layout()->homeWorkImg->image());
   EXPECT_TRUE(screen->isViewLoaded());

@@ -49,9 +49,7 @@ class AddressList4TavuMsgTest : public test::LoginScreenFixture {
     auto chooser = std::dynamic_pointer_cast<AddressList4TavuMsg>(nav->topViewController());
     EXPECT_TRUE(chooser);
     if (!chooser) return nullptr;
-    EXPECT_TRUE(runUntil(
-        [&] { return chooser->layout() || platform::HttpTransport::shared().inFlight() == 0; }));
-    loop().poll();
+    EXPECT_TRUE(settle());
     return chooser;
   }
   static std::shared_ptr<ui::TableView> table(const std::shared_ptr<AddressList4TavuMsg>& c) {

@@ -50,10 +50,7 @@ class MessageEditViewControllerTest : public test::LoginScreenFixture {
     screen->messageType = messageType;
     nav->push(screen, false);
     if (type == 2) {
-      EXPECT_TRUE(runUntil([&] {
-        return !screen->classArray().empty() || platform::HttpTransport::shared().inFlight() == 0;
-      }));
-      loop().poll();
+      EXPECT_TRUE(settle());
     }
     return screen;
   }
