@@ -152,20 +152,30 @@ TEST(PeerCommand, StartsAnswersAndStopsOnEitherSignal) {
 }
 
 TEST(PeerCommand, UsesTheChosenPortsAndRefusesBadArguments) {
-  // Borrow two free ports from a peer that then lets them go.
-  uint16_t httpPort, msgPort;
-  {
-    peer::Peer probe;
-    httpPort = portOf(probe.appServerUrl());
-    msgPort = probe.msgPort();
+  // Ports borrowed from a peer that lets them go are free only until another server binds them,
+  // and tests running beside this one bind ports all the time: a command that could not listen
+  // (status 1) is tried again on fresh ones.
+  for (int attempt = 1;; ++attempt) {
+    uint16_t httpPort, msgPort;
+    {
+      peer::Peer probe;
+      httpPort = portOf(probe.appServerUrl());
+      msgPort = probe.msgPort();
+    }
+    test::CommandProcess proc(QL_QINGLUO_EXE, {"peer", "--http-port", std::to_string(httpPort),
+                                               "--msg-port", std::to_string(msgPort)});
+    auto app = proc.lineStarting("application server: ");
+    if (!app) {
+      auto status = proc.stop(0);
+      ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 1 && attempt < 5)
+          << "the peer did not start on ports " << httpPort << " and " << msgPort;
+      continue;
+    }
+    EXPECT_EQ(*app, "http://127.0.0.1:" + std::to_string(httpPort));
+    EXPECT_EQ(proc.lineStarting("message server: "), "127.0.0.1:" + std::to_string(msgPort));
+    ASSERT_TRUE(proc.stop(SIGTERM));
+    break;
   }
-  test::CommandProcess proc(QL_QINGLUO_EXE, {"peer", "--http-port", std::to_string(httpPort),
-                                             "--msg-port", std::to_string(msgPort)});
-  auto app = proc.lineStarting("application server: ");
-  ASSERT_TRUE(app);
-  EXPECT_EQ(*app, "http://127.0.0.1:" + std::to_string(httpPort));
-  EXPECT_EQ(proc.lineStarting("message server: "), "127.0.0.1:" + std::to_string(msgPort));
-  ASSERT_TRUE(proc.stop(SIGTERM));
 
   test::CommandProcess bad(QL_QINGLUO_EXE, {"peer", "--http-port", "http"});
   auto status = bad.stop(0);  // signal 0: only wait for the exit

@@ -6,14 +6,10 @@
 #include "platform/loop/MainLoop.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/services/CallJournal.h"
+#include "platform/services/InstalledService.h"
 
 namespace ql::platform {
 namespace {
-
-std::shared_ptr<Application>& installed() {
-  static auto* app = new std::shared_ptr<Application>(std::make_shared<Application>());
-  return *app;
-}
 
 // The scheme and host of a link, for log lines that must not carry its query.
 std::string linkOrigin(const std::string& url) {
@@ -25,13 +21,13 @@ std::string linkOrigin(const std::string& url) {
 
 }  // namespace
 
-Application& Application::shared() { return *installed(); }
+Application& Application::shared() { return InstalledService<Application>::get(); }
 
-void Application::reset() { installed() = std::make_shared<Application>(); }
+void Application::reset() { InstalledService<Application>::set(nullptr); }
 
 void Application::setShared(std::shared_ptr<Application> app) {
   auto next = app ? std::move(app) : std::make_shared<Application>();
-  auto& current = installed();
+  auto& current = InstalledService<Application>::slot();
   next->state_ = current->state_;
   next->badge_ = current->badge_;
   next->scheduled_ = current->scheduled_;

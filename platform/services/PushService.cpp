@@ -3,14 +3,10 @@
 #include "platform/log/Log.h"
 #include "platform/loop/MainLoop.h"
 #include "platform/services/CallJournal.h"
+#include "platform/services/InstalledService.h"
 
 namespace ql::platform {
 namespace {
-
-std::shared_ptr<PushService>& installed() {
-  static auto* service = new std::shared_ptr<PushService>(std::make_shared<PushService>());
-  return *service;
-}
 
 void answer(PushService::Completion completion, std::optional<std::string> error) {
   if (!completion) return;
@@ -20,10 +16,10 @@ void answer(PushService::Completion completion, std::optional<std::string> error
 
 }  // namespace
 
-PushService& PushService::shared() { return *installed(); }
+PushService& PushService::shared() { return InstalledService<PushService>::get(); }
 
 void PushService::setShared(std::shared_ptr<PushService> service) {
-  installed() = service ? std::move(service) : std::make_shared<PushService>();
+  InstalledService<PushService>::set(std::move(service));
 }
 
 void PushService::registerChannel(const Json&, const std::string& apiKey, bool productionMode,

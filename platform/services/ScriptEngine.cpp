@@ -17,6 +17,7 @@
 #include "platform/config/Config.h"
 #include "platform/log/Log.h"
 #include "platform/loop/MainLoop.h"
+#include "platform/services/InstalledService.h"
 
 #ifndef QL_SCRIPT_EVALUATOR
 #define QL_SCRIPT_EVALUATOR "ql_script_eval"
@@ -24,11 +25,6 @@
 
 namespace ql::platform {
 namespace {
-
-std::shared_ptr<ScriptEngine>& installed() {
-  static auto* engine = new std::shared_ptr<ScriptEngine>(std::make_shared<SandboxScriptEngine>());
-  return *engine;
-}
 
 // One evaluation in flight: the child, its two pipes, the time limit and what it answered.
 struct Evaluation : std::enable_shared_from_this<Evaluation> {
@@ -110,10 +106,12 @@ void fail(const ScriptEngine::Completion& completion, std::string error) {
 
 }  // namespace
 
-ScriptEngine& ScriptEngine::shared() { return *installed(); }
+using InstalledEngine = InstalledService<ScriptEngine, SandboxScriptEngine>;
+
+ScriptEngine& ScriptEngine::shared() { return InstalledEngine::get(); }
 
 void ScriptEngine::setShared(std::shared_ptr<ScriptEngine> engine) {
-  installed() = engine ? std::move(engine) : std::make_shared<SandboxScriptEngine>();
+  InstalledEngine::set(std::move(engine));
 }
 
 std::string SandboxScriptEngine::evaluatorPath() {

@@ -2,6 +2,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/services/CallJournal.h"
+#include "platform/services/InstalledService.h"
 
 namespace ql::platform {
 
@@ -30,19 +31,10 @@ const ShareEntry* ShareSheet::entry(ShareTarget target) const {
   return nullptr;
 }
 
-namespace {
-
-std::shared_ptr<ShareKit>& installed() {
-  static auto* kit = new std::shared_ptr<ShareKit>(std::make_shared<ShareKit>());
-  return *kit;
-}
-
-}  // namespace
-
-ShareKit& ShareKit::shared() { return *installed(); }
+ShareKit& ShareKit::shared() { return InstalledService<ShareKit>::get(); }
 
 void ShareKit::setShared(std::shared_ptr<ShareKit> kit) {
-  installed() = kit ? std::move(kit) : std::make_shared<ShareKit>();
+  InstalledService<ShareKit>::set(std::move(kit));
 }
 
 void ShareKit::registerApp(const std::string& appKey) {

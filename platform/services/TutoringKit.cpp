@@ -1,21 +1,13 @@
 #include "platform/services/TutoringKit.h"
 
 #include "platform/log/Log.h"
+#include "platform/services/InstalledService.h"
 
 namespace ql::platform {
-namespace {
-
-std::shared_ptr<TutoringKit>& installed() {
-  static auto* kit = new std::shared_ptr<TutoringKit>(std::make_shared<TutoringKit>());
-  return *kit;
-}
-
-}  // namespace
-
-TutoringKit& TutoringKit::shared() { return *installed(); }
+TutoringKit& TutoringKit::shared() { return InstalledService<TutoringKit>::get(); }
 
 void TutoringKit::setShared(std::shared_ptr<TutoringKit> kit) {
-  installed() = kit ? std::move(kit) : std::make_shared<TutoringKit>();
+  InstalledService<TutoringKit>::set(std::move(kit));
 }
 
 const char* TutoringKit::nameOf(Screen screen) {

@@ -7,17 +7,13 @@
 #include "platform/notify/NotificationCenter.h"
 #include "platform/services/Application.h"
 #include "platform/services/CallJournal.h"
+#include "platform/services/InstalledService.h"
 #include "platform/services/PropertyList.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Alert.h"
 
 namespace ql::platform {
 namespace {
-
-std::shared_ptr<VersionChecker>& installed() {
-  static auto* checker = new std::shared_ptr<VersionChecker>(std::make_shared<VersionChecker>());
-  return *checker;
-}
 
 std::vector<long long> parts(const std::string& version) {
   std::vector<long long> out;
@@ -39,10 +35,10 @@ bool looksLikeVersion(const std::string& text) {
 
 }  // namespace
 
-VersionChecker& VersionChecker::shared() { return *installed(); }
+VersionChecker& VersionChecker::shared() { return InstalledService<VersionChecker>::get(); }
 
 void VersionChecker::setShared(std::shared_ptr<VersionChecker> checker) {
-  installed() = checker ? std::move(checker) : std::make_shared<VersionChecker>();
+  InstalledService<VersionChecker>::set(std::move(checker));
 }
 
 void VersionChecker::configure(const Settings& settings) { settings_ = settings; }
