@@ -66,15 +66,19 @@ bool ObjectStore::open(const fs::path& file) {
   path_ = file;
   try {
     if (!openFile()) return false;
-    background_ = std::make_unique<SQLite::Database>(
+    auto background = std::make_unique<SQLite::Database>(
         path_.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_FULLMUTEX, kBusyTimeoutMs);
-    background_->exec("PRAGMA synchronous=NORMAL");
+    background->exec("PRAGMA synchronous=NORMAL");
+    {
+      // A background job queued before the store closed may be asking for the connection now.
+      auto lock = lockBackground();
+      background_ = std::move(background);
+    }
     QL_LOGI("object store open at {}", path_.string());
     return true;
   } catch (const std::exception& e) {
     QL_LOGE("cannot open the object store at {}: {}", path_.string(), e.what());
     statements_.clear();
-    background_.reset();
     db_.reset();
     return false;
   }
