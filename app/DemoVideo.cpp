@@ -50,13 +50,20 @@ int demoVideo(peer::Peer&, std::ostream& out) {
   auto camera = VideoCamera::presentFrom(AppDelegate::getNavController(), album);
   auto writer = camera->movieWriter();
   if (!writer) return failed(out, "no movie writer");
-  if (!loop.runUntil([&] { return writer->framesQueued() >= 45; }, std::chrono::seconds(10)))
+  // The camera stops by itself after ten seconds; on a slow machine that can come before the
+  // frames the demo waits for, and a tap after it would be a second stop.
+  if (!loop.runUntil([&] { return writer->framesQueued() >= 45 || !album->flags.empty(); },
+                     std::chrono::seconds(30)))
     return failed(out, "the camera recorded nothing");
   const auto& bar = *camera->layout();
   out << "camera bar: " << bar.cancelBtn->currentTitle() << " | " << bar.timeLabel->text << " | "
-      << bar.okBth->currentTitle() << "\n(taps 完成 after " << writer->framesQueued()
-      << " frames)\n";
-  ui::driver::tap(bar.okBth);
+      << bar.okBth->currentTitle() << "\n";
+  if (album->flags.empty()) {
+    out << "(taps 完成 after " << writer->framesQueued() << " frames)\n";
+    ui::driver::tap(bar.okBth);
+  } else {
+    out << "(the camera stopped at ten seconds)\n";
+  }
   if (!loop.runUntil([&] { return !album->flags.empty(); }, std::chrono::seconds(20)))
     return failed(out, "the album heard nothing");
   if (album->flags != std::vector<bool>{true} || album->pics.empty())
