@@ -10,7 +10,6 @@
 #include "album/CommentTableViewCell.h"
 #include "platform/Json.h"
 #include "platform/device/Device.h"
-#include "platform/http/HttpTransport.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/ImageDownloader.h"
 #include "platform/ui/Animation.h"

@@ -95,7 +95,8 @@ class MsgServer {
   void close(uint64_t connection = 0);  // orderly close (FIN)
   void reset(uint64_t connection = 0);  // abortive close (RST)
 
-  // Queries.
+  // Queries. A frame shows in them only once it is handled (chat service and handlers done), and
+  // its answers leave after that: a wait on a query or on an answer sees all the frame did.
   size_t acceptedCount() const;
   size_t openCount() const;
   std::optional<uint64_t> newestConnection() const;

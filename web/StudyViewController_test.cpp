@@ -10,7 +10,6 @@
 #include "platform/Json.h"
 #include "platform/device/Device.h"
 #include "platform/services/ImageCache.h"
-#include "platform/services/ImageDownloader.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

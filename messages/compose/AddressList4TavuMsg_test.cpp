@@ -12,7 +12,6 @@
 #include "foundation/TavuAppUtils.h"
 #include "messages/compose/MessageEditViewController.h"
 #include "messages/compose/MessageEditViewControllerLayout.h"
-#include "platform/http/HttpTransport.h"
 #include "platform/services/Analytics.h"
 #include "store/CacheKeys.h"
 #include "store/CacheUtils.h"

@@ -13,7 +13,6 @@
 #include "messages/compose/TavuMsgCell.h"
 #include "messages/compose/TemplateViewController.h"
 #include "platform/device/Device.h"
-#include "platform/http/HttpTransport.h"
 #include "platform/ui/Keyboard.h"
 #include "store/CacheKeys.h"
 #include "store/CacheUtils.h"
